@@ -33,7 +33,8 @@ TEST(Clock, ManualClockStepsPerReading)
     EXPECT_DOUBLE_EQ(clock.nowMs(), 1110.0);
     EXPECT_EQ(clock.readings, 2);
     solver::Clock& wall = solver::systemClock();
-    EXPECT_LE(wall.nowMs(), wall.nowMs());
+    const double first = wall.nowMs();
+    EXPECT_LE(first, wall.nowMs());
 }
 
 } // namespace
