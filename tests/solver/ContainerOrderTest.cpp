@@ -129,6 +129,49 @@ TEST(ContainerOrder, FirstOrderFollowsTheDominantScoreWeight)
     }
 }
 
+TEST(ContainerOrder, LaterStepsOfEachSchedule)
+{
+    struct Case {
+        const char* name;
+        float qw, qc;
+        int step;
+        std::vector<int> expected; // 1 2 3: by volume; 2 3 1: by weight; 1 3 2: by cost
+    };
+    const Case cases[] = {
+        { "volume schedule, step 10 by volume", 0, 0, 10, { 1, 2, 3 } },
+        { "volume schedule, step 12 by weight", 0, 0, 12, { 2, 3, 1 } },
+        { "volume schedule, step 16 by weight", 0, 0, 16, { 2, 3, 1 } },
+        { "weight schedule, step 8 by weight", 0.6f, 0, 8, { 2, 3, 1 } },
+        { "weight schedule, step 10 by volume", 0.6f, 0, 10, { 1, 2, 3 } },
+        { "weight schedule, step 16 by volume", 0.6f, 0, 16, { 1, 2, 3 } },
+        { "cost schedule, step 8 by cost", 0, 0.6f, 8, { 1, 3, 2 } },
+        { "cost schedule, step 10 by volume", 0, 0.6f, 10, { 1, 2, 3 } },
+        { "cost schedule, step 12 by weight", 0, 0.6f, 12, { 2, 3, 1 } },
+        { "cost schedule, step 14 by volume", 0, 0.6f, 14, { 1, 2, 3 } },
+        { "cost schedule, step 16 by weight", 0, 0.6f, 16, { 2, 3, 1 } },
+    };
+    for (const Case& c : cases) {
+        solver::RunParameters p = fixture::withPower(2);
+        p.QwFrac = c.qw;
+        p.QcFrac = c.qc;
+        auto task = makeTask({ { 1, 10, 10, 10, 100, 10.0 }, { 1, 8, 8, 8, 300, 30.0 }, { 1, 6, 6, 6, 200, 20.0 } },
+            { { 1, 1, 1, 1 } }, p);
+        // Many steps keep the offsets small enough not to turn any key order round.
+        task->OrderSteps = 40;
+        solver::ContainerOrderState state;
+        state.clear();
+        state.setIdentity(task->ContCount);
+        // As after replaced repeats: a late step number, yet only the second distinct order, so the
+        // type orders are not used up.
+        state.OrderStepNo = c.step;
+        state.OrderStepBase = c.step - 1;
+        solver::RandomGenerator random;
+        random.setSeed(std::int32_t { 1 });
+        ASSERT_TRUE(solver::NextContainerOrder(state, *task, random)) << c.name;
+        EXPECT_EQ(typeSequence(unitOrder(state, *task), *task), c.expected) << c.name;
+    }
+}
+
 TEST(ContainerOrder, KeySortsKeepTiesAndUnitsOfATypeTogether)
 {
     // Types 2 and 3 are alike: the tie keeps type 2 ahead, and each type's units stay in their order.
