@@ -146,7 +146,8 @@ public:
     bool moveTo(int row);
     // Moves to the first row whose fields equal the values; stays put (and returns false) when none does.
     bool locate(const QStringList& fields, const QVariantList& values);
-    // The filter is an SQL condition over the view's field names with ? placeholders for the values.
+    // The filter is an SQL condition over the view's field names with ? placeholders for the values. The
+    // condition is program text: user input goes into the values, never into the condition.
     void setFilter(const QString& condition, const QVariantList& values = {});
     // While filtered, the view holds only the rows that match the filter.
     bool setFiltered(bool filtered);

@@ -317,7 +317,6 @@ TEST_F(DatasetEventTest, DisableControlsNestsAndCalculatedFieldsFollowTheirSwitc
     dm->conts.setAutoCalcFields(true);
     EXPECT_GT(calcRuns, runsWhileOff);
     EXPECT_DOUBLE_EQ(dm->conts.asFloat("Wolume"), 120.0);
-    // Outside the calc handlers a calculated field is not for the caller to store.
     EXPECT_TRUE(dm->conts.post());
 
     dm->conts.disableControls();
