@@ -280,9 +280,21 @@ void TaskEvents::followLibraryVolumes()
     }
 }
 
+bool TaskEvents::calcWithTask(Dataset& ds)
+{
+    if (hasCurrentTask())
+        return true;
+    // Without a current task the derived fields stay empty, even where the row showed them before.
+    for (const FieldDef& field : ds.fields()) {
+        if (field.kind == FieldKind::Calculated)
+            ds.clearValue(field.name);
+    }
+    return false;
+}
+
 void TaskEvents::libraryCalcFields(Dataset& library)
 {
-    if (!hasCurrentTask())
+    if (!calcWithTask(library))
         return;
     const double wolume = library.asFloat("Length") * library.asFloat("Width") * library.asFloat("Height");
     library.setValue("Wolume", wolume);
@@ -291,14 +303,14 @@ void TaskEvents::libraryCalcFields(Dataset& library)
 
 void TaskEvents::tbCalcFields(Dataset& tb)
 {
-    if (!hasCurrentTask())
+    if (!calcWithTask(tb))
         return;
     tb.setValue("Left", tb.asInt("Total") - tb.asInt("Placed"));
 }
 
 void TaskEvents::solutCalcFields(Dataset& solut)
 {
-    if (!hasCurrentTask())
+    if (!calcWithTask(solut))
         return;
     const double wolLoad = solut.asFloat("WolLoad");
     const double wolume = solut.asFloat("Wolume");
@@ -321,7 +333,7 @@ void TaskEvents::solutCalcFields(Dataset& solut)
 
 void TaskEvents::distrCalcFields(Dataset& distr)
 {
-    if (!hasCurrentTask())
+    if (!calcWithTask(distr))
         return;
     const qint64 placed = distr.asInt("Placed");
     distr.setValue("WgtSum", qint64(distr.asInt("Weight")) * placed);

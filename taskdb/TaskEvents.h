@@ -76,6 +76,7 @@ private:
     void distrCalcFields(Dataset& distr);
     void followLibraryVolumes();
     bool hasCurrentTask() const;
+    bool calcWithTask(Dataset& ds);
     bool holdTotals();
 
     TDMForm& m_dm;
