@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ struct SortCase {
     std::function<void(SequenceRules&, PackingContext&)> rule;
     std::vector<int> expected;
 };
+
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 
 class SequenceSorts : public ::testing::TestWithParam<SortCase> { };
 
@@ -110,6 +113,8 @@ struct RandomCase {
     std::function<void(SequenceRules&)> rule;
     bool keepsRunsTogether;
 };
+
+void PrintTo(const RandomCase& c, std::ostream* os) { *os << c.name; }
 
 class RandomRules : public ::testing::TestWithParam<RandomCase> { };
 
@@ -215,6 +220,8 @@ struct LoadCase {
     std::vector<Placed> boxes;
     std::vector<int> expected;
 };
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadingOrder : public ::testing::TestWithParam<LoadCase> { };
 
