@@ -34,8 +34,8 @@ TEST(RoundEven, HalvesGoToTheEvenNeighbour)
         double value;
         std::int64_t expected;
     };
-    const Case cases[] = { { 0.5, 0 }, { 1.5, 2 }, { 2.5, 2 }, { -0.5, 0 }, { -1.5, -2 }, { 12.28, 12 }, { 2.49, 2 },
-        { 2.51, 3 } };
+    const Case cases[]
+        = { { 0.5, 0 }, { 1.5, 2 }, { 2.5, 2 }, { -0.5, 0 }, { -1.5, -2 }, { 12.28, 12 }, { 2.49, 2 }, { 2.51, 3 } };
     for (const auto& c : cases)
         EXPECT_EQ(solver::roundEven(c.value), c.expected) << c.value;
 }

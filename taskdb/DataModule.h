@@ -1,0 +1,89 @@
+#pragma once
+
+#include "taskdb/Database.h"
+#include "taskdb/Dataset.h"
+
+#include <functional>
+
+namespace taskdb {
+
+// The view definitions of the data module by view name ("tc", "tcs", "exposit", ...).
+ViewDef viewDefinition(const QString& view);
+
+// The data module: every table view, the state words that the windows share, and the opening and
+// closing of the tables. One instance lives from start-up to exit.
+//
+// The main views use the active database; the Export copies ("ex" views) are open only between
+// ExpTablesActive(true) and ExpTablesActive(false). Details follow their masters: tc, tb, tcs, tbs and
+// solut follow tasks on TaskID; distr and posit follow solut on TaskID and ContNo.
+class TDMForm {
+    // First, so that it exists before the views that use it.
+    Database m_database;
+
+public:
+    TDMForm();
+    ~TDMForm();
+    TDMForm(const TDMForm&) = delete;
+    TDMForm& operator=(const TDMForm&) = delete;
+
+    Database& database() { return m_database; }
+
+    // Opens the database of the current alias and the fourteen main views in their fixed order
+    // (details before tasks), or closes them in the same order and releases the database. False when
+    // the database cannot be opened or a view fails; lastError() tells why.
+    bool TablesActive(bool active);
+    // Start-up: opens the tables, makes SavedTaskID current when it exists and sets DBOpenCode to 555,
+    // then runs OnOpened. On failure gives the message to show ("Kelvaro DB is busy or wrong"), sets
+    // DBOpenCode to 0 and closes the tables; the caller then ends the program.
+    bool DataModuleCreate(QString* message);
+    // Chooses the database (0 Home, 1 Export, 2 Import) that the next TablesActive(true) opens.
+    void SetDBAlias(int index) { m_aliasIndex = index; }
+    int aliasIndex() const { return m_aliasIndex; }
+    // Attaches the Export database and opens the eight Export copies, or closes and detaches them.
+    bool ExpTablesActive(bool active);
+    // Posts every main view that holds a pending change; false when one refused or failed.
+    bool PostTables();
+
+    QString lastError() const { return m_lastError; }
+
+    // Views, named as the tables and views they show.
+    Dataset conts, boxes, tasks, tc, tb, gens, solut, distr, posit;
+    Dataset tcs, tbs, tcloc, tbloc, tasksloc;
+    Dataset exconts, exboxes, extc, extb, extasks, exsolut, exdistr, exposit;
+
+    // State words shared by the windows.
+    int CurrDB = 0; // active database: 0 Home, 1 Export, 2 Import
+    int DBOpenCode = 0; // 555 once the start-up opened every table
+    int SavedTaskID = 0;
+    int PlanTaskID = 0;
+    int VolMultPow = 3;
+    int VolMult = 1; // divides every shown volume
+    int VolDivisor = 1;
+    QString VolumeUnitCaption = QStringLiteral("Volume");
+    int Customize = 0;
+    int Language = 0;
+    bool NoPrinter = false;
+    bool TaskSolved = false;
+    bool CntEditMode = false, BoxEditMode = false;
+    bool WarnTypeEdit = true, WarnKindEdit = true;
+    bool FirstShowBox = true, FirstShowCnt = true, FirstShowSolut = true, FirstShowOpt = true, FirstShowDistr = true,
+         FirstShowTune = true;
+    int AvlNmbSum = 0, TotNmbSum = 0;
+    int UsdWgtSum = 0, PlcWgtSum = 0;
+    float UsdVolSum = 0, PlcVolSum = 0, UsdCostSum = 0, PlcCostSum = 0;
+
+    // Runs once the start-up has opened the tables (the task totals hook in here).
+    std::function<void()> OnOpened;
+
+    // The shown volume of a stored volume: divided by VolMult and VolDivisor, rounded.
+    QVariant shownVolume(const QVariant& wolume) const;
+
+private:
+    std::vector<Dataset*> mainViews();
+    std::vector<Dataset*> exportViews();
+
+    int m_aliasIndex = 0;
+    QString m_lastError;
+};
+
+} // namespace taskdb

@@ -1,0 +1,173 @@
+#include "taskdb/WorkFolder.h"
+
+#include "taskdb/Database.h"
+#include "taskdb/Messages.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace taskdb {
+
+namespace {
+    const QStringList& defaultFolders()
+    {
+        static const QStringList folders { QStringLiteral("Home"), QStringLiteral("Export"), QStringLiteral("Import") };
+        return folders;
+    }
+} // namespace
+
+QString databasePlace(int index)
+{
+    switch (index) {
+    case 0:
+        return QStringLiteral("Main/Home");
+    case 1:
+        return QStringLiteral("Export");
+    default:
+        return QStringLiteral("Import");
+    }
+}
+
+QString workFolder()
+{
+    // The generic location plus our own name, so that the folder does not depend on an organisation name.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("kelvaro"));
+}
+
+bool ensureWorkFolder(QString* error)
+{
+    const QString folder = workFolder();
+    if (QDir().mkpath(folder))
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot create the work folder %1").arg(folder);
+    return false;
+}
+
+QString aliasFilePath() { return QDir(workFolder()).filePath(QStringLiteral("databases.txt")); }
+
+QString AliasPath(const QString& alias)
+{
+    QFile file(aliasFilePath());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0 || line.left(eq).trimmed().compare(alias, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString path = line.mid(eq + 1).trimmed();
+        if (path.isEmpty())
+            return {};
+        return QDir::cleanPath(QDir(workFolder()).absoluteFilePath(path));
+    }
+    return {};
+}
+
+bool prepareDatabaseLocations(QString* error)
+{
+    if (QFileInfo::exists(aliasFilePath()))
+        return true;
+    if (!ensureWorkFolder(error))
+        return false;
+    const QDir work(workFolder());
+    for (const QString& name : defaultFolders()) {
+        const QString folder = work.filePath(name);
+        if (!QDir().mkpath(folder)) {
+            if (error)
+                *error = QStringLiteral("Cannot create the database folder %1").arg(folder);
+            return false;
+        }
+        if (!QFileInfo::exists(Database::filePathIn(folder)) && !Database::createIn(folder, error))
+            return false;
+    }
+    // Written last and whole, so that a start that fails half-way tries again next time.
+    QSaveFile file(aliasFilePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QTextStream out(&file);
+    for (int i = 0; i < databaseAliases().size(); ++i)
+        out << databaseAliases()[i] << '=' << work.filePath(defaultFolders()[i]) << '\n';
+    out.flush();
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString DBLocationErrorText(const QString& place, const QString& alias)
+{
+    return place + QLatin1Char(' ') + messageText(Msg::DbLocationNotFound) + QLatin1Char(' ') + alias;
+}
+
+QStringList missingDatabaseLocations()
+{
+    QStringList messages;
+    for (int i = 0; i < databaseAliases().size(); ++i) {
+        const QString path = AliasPath(databaseAliases()[i]);
+        if (path.isEmpty() || !QFileInfo(path).isDir())
+            messages << DBLocationErrorText(databasePlace(i), databaseAliases()[i]);
+    }
+    return messages;
+}
+
+bool WriteTextLine(const QString& fileName, const QString& line)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    const QByteArray bytes = line.toUtf8() + '\n';
+    const bool written = file.write(bytes) == bytes.size();
+    const bool flushed = file.flush();
+    file.close();
+    return written && flushed && file.error() == QFileDevice::NoError;
+}
+
+bool ReadTextLine(const QString& fileName, QString* line)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QByteArray bytes = file.readLine();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    *line = QString::fromUtf8(bytes);
+    return true;
+}
+
+bool CheckFileWR(const QString& fileName)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    const QString line = QStringLiteral("Temp file for W/R check: ") + locale.toString(now.date(), QLocale::ShortFormat)
+        + QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
+    QString back;
+    const bool ok = WriteTextLine(fileName, line) && ReadTextLine(fileName, &back) && back == line;
+    return ok && QFile::remove(fileName);
+}
+
+bool CheckProgramFolderWR(const QString& folder, QString* warning)
+{
+    if (CheckFileWR(QDir(folder).filePath(QStringLiteral("z-temp-pr.bat"))))
+        return true;
+    if (warning)
+        *warning = QStringLiteral("Kelvaro:   ") + folderCheckText();
+    return false;
+}
+
+} // namespace taskdb

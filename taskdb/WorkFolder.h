@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace taskdb {
+
+// The three database aliases, in the order Home, Export, Import (the active-database index).
+inline const QStringList& databaseAliases()
+{
+    static const QStringList aliases { QStringLiteral("TavrixB"), QStringLiteral("Tavrixexp"),
+        QStringLiteral("Tavriximp") };
+    return aliases;
+}
+// Where each database is, as the start-up messages name it: "Main/Home", "Export", "Import".
+QString databasePlace(int index);
+
+// The work folder: the application data location for "kelvaro" (it follows XDG_DATA_HOME).
+QString workFolder();
+// Creates the work folder when missing.
+bool ensureWorkFolder(QString* error);
+
+// The database locations file in the work folder: one "alias=folder" line per database.
+QString aliasFilePath();
+// The folder of an alias from the locations file, or an empty text when the file or the alias is missing.
+// A relative folder is taken inside the work folder.
+QString AliasPath(const QString& alias);
+
+// First start: when the locations file is missing, writes it with the folders "Home", "Export" and
+// "Import" inside the work folder, creates those folders and an empty database in each. Does nothing
+// when the file exists.
+bool prepareDatabaseLocations(QString* error);
+
+// The start-up check of the three locations: one message per configured folder that does not exist
+// ("Main/Home DB location not found, alias: TavrixB"); empty when all exist.
+QStringList missingDatabaseLocations();
+QString DBLocationErrorText(const QString& place, const QString& alias);
+
+// Write check of a folder: writes the probe file "z-temp-pr.bat", reads it back and deletes it.
+bool WriteTextLine(const QString& fileName, const QString& line);
+bool ReadTextLine(const QString& fileName, QString* line);
+bool CheckFileWR(const QString& fileName);
+// Checks the folder; on failure gives the warning to show, after which the program ends.
+bool CheckProgramFolderWR(const QString& folder, QString* warning);
+
+} // namespace taskdb

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "solver/LoadPlan.h"
+#include "solver/Random.h"
+#include "solver/TaskArrays.h"
+#include "tests/support/PlanInvariants.h"
+
+#include <initializer_list>
+#include <memory>
+
+namespace fixture {
+
+struct ContRow {
+    int avail;
+    int length, width, height;
+    int loadWt = 1000;
+    double cost = 0;
+    int noseDL = 0, tailDL = 0;
+};
+
+struct KindRow {
+    int total;
+    int length, width, height;
+    int weight = 1;
+    double cost = 0;
+};
+
+// A prepared task made of the given rows; volumes are length x width x height, as the tables compute
+// them. The parameters are applied before the preparation, as a run does.
+inline std::unique_ptr<solver::TaskArrays> makeTask(std::initializer_list<ContRow> conts,
+    std::initializer_list<KindRow> kinds, const solver::RunParameters& params = {})
+{
+    auto task = std::make_unique<solver::TaskArrays>();
+    solver::LoadPlan unused;
+    task->ResetPlan(unused);
+    int t = 0;
+    for (const ContRow& r : conts) {
+        ++t;
+        task->ContTypeID[t] = 100 + t;
+        task->ContAvail[t] = static_cast<std::int16_t>(r.avail);
+        task->ContLength[t] = static_cast<std::int16_t>(r.length);
+        task->ContWidth[t] = static_cast<std::int16_t>(r.width);
+        task->ContHeight[t] = static_cast<std::int16_t>(r.height);
+        task->ContVolume[t] = double(r.length) * r.width * r.height;
+        task->ContLoadWt[t] = r.loadWt;
+        task->ContCost[t] = r.cost;
+        task->ContNoseDL[t] = static_cast<std::int16_t>(r.noseDL);
+        task->ContTailDL[t] = static_cast<std::int16_t>(r.tailDL);
+    }
+    task->ContTypeCount = t;
+    int k = 0;
+    for (const KindRow& r : kinds) {
+        ++k;
+        task->KindID[k] = 200 + k;
+        task->KindTotal[k] = static_cast<std::int16_t>(r.total);
+        task->KindLength[k] = static_cast<std::int16_t>(r.length);
+        task->KindWidth[k] = static_cast<std::int16_t>(r.width);
+        task->KindHeight[k] = static_cast<std::int16_t>(r.height);
+        task->KindVolume[k] = double(r.length) * r.width * r.height;
+        task->KindWeight[k] = r.weight;
+        task->KindCost[k] = r.cost;
+    }
+    task->KindCount = k;
+    task->params = params;
+    solver::RandomGenerator random;
+    task->PrepareTask(random);
+    return task;
+}
+
+inline solver::RunParameters withPower(int power, int seed = 1)
+{
+    solver::RunParameters p;
+    p.RunPower = power;
+    p.RunSeed = seed;
+    return p;
+}
+
+inline testsupport::PlanCounts countsOf(const solver::LoadPlan& plan, const solver::TaskArrays& task)
+{
+    testsupport::PlanCounts counts;
+    counts.contCount = task.ContCount;
+    counts.boxCount = task.BoxCount;
+    counts.boxPlaced = plan.BoxPlaced;
+    counts.contUsed = plan.ContUsed;
+    counts.boxLoad.assign(plan.BoxLoad.begin(), plan.BoxLoad.begin() + task.ContCount + 1);
+    counts.contNo.assign(plan.ContNo.begin(), plan.ContNo.begin() + task.BoxCount + 1);
+    counts.loadNo.assign(plan.LoadNo.begin(), plan.LoadNo.begin() + task.BoxCount + 1);
+    return counts;
+}
+
+} // namespace fixture

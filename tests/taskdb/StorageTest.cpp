@@ -1,0 +1,190 @@
+#include "TaskDbFixture.h"
+
+#include "taskdb/Database.h"
+#include "taskdb/Schema.h"
+#include "taskdb/Sqlite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace taskdb;
+
+namespace {
+
+void writeAliasFile(const QString& text)
+{
+    QFile file(aliasFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+} // namespace
+
+using FirstStartTest = WorkFolderTest;
+
+TEST_F(FirstStartTest, CreatesTheFoldersAndEmptyDatabasesOnce)
+{
+    QString error;
+    ASSERT_TRUE(prepareDatabaseLocations(&error)) << error.toStdString();
+    EXPECT_TRUE(workFolder().startsWith(tempPath()));
+    EXPECT_TRUE(missingDatabaseLocations().isEmpty());
+    for (const QString& alias : databaseAliases()) {
+        const QString folder = AliasPath(alias);
+        ASSERT_TRUE(QFileInfo(folder).isDir()) << alias.toStdString();
+        Database db;
+        ASSERT_TRUE(db.open(folder, &error)) << error.toStdString();
+        for (const TableDef& table : tableDefs())
+            EXPECT_EQ(db.connection().scalar("SELECT count(*) FROM " + table.name).toInt(), 0);
+    }
+
+    // A second start keeps what the first one made, rows included.
+    {
+        Database db;
+        ASSERT_TRUE(db.open(AliasPath("TavrixB"), &error));
+        ASSERT_TRUE(db.connection().exec("INSERT INTO tasks (Name) VALUES ('kept')"));
+    }
+    ASSERT_TRUE(prepareDatabaseLocations(&error));
+    Database db;
+    ASSERT_TRUE(db.open(AliasPath("TavrixB"), &error));
+    EXPECT_EQ(db.connection().scalar("SELECT Name FROM tasks").toString(), "kept");
+}
+
+TEST_F(FirstStartTest, AConfiguredFolderThatIsMissingIsReportedByPlaceAndAlias)
+{
+    QString error;
+    ASSERT_TRUE(prepareDatabaseLocations(&error));
+    const QString home = AliasPath("TavrixB");
+    writeAliasFile("TavrixB=" + home + "\nTavrixexp=" + tempPath() + "/gone\nTavriximp=" + tempPath() + "/also-gone\n");
+    EXPECT_EQ(missingDatabaseLocations(),
+        QStringList(
+            { "Export DB location not found, alias: Tavrixexp", "Import DB location not found, alias: Tavriximp" }));
+
+    // A relative folder is taken inside the work folder; a missing alias counts as missing.
+    writeAliasFile("TavrixB=Home\nTavrixexp=Export\n");
+    EXPECT_EQ(AliasPath("TavrixB"), home);
+    EXPECT_EQ(missingDatabaseLocations(), QStringList({ "Import DB location not found, alias: Tavriximp" }));
+}
+
+TEST_F(FirstStartTest, TheWriteCheckWritesReadsAndRemovesItsProbe)
+{
+    const QString probe = QDir(tempPath()).filePath("z-temp-pr.bat");
+    // A leftover probe from an earlier run is overwritten and removed.
+    ASSERT_TRUE(WriteTextLine(probe, "old"));
+    QString warning;
+    EXPECT_TRUE(CheckProgramFolderWR(tempPath(), &warning));
+    EXPECT_FALSE(QFileInfo::exists(probe));
+    EXPECT_TRUE(warning.isEmpty());
+
+    // A probe that cannot be written (a folder is in its place) fails with the warning.
+    ASSERT_TRUE(QDir(tempPath()).mkdir("z-temp-pr.bat"));
+    EXPECT_FALSE(CheckProgramFolderWR(tempPath(), &warning));
+    EXPECT_TRUE(warning.startsWith("Kelvaro:   Problem saving data files.\r"));
+    EXPECT_FALSE(CheckProgramFolderWR(tempPath() + "/no-such-folder", &warning));
+}
+
+using OpenTest = WorkFolderTest;
+
+TEST_F(OpenTest, ASecondConnectionGetsTheBusyPath)
+{
+    QString error;
+    ASSERT_TRUE(prepareDatabaseLocations(&error));
+    TDMForm first;
+    ASSERT_TRUE(first.DataModuleCreate(&error)) << error.toStdString();
+    EXPECT_EQ(first.DBOpenCode, 555);
+
+    TDMForm second;
+    QString message;
+    EXPECT_FALSE(second.DataModuleCreate(&message));
+    EXPECT_EQ(message, "Kelvaro DB is busy or wrong");
+    EXPECT_EQ(second.DBOpenCode, 0);
+    EXPECT_FALSE(second.tasks.isOpen());
+    EXPECT_FALSE(second.database().isOpen());
+
+    // Closing the tables releases the lock.
+    first.TablesActive(false);
+    EXPECT_TRUE(second.DataModuleCreate(&message)) << second.lastError().toStdString();
+}
+
+TEST_F(OpenTest, AFileThatIsNotOursOrOfAnotherVersionIsRefused)
+{
+    struct Case {
+        const char* what;
+        const char* sql;
+    };
+    const Case cases[] = {
+        { "another application", "PRAGMA application_id = 7" },
+        { "another version", "PRAGMA user_version = 99" },
+        { "a changed table", "ALTER TABLE tc ADD COLUMN Extra INTEGER" },
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        QString error;
+        ASSERT_TRUE(Database::createIn(folder.path(), &error)) << error.toStdString();
+        {
+            SqliteConnection raw;
+            ASSERT_TRUE(raw.open(Database::filePathIn(folder.path()), false));
+            ASSERT_TRUE(raw.exec(c.sql));
+        }
+        Database db;
+        EXPECT_FALSE(db.open(folder.path(), &error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+        EXPECT_FALSE(db.isOpen()) << c.what;
+    }
+
+    QTemporaryDir folder;
+    QFile junk(Database::filePathIn(folder.path()));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    Database db;
+    QString error;
+    EXPECT_FALSE(db.open(folder.path(), &error));
+    EXPECT_FALSE(db.open(folder.path() + "/missing", &error));
+}
+
+TEST_F(OpenTest, StartUpMakesTheSavedTaskCurrentOrKeepsTheFirst)
+{
+    QString error;
+    ASSERT_TRUE(prepareDatabaseLocations(&error));
+    {
+        Database db;
+        ASSERT_TRUE(db.open(AliasPath("TavrixB"), &error));
+        ASSERT_TRUE(db.connection().exec("INSERT INTO tasks (Name) VALUES ('a'), ('b'), ('c')"));
+    }
+    for (int saved : { 2, 99 }) {
+        TDMForm dm;
+        dm.SavedTaskID = saved;
+        int openedCalls = 0;
+        dm.OnOpened = [&] { ++openedCalls; };
+        ASSERT_TRUE(dm.DataModuleCreate(&error));
+        EXPECT_EQ(dm.DBOpenCode, 555);
+        EXPECT_EQ(openedCalls, 1);
+        EXPECT_EQ(dm.tasks.asInt("TaskID"), saved == 2 ? 2 : 1) << saved;
+    }
+}
+
+TEST_F(OpenTest, TheExportCopiesWorkOnTheExportFileOnly)
+{
+    QString error;
+    ASSERT_TRUE(prepareDatabaseLocations(&error));
+    TDMForm dm;
+    ASSERT_TRUE(dm.TablesActive(true));
+    ASSERT_TRUE(dm.ExpTablesActive(true)) << dm.lastError().toStdString();
+    ASSERT_TRUE(dm.extasks.appendRecord({ {}, "exported", true }));
+    const int id = dm.extasks.asInt("TaskID");
+    EXPECT_GT(id, 0);
+    ASSERT_TRUE(dm.extc.appendRecord({ id, 5, 2, 0, 1, 10.5 }));
+    dm.extc.setFilter("TaskID = ?", { id });
+    EXPECT_TRUE(dm.extc.findFirst());
+    EXPECT_EQ(dm.extc.asInt("TypeID"), 5);
+    EXPECT_FALSE(dm.extc.findNext());
+    ASSERT_TRUE(dm.ExpTablesActive(false));
+    EXPECT_FALSE(dm.extc.isOpen());
+    EXPECT_EQ(dm.tasks.recordCount(), 0);
+
+    Database exportDb;
+    dm.TablesActive(false);
+    ASSERT_TRUE(exportDb.open(AliasPath("Tavrixexp"), &error));
+    EXPECT_EQ(exportDb.connection().scalar("SELECT Name FROM tasks").toString(), "exported");
+}
