@@ -182,35 +182,50 @@ void PackingContext::addCornerPoints(Face face)
             kList[kCount++] = b;
     }
 
+    // Boxes that can cover a new corner must reach beyond the face; the corner scan below only needs
+    // their other bounds. Which box covers does not matter, only whether one does.
+    struct Blocker {
+        std::int16_t s1, s2, e2, s3, e3;
+    };
+    Blocker blockers[PackArraySize];
+    int blockerCount = 0;
+    for (const std::int16_t q : m_placedBoxes) {
+        if (q == c || p1[q] + d1[q] <= t)
+            continue;
+        blockers[blockerCount++] = { p1[q], p2[q], static_cast<std::int16_t>(p2[q] + d2[q]), p3[q],
+            static_cast<std::int16_t>(p3[q] + d3[q]) };
+    }
+    Blocker near[PackArraySize];
+
     for (int jj = 0; jj < jCount; ++jj) {
         const int bj = jList[jj];
         const int e2 = p2[bj] + d2[bj];
+        int nearCount = 0;
+        for (int i = 0; i < blockerCount; ++i) {
+            if (blockers[i].e2 > e2)
+                near[nearCount++] = blockers[i];
+        }
         for (int kk = 0; kk < kCount; ++kk) {
             const int bk = kList[kk];
             const int e3 = p3[bk] + d3[bk];
             if (bj > 0 && bk > 0 && !(p3[bj] + d3[bj] > e3 && p2[bk] + d2[bk] > e2))
                 continue;
-            ++spaceCount;
-            growSpaces();
             const int r1 = std::max<int>(std::max(p1[bj], p1[bk]) - t, minSpaceSide);
             const int r2 = std::max<int>(std::max(p2[c], p2[bk]) - e2, minSpaceSide);
             const int r3 = std::max<int>(std::max(p3[c], p3[bj]) - e3, minSpaceSide);
-
+            const int lim1 = t + r1, lim2 = e2 + r2, lim3 = e3 + r3;
             bool covered = false;
-            for (auto it = m_placedBoxes.rbegin(); it != m_placedBoxes.rend(); ++it) {
-                const int q = *it;
-                if (q == c)
-                    continue;
-                if (p1[q] <= t + r1 && p1[q] + d1[q] > t && p2[q] <= e2 + r2 && p2[q] + d2[q] > e2 && p3[q] <= e3 + r3
-                    && p3[q] + d3[q] > e3) {
+            for (int i = 0; i < nearCount; ++i) {
+                const Blocker& q = near[i];
+                if (q.s1 <= lim1 && q.s2 <= lim2 && q.s3 <= lim3 && q.e3 > e3) {
                     covered = true;
                     break;
                 }
             }
-            if (covered) {
-                --spaceCount;
+            if (covered)
                 continue;
-            }
+            ++spaceCount;
+            growSpaces();
 
             FreeSpace& s = spaces[spaceCount];
             resetSpaceEntry(s);
