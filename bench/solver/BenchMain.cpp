@@ -1,0 +1,320 @@
+// kelvaro-bench: packs the instances of a BR-format folder and prints per class the mean volume
+// utilisation, the gap to the best known results and the packing speed. Every plan is checked by the
+// independent plan checker; the program exits non-zero when one fails.
+
+#include "solver/PackingContext.h"
+#include "tests/support/PlanChecker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct BoxType {
+    int length, width, height;
+    bool lengthUp, widthUp, heightUp;
+    int count;
+};
+
+struct Instance {
+    int number = 0;
+    int length = 0, width = 0, height = 0;
+    std::vector<BoxType> types;
+};
+
+struct Options {
+    std::string dir = std::string(KELVARO_SHARED_DIR) + "/bench/br";
+    int firstClass = 1, lastClass = 7;
+    int first = 0; // 0: all instances
+    std::string mode = "engine";
+    int power = 3;
+    double timeSeconds = 0;
+    int overPercent = 25;
+    int seed = 1;
+};
+
+void usage()
+{
+    std::fprintf(stderr,
+        "usage: kelvaro-bench [--dir DIR] [--classes 1-7] [--first N] [--mode engine|search|task] [--power P]\n"
+        "                     [--time SECONDS] [--over PERCENT] [--seed N]\n");
+}
+
+bool parseArgs(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc) {
+            usage();
+            return false;
+        }
+        const std::string v = argv[++i];
+        if (a == "--dir") {
+            o.dir = v;
+        } else if (a == "--classes") {
+            const auto dash = v.find('-');
+            o.firstClass = std::atoi(v.substr(0, dash).c_str());
+            o.lastClass = dash == std::string::npos ? o.firstClass : std::atoi(v.substr(dash + 1).c_str());
+        } else if (a == "--first") {
+            o.first = std::atoi(v.c_str());
+        } else if (a == "--mode") {
+            o.mode = v;
+        } else if (a == "--power") {
+            o.power = std::atoi(v.c_str());
+        } else if (a == "--time") {
+            o.timeSeconds = std::atof(v.c_str());
+        } else if (a == "--over") {
+            o.overPercent = std::atoi(v.c_str());
+        } else if (a == "--seed") {
+            o.seed = std::atoi(v.c_str());
+        } else {
+            usage();
+            return false;
+        }
+    }
+    if (o.firstClass < 1 || o.lastClass < o.firstClass) {
+        usage();
+        return false;
+    }
+    return true;
+}
+
+bool readInstances(const std::string& path, int first, std::vector<Instance>& out)
+{
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    int count = 0;
+    in >> count;
+    for (int p = 0; p < count && in; ++p) {
+        Instance inst;
+        long long seed = 0;
+        int types = 0;
+        in >> inst.number >> seed >> inst.length >> inst.width >> inst.height >> types;
+        for (int t = 0; t < types; ++t) {
+            int id, l, vl, w, vw, h, vh, n;
+            in >> id >> l >> vl >> w >> vw >> h >> vh >> n;
+            inst.types.push_back({ l, w, h, vl == 1, vw == 1, vh == 1, n });
+        }
+        if (!in)
+            return false;
+        if (first == 0 || p < first)
+            out.push_back(inst);
+    }
+    return true;
+}
+
+// best-known.csv: class,instance,volume.
+std::map<std::pair<std::string, int>, double> readBestKnown(const std::string& dir)
+{
+    std::map<std::pair<std::string, int>, double> best;
+    std::ifstream in(dir + "/best-known.csv");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::stringstream s(line);
+        std::string cls, num, vol;
+        if (std::getline(s, cls, ',') && std::getline(s, num, ',') && std::getline(s, vol))
+            best[{ cls, std::atoi(num.c_str()) }] = std::atof(vol.c_str());
+    }
+    return best;
+}
+
+struct Result {
+    double util = 0; // percent
+    double seconds = 0;
+    int packings = 0;
+    std::vector<std::string> violations;
+};
+
+// Stable sort by volume, largest first: the order a volume rule gives.
+void sortByVolume(solver::PackingContext& ctx)
+{
+    std::stable_sort(ctx.packOrder.begin() + 1, ctx.packOrder.begin() + ctx.packCount + 1, [&](int a, int b) {
+        const double va = double(ctx.packDX[a]) * ctx.packDY[a] * ctx.packDZ[a];
+        const double vb = double(ctx.packDX[b]) * ctx.packDY[b] * ctx.packDZ[b];
+        return va > vb;
+    });
+}
+
+std::vector<std::string> checkPlan(const solver::PackingContext& ctx)
+{
+    plancheck::CheckedContainer c;
+    c.length = ctx.spaces[0].extY;
+    c.width = ctx.spaces[0].extZ;
+    c.height = ctx.spaces[0].extX;
+    c.weightCapacity = ctx.curWgtCap;
+    c.support = ctx.supportFrac < 1.0f ? plancheck::SupportRule::Overhang : plancheck::SupportRule::None;
+    c.overhang = ctx.supportFrac;
+    c.limitStart = !ctx.supportRelax;
+    std::vector<plancheck::CheckedBox> boxes;
+    for (int b = 1; b <= ctx.packCount; ++b) {
+        if (!ctx.packPlaced[b])
+            continue;
+        plancheck::CheckedBox box;
+        box.id = b;
+        box.x = ctx.packY[b];
+        box.y = ctx.packZ[b];
+        box.z = ctx.packX[b];
+        box.length = ctx.packDY[b];
+        box.width = ctx.packDZ[b];
+        box.height = ctx.packDX[b];
+        box.sideLength = ctx.origDY[b];
+        box.sideWidth = ctx.origDZ[b];
+        box.sideHeight = ctx.origDX[b];
+        box.mayTurn = ctx.packTurnOn[b];
+        box.mayLieOnSide = ctx.packOnSide[b];
+        box.mayLieOnBack = ctx.packOnBack[b];
+        box.weight = ctx.packWeight[b];
+        boxes.push_back(box);
+    }
+    return plancheck::checkLoading(c, boxes);
+}
+
+// The engine alone: orientation rule 1 (tallest side up, lengthwise), the sequence sorted by volume,
+// other orientations tried when a box finds no place.
+Result packEngine(solver::PackingContext& ctx, const Instance& inst, const Options& o)
+{
+    Result r;
+    ctx.resetSolverDefaults();
+    solver::ContainerInput c;
+    c.length = inst.length;
+    c.width = inst.width;
+    c.height = inst.height;
+    c.volume = static_cast<float>(double(inst.length) * inst.width * inst.height);
+    ctx.setContainer(c);
+    int boxNo = 0;
+    for (std::size_t k = 0; k < inst.types.size(); ++k) {
+        const BoxType& t = inst.types[k];
+        for (int i = 0; i < t.count; ++i) {
+            solver::BoxInput b;
+            b.boxNo = ++boxNo;
+            b.kind = static_cast<int>(k) + 1;
+            b.kindTotal = t.count;
+            b.length = t.length;
+            b.width = t.width;
+            b.height = t.height;
+            b.weight = 1;
+            b.volume = static_cast<float>(double(t.length) * t.width * t.height);
+            // Turned about the vertical axis always; the length (width) standing up as its flag allows.
+            b.turnOn = true;
+            b.onBack = t.lengthUp;
+            b.onSide = t.widthUp;
+            ctx.addBox(b);
+        }
+    }
+    ctx.useContainerAsTask();
+    ctx.ruleDefltOn = false;
+    ctx.supportFrac = static_cast<float>(o.overPercent / 100.0);
+    ctx.searchSeed = o.seed;
+    ctx.searchPower = o.power;
+    const solver::PackStatus status = ctx.prepareTaskRun();
+    if (status != solver::PackStatus::Ok) {
+        r.violations.push_back(std::string("refused: ") + solver::packStatusText(status));
+        return r;
+    }
+    ctx.sizeSpaceList();
+    ctx.fillAxis = 1;
+    ctx.orientTrial = 1;
+    ctx.restoreGivenSides();
+    ctx.applyOrientationRule(1);
+    ctx.captureRuleSizes();
+    sortByVolume(ctx);
+    // Timed: what the search repeats for every candidate.
+    const auto start = std::chrono::steady_clock::now();
+    ctx.packSequence();
+    ctx.scoreLoading();
+    r.packings = 1;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.util = 100.0 * ctx.packTotals.placedVolume / c.volume;
+    r.violations = checkPlan(ctx);
+    return r;
+}
+
+struct ClassSums {
+    int instances = 0;
+    double util = 0, gap = 0, seconds = 0;
+    int gapCount = 0;
+    long packings = 0;
+};
+
+void printLine(const std::string& name, const ClassSums& s)
+{
+    if (s.instances == 0)
+        return;
+    char gap[32];
+    if (s.gapCount > 0)
+        std::snprintf(gap, sizeof gap, "%.2f", s.gap / s.gapCount);
+    else
+        std::snprintf(gap, sizeof gap, "-");
+    const double perSecond = s.seconds > 0 ? s.packings / s.seconds : 0;
+    std::printf("class=%s instances=%d util=%.2f gap=%s seconds=%.3f packings_per_s=%.0f\n", name.c_str(), s.instances,
+        s.util / s.instances, gap, s.seconds / s.instances, perSecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!parseArgs(argc, argv, o))
+        return 2;
+    if (o.mode != "engine") {
+        std::fprintf(stderr, "kelvaro-bench: mode '%s' is not available yet\n", o.mode.c_str());
+        return 2;
+    }
+    const auto best = readBestKnown(o.dir);
+    auto ctx = std::make_unique<solver::PackingContext>();
+    ClassSums all;
+    int failures = 0;
+    bool anyFile = false;
+    for (int k = o.firstClass; k <= o.lastClass; ++k) {
+        const std::string name = "BR" + std::to_string(k);
+        std::vector<Instance> instances;
+        if (!readInstances(o.dir + "/" + name + ".txt", o.first, instances)) {
+            std::fprintf(stderr, "kelvaro-bench: cannot read %s/%s.txt\n", o.dir.c_str(), name.c_str());
+            continue;
+        }
+        anyFile = true;
+        ClassSums sums;
+        for (const Instance& inst : instances) {
+            const Result r = packEngine(*ctx, inst, o);
+            for (const auto& v : r.violations)
+                std::fprintf(stderr, "%s instance %d: %s\n", name.c_str(), inst.number, v.c_str());
+            failures += r.violations.empty() ? 0 : 1;
+            ++sums.instances;
+            sums.util += r.util;
+            sums.seconds += r.seconds;
+            sums.packings += r.packings;
+            const auto it = best.find({ name, inst.number });
+            if (it != best.end()) {
+                const double volume = double(inst.length) * inst.width * inst.height;
+                sums.gap += 100.0 * it->second / volume - r.util;
+                ++sums.gapCount;
+            }
+        }
+        printLine(name, sums);
+        all.instances += sums.instances;
+        all.util += sums.util;
+        all.seconds += sums.seconds;
+        all.packings += sums.packings;
+        all.gap += sums.gap;
+        all.gapCount += sums.gapCount;
+    }
+    printLine("all", all);
+    if (!anyFile)
+        return 2;
+    if (failures > 0) {
+        std::fprintf(stderr, "kelvaro-bench: %d plans failed the plan checker\n", failures);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,359 @@
+#include "solver/PackingContext.h"
+
+#include "solver/Round.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace solver {
+
+void PackingContext::resetSpaceEntry(FreeSpace& s) const
+{
+    s.x = s.y = s.z = 0;
+    s.supStartY = s.supStartZ = 0;
+    s.tag = 1;
+    s.supEndY = spaces[0].extY;
+    s.supEndZ = spaces[0].extZ;
+    s.extX = s.extY = s.extZ = minSpaceSide;
+}
+
+void PackingContext::resetSpaceRange(int lo, int hi)
+{
+    for (int i = lo; i <= hi; ++i) {
+        FreeSpace& s = spaces[i];
+        s.x = s.y = s.z = 0;
+        s.supStartY = s.supStartZ = 0;
+        s.tag = 1;
+        s.supEndY = spaces[0].extY;
+        s.supEndZ = spaces[0].extZ;
+        if (i >= 1)
+            s.extX = s.extY = s.extZ = minSpaceSide;
+    }
+}
+
+void PackingContext::setSpaceLength(int n) { spaces.resize(static_cast<std::size_t>(std::max(n, 0))); }
+
+void PackingContext::freeSpaces()
+{
+    // The storage is kept for the next search; only the list is emptied.
+    spaceCap = 0;
+    spaces.clear();
+}
+
+void PackingContext::copySpace(int src, int dst) { spaces[dst] = spaces[src]; }
+
+void PackingContext::shiftSpacesUp(int lo, int hi)
+{
+    if (lo > hi)
+        return;
+    std::copy_backward(spaces.begin() + lo, spaces.begin() + hi + 1, spaces.begin() + hi + 2);
+}
+
+void PackingContext::shiftSpacesDown(int lo, int hi)
+{
+    if (lo > hi)
+        return;
+    std::copy(spaces.begin() + lo, spaces.begin() + hi + 1, spaces.begin() + lo - 1);
+}
+
+void PackingContext::moveSpaceBack(int to, int from)
+{
+    copySpace(from, spaceCap);
+    shiftSpacesUp(to, from - 1);
+    copySpace(spaceCap, to);
+}
+
+float PackingContext::spaceKey(int i, double w1, double w2, double w3) const
+{
+    const FreeSpace& s = spaces[i];
+    return static_cast<float>(s.x * w1 + s.y * w2 + s.z * w3);
+}
+
+void PackingContext::insertByKey(int i, double w1, double w2, double w3)
+{
+    const float k = spaceKey(i, w1, w2, w3);
+    int j = i - 1;
+    while (j > 0 && spaceKey(j, w1, w2, w3) > k)
+        --j;
+    if (j + 1 < i)
+        moveSpaceBack(j + 1, i);
+}
+
+void PackingContext::growSpaces()
+{
+    if (spaceCount < spaceCap)
+        return;
+    const int old = spaceCap;
+    spaceCap = static_cast<std::int32_t>(roundEven(spaceCap * 1.1));
+    setSpaceLength(spaceCap + 1);
+    resetSpaceRange(old, spaceCap);
+}
+
+void PackingContext::sizeSpaceList()
+{
+    spaceCap = 2 * packCount + 20;
+    setSpaceLength(spaceCap + 1);
+}
+
+void PackingContext::sortWeights(double& w1, double& w2, double& w3) const
+{
+    switch (fillAxis) {
+    case 1:
+        w1 = 0.01, w2 = 1.0, w3 = 0.0001;
+        break;
+    case 2:
+        w1 = 0.01, w2 = 0.0001, w3 = 1.0;
+        break;
+    case 3:
+        w1 = 1.0, w2 = 0.01, w3 = 0.0001;
+        break;
+    case 4:
+        w1 = 1.0, w2 = 0.0001, w3 = 0.01;
+        break;
+    default:
+        w1 = w2 = w3 = 0;
+        break;
+    }
+}
+
+void PackingContext::trimCoveredSpaces()
+{
+    const int c = curBox;
+    const int px = packX[c], py = packY[c], pz = packZ[c];
+    const int qx = px + packDX[c], qy = py + packDY[c], qz = pz + packDZ[c];
+    // Deleting from the top down with a shift each time keeps the survivors in order: one stable pass
+    // does the same. Entries above the count are never read before they are written again.
+    int out = 1;
+    for (int i = 1; i <= spaceCount; ++i) {
+        const FreeSpace& s = spaces[i];
+        const bool covered
+            = s.x + s.extX >= px && qx > s.x && s.y + s.extY >= py && qy > s.y && s.z + s.extZ >= pz && qz > s.z;
+        if (!covered) {
+            if (out != i)
+                spaces[out] = s;
+            ++out;
+        }
+    }
+    spaceCount = out - 1;
+}
+
+void PackingContext::addCornerPoints(Face face)
+{
+    const int c = curBox;
+    // Axis roles: a1 is the face's normal, a2 and a3 the axes across it.
+    const std::int16_t *p1, *d1, *p2, *d2, *p3, *d3;
+    int flag = 0;
+    switch (face) {
+    case Face::Top:
+        p1 = packX.data(), d1 = packDX.data(), p2 = packY.data(), d2 = packDY.data(), p3 = packZ.data(),
+        d3 = packDZ.data();
+        flag = stackRule > 0 ? 1 : 0;
+        break;
+    case Face::FarY:
+        p1 = packY.data(), d1 = packDY.data(), p2 = packZ.data(), d2 = packDZ.data(), p3 = packX.data(),
+        d3 = packDX.data();
+        break;
+    default:
+        p1 = packZ.data(), d1 = packDZ.data(), p2 = packX.data(), d2 = packDX.data(), p3 = packY.data(),
+        d3 = packDY.data();
+        break;
+    }
+    const int t = p1[c] + d1[c];
+    const int cEnd2 = p2[c] + d2[c];
+    const int cEnd3 = p3[c] + d3[c];
+    const bool withSupport = supportFrac < 1.0f || supportFracB < 1.0f;
+
+    // Earlier placed boxes that can bound a corner on a2 (j list) and on a3 (k list); the wall comes first.
+    // Positions before curPos only: the placed list is in sequence order.
+    std::int16_t jList[PackArraySize];
+    std::int16_t kList[PackArraySize];
+    int jCount = 0, kCount = 0;
+    jList[jCount++] = 0;
+    kList[kCount++] = 0;
+    for (const std::int16_t b : m_placedBoxes) {
+        if (b == c)
+            break;
+        const bool rises = p1[b] + d1[b] + flag > t;
+        if (!rises)
+            continue;
+        if (cEnd2 > p2[b] + d2[b])
+            jList[jCount++] = b;
+        if (cEnd3 > p3[b] + d3[b])
+            kList[kCount++] = b;
+    }
+
+    // Boxes that can cover a new corner must reach beyond the face; the corner scan below only needs
+    // their other bounds. Which box covers does not matter, only whether one does.
+    struct Blocker {
+        std::int16_t s1, s2, e2, s3, e3;
+    };
+    Blocker blockers[PackArraySize];
+    int blockerCount = 0;
+    for (const std::int16_t q : m_placedBoxes) {
+        if (q == c || p1[q] + d1[q] <= t)
+            continue;
+        blockers[blockerCount++] = { p1[q], p2[q], static_cast<std::int16_t>(p2[q] + d2[q]), p3[q],
+            static_cast<std::int16_t>(p3[q] + d3[q]) };
+    }
+    Blocker near[PackArraySize];
+
+    for (int jj = 0; jj < jCount; ++jj) {
+        const int bj = jList[jj];
+        const int e2 = p2[bj] + d2[bj];
+        int nearCount = 0;
+        for (int i = 0; i < blockerCount; ++i) {
+            if (blockers[i].e2 > e2)
+                near[nearCount++] = blockers[i];
+        }
+        for (int kk = 0; kk < kCount; ++kk) {
+            const int bk = kList[kk];
+            const int e3 = p3[bk] + d3[bk];
+            if (bj > 0 && bk > 0 && !(p3[bj] + d3[bj] > e3 && p2[bk] + d2[bk] > e2))
+                continue;
+            const int r1 = std::max<int>(std::max(p1[bj], p1[bk]) - t, minSpaceSide);
+            const int r2 = std::max<int>(std::max(p2[c], p2[bk]) - e2, minSpaceSide);
+            const int r3 = std::max<int>(std::max(p3[c], p3[bj]) - e3, minSpaceSide);
+            const int lim1 = t + r1, lim2 = e2 + r2, lim3 = e3 + r3;
+            bool covered = false;
+            for (int i = 0; i < nearCount; ++i) {
+                const Blocker& q = near[i];
+                if (q.s1 <= lim1 && q.s2 <= lim2 && q.s3 <= lim3 && q.e3 > e3) {
+                    covered = true;
+                    break;
+                }
+            }
+            if (covered)
+                continue;
+            ++spaceCount;
+            growSpaces();
+
+            FreeSpace& s = spaces[spaceCount];
+            resetSpaceEntry(s);
+            std::int16_t* corner[3];
+            std::int16_t* reach[3];
+            switch (face) {
+            case Face::Top:
+                corner[0] = &s.x, corner[1] = &s.y, corner[2] = &s.z;
+                reach[0] = &s.extX, reach[1] = &s.extY, reach[2] = &s.extZ;
+                break;
+            case Face::FarY:
+                corner[0] = &s.y, corner[1] = &s.z, corner[2] = &s.x;
+                reach[0] = &s.extY, reach[1] = &s.extZ, reach[2] = &s.extX;
+                break;
+            default:
+                corner[0] = &s.z, corner[1] = &s.x, corner[2] = &s.y;
+                reach[0] = &s.extZ, reach[1] = &s.extX, reach[2] = &s.extY;
+                break;
+            }
+            *corner[0] = static_cast<std::int16_t>(t);
+            *corner[1] = static_cast<std::int16_t>(e2);
+            *corner[2] = static_cast<std::int16_t>(e3);
+            *reach[0] = static_cast<std::int16_t>(r1);
+            *reach[1] = static_cast<std::int16_t>(r2);
+            *reach[2] = static_cast<std::int16_t>(r3);
+            s.tag = 1;
+
+            if (withSupport) {
+                // The box whose top carries the corner, or the floor.
+                int carrier;
+                switch (face) {
+                case Face::Top:
+                    carrier = c;
+                    break;
+                case Face::FarY:
+                    carrier = bk;
+                    break;
+                default:
+                    carrier = bj;
+                    break;
+                }
+                if (carrier == 0) {
+                    s.supStartY = 0;
+                    s.supEndY = spaces[0].extY;
+                    s.supStartZ = 0;
+                    s.supEndZ = spaces[0].extZ;
+                } else {
+                    const int startY = packY[carrier] - s.y;
+                    const int startZ = packZ[carrier] - s.z;
+                    s.supStartY = static_cast<std::int16_t>(startY);
+                    s.supEndY = static_cast<std::int16_t>(startY + packDY[carrier]);
+                    s.supStartZ = static_cast<std::int16_t>(startZ);
+                    s.supEndZ = static_cast<std::int16_t>(startZ + packDZ[carrier]);
+                }
+                if (s.supStartY < 0)
+                    s.supStartY = 0;
+                if (s.supStartZ < 0)
+                    s.supStartZ = 0;
+            }
+        }
+    }
+}
+
+void PackingContext::mergeSupport(int a, int b)
+{
+    FreeSpace& sa = spaces[a];
+    const FreeSpace& sb = spaces[b];
+    const double m = minSide;
+    const double f = supportFrac;
+    if (sb.supEndY > sa.supEndY && sb.supStartY <= sa.supEndY + 0.1 * m) {
+        if (!(sb.supStartZ >= m && sb.supStartZ > sa.supStartZ / (1e-5 + f)))
+            sa.supEndY = sb.supEndY;
+    }
+    if (sb.supEndZ > sa.supEndZ && sb.supStartZ <= sa.supEndZ + 0.1 * m) {
+        if (!(sb.supStartY >= m && sb.supStartY > sa.supStartY / (1e-5 + f)))
+            sa.supEndZ = sb.supEndZ;
+    }
+}
+
+void PackingContext::pruneFreeSpaces()
+{
+    double w1, w2, w3;
+    sortWeights(w1, w2, w3);
+    const bool sorting = fillAxis >= 1 && fillAxis <= 4;
+    const bool withSupport = supportFrac < 1.0f || supportFracB < 1.0f;
+    int n = firstNewSpace;
+    while (n <= spaceCount) {
+        const FreeSpace& sn = spaces[n];
+        int j = n - 1;
+        while (j >= 1) {
+            const FreeSpace& sj = spaces[j];
+            if (sj.x == sn.x && sj.y == sn.y && sj.z == sn.z && sj.tag == sn.tag)
+                break;
+            --j;
+        }
+        if (j < 1) {
+            if (sorting)
+                insertByKey(n, w1, w2, w3);
+            ++n;
+            continue;
+        }
+        FreeSpace& sj = spaces[j];
+        sj.extX = std::min(sj.extX, sn.extX);
+        sj.extY = std::min(sj.extY, sn.extY);
+        sj.extZ = std::min(sj.extZ, sn.extZ);
+        if (withSupport) {
+            auto takeSupport = [&] {
+                const FreeSpace& src = spaces[n];
+                FreeSpace& dst = spaces[j];
+                dst.supStartY = src.supStartY;
+                dst.supEndY = src.supEndY;
+                dst.supStartZ = src.supStartZ;
+                dst.supEndZ = src.supEndZ;
+            };
+            if (stackRule != 0) {
+                if (std::abs(sn.supStartY) + std::abs(sn.supStartZ) < std::abs(sj.supStartY) + std::abs(sj.supStartZ))
+                    takeSupport();
+            } else if (sn.supStartY + sn.supStartZ < sj.supStartY + sj.supStartZ) {
+                mergeSupport(n, j);
+                takeSupport();
+            } else {
+                mergeSupport(j, n);
+            }
+        }
+        if (spaceCount > n)
+            shiftSpacesDown(n + 1, spaceCount + 1);
+        --spaceCount;
+    }
+}
+
+} // namespace solver

@@ -1,0 +1,299 @@
+#pragma once
+
+#include "solver/Random.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace solver {
+
+// Boxes are numbered 1..PackMaxBoxes; entry 0 of every per-box array is no box (it stands for the walls).
+inline constexpr int PackMaxBoxes = 1000;
+inline constexpr int PackArraySize = 1002;
+// Placement key meaning "no place found".
+inline constexpr std::int32_t NoPlaceKey = 1555555555;
+
+template <typename T> using BoxArray = std::array<T, PackArraySize>;
+
+// Inside the packing routines X is vertical (0 is the floor), Y runs along the container's length and Z across it.
+
+// One entry of the free-space (corner-point) list. Entry 0 holds the container's usable size in ext*;
+// other entries are corners where a box may put its lower corner, with the minimum reach a box needs
+// along each axis (it must be strictly longer) and the supporting surface under the corner, as
+// offsets from the corner.
+struct FreeSpace {
+    std::int16_t x = 0; // SpaceX
+    std::int16_t y = 0; // SpaceY
+    std::int16_t z = 0; // SpaceZ
+    std::int16_t tag = 1; // SpaceTag
+    std::int16_t extX = 0; // SpaceExtX
+    std::int16_t extY = 0; // SpaceExtY
+    std::int16_t extZ = 0; // SpaceExtZ
+    std::int16_t supStartY = 0;
+    std::int16_t supEndY = 0;
+    std::int16_t supStartZ = 0;
+    std::int16_t supEndZ = 0;
+};
+
+struct PackTotals {
+    float currentScore = 0;
+    float placedVolume = 0;
+    float placedCost = 0;
+    std::int32_t placedWeight = 0;
+    std::int32_t placedBoxes = 0;
+    std::int32_t placedNoseLoad = 0;
+    std::int32_t placedTailLoad = 0;
+    float bestScore = 0;
+};
+
+// Task-wide totals that the container score is measured against; filled by the run driver.
+struct ScoreTotals {
+    std::int32_t taskBoxWgt = 0;
+    float taskBoxVol = 0;
+    float taskBoxCost = 0;
+    std::int32_t taskCapWgt = 0;
+    float taskCapVol = 0;
+    float taskContCost = 0;
+};
+
+enum class PackStatus {
+    Ok,
+    NotPrepared, // prepareTaskRun has not run since the last reset
+    TooManyBoxes,
+    BoxSizeNotPositive,
+    ContainerSizeNotPositive, // a side, the usable size after the wall gaps, or the volume
+    SizeOutOfRange, // a size or distance plus its gaps does not fit 16 bits
+    AxleSpanNotPositive, // axle limits given but the axles leave no span between them
+    TaskVolumeNotPositive,
+};
+
+const char* packStatusText(PackStatus status);
+
+// A container as the run driver hands it over: sizes as stored, gaps applied here in wide arithmetic.
+struct ContainerInput {
+    int length = 0;
+    int width = 0;
+    int height = 0;
+    int boxGap = 0; // RunBB
+    int wallGap = 0; // RunBW
+    std::int32_t loadWeight = 1555555555;
+    float volume = 0;
+    float cost = 0;
+    std::int32_t noseWeight = 0;
+    std::int32_t tailWeight = 0;
+    int noseDistance = 0;
+    int tailDistance = 0;
+    int fillDir = 1;
+};
+
+struct BoxInput {
+    int boxNo = 0;
+    int kind = 0;
+    int kindTotal = 0;
+    int length = 0;
+    int width = 0;
+    int height = 0;
+    int boxGap = 0; // RunBB
+    std::int32_t weight = 0;
+    float volume = 0;
+    float cost = 0;
+    bool turnOn = true;
+    bool onSide = false;
+    bool onBack = false;
+};
+
+// The state of packing one container and the routines that work on it. The caller owns it; two
+// contexts never share anything, so they can run side by side. Storage is fixed-size; the free-space
+// list reserves its room once and grows only when a packing needs more corners than ever before.
+class PackingContext {
+public:
+    PackingContext();
+
+    // --- Input helpers (the fields may also be written directly) ---
+    PackStatus setContainer(const ContainerInput& container);
+    PackStatus addBox(const BoxInput& box);
+    // Scores the container against itself and its own boxes: for a single-container run.
+    void useContainerAsTask();
+
+    // --- Set-up and effort ---
+    void resetSolverDefaults();
+    PackStatus prepareTaskRun();
+    PackStatus validateInput() const;
+
+    // --- Free-space list ---
+    void resetSpaceRange(int lo, int hi);
+    void setSpaceLength(int n);
+    void freeSpaces();
+    void copySpace(int src, int dst);
+    void shiftSpacesUp(int lo, int hi);
+    void shiftSpacesDown(int lo, int hi);
+    void moveSpaceBack(int to, int from);
+    float spaceKey(int i, double w1, double w2, double w3) const;
+    void insertByKey(int i, double w1, double w2, double w3);
+    void growSpaces();
+    // Capacity for a search over this container's boxes: 2 x PackCount + 20 corners.
+    void sizeSpaceList();
+
+    // --- Placement, free-space update, packing ---
+    void findBestSpace();
+    void trimCoveredSpaces();
+    enum class Face { Top, FarY, FarZ };
+    void addCornerPoints(Face face);
+    void pruneFreeSpaces();
+    void mergeSupport(int a, int b);
+    void packSequence();
+    void scoreLoading();
+    void updateExtents();
+    int countSplitKinds() const;
+    void axleLoads();
+    void noseAxleShift();
+    bool orientChanged(int b) const;
+
+    // --- Orientations and orientation rules ---
+    void setOrientation(int b, int index);
+    void setOrientABC(int b);
+    void setOrientACB(int b);
+    void setOrientCBA(int b);
+    void setOrientBAC(int b);
+    void setOrientCAB(int b);
+    void setOrientBCA(int b);
+    void swapLengthWidth(int b);
+    void turnLengthwise();
+    void turnCrosswise();
+    int allowedOrientations(int b);
+    bool orientationDiffers(int b1, int b2) const;
+    std::int16_t chooseRefSide();
+    void tallestUpLengthwise();
+    void flattestDownCrosswise();
+    void middleUpLengthwise();
+    void middleUpCrosswise();
+    void tallestUpCrosswise();
+    void flattestDownLengthwise();
+    void turnTowardRefSide(int mode);
+    void randomRunOrientation();
+    void splitRunOrientation(int minLayer);
+    // Applies the orientation rule of that number (0..10, random from 11). Returns false for rules 7..10
+    // when RuleTurnOn is off: nothing was turned and the search counts the rule as used.
+    bool applyOrientationRule(int rule);
+    // Gives every box its handed-over sides back.
+    void restoreGivenSides();
+    // RuleDX/RuleDY/RuleDZ := the current sizes of every box.
+    void captureRuleSizes();
+
+    // --- Run bookkeeping ---
+    void recountRuns();
+
+    // --- Snapshots of the best candidate ---
+    void saveBestPacking();
+    void restoreBestPacking();
+    void saveBestInput();
+    void restoreBestInput();
+
+    // --- Per-box state ---
+    BoxArray<std::int16_t> packBoxNo {};
+    BoxArray<std::int16_t> packKind {};
+    BoxArray<std::int16_t> packKindTotal {};
+    BoxArray<std::int16_t> packDX {}, packDY {}, packDZ {};
+    BoxArray<std::int16_t> packX {}, packY {}, packZ {};
+    BoxArray<std::int16_t> packPlaced {};
+    BoxArray<std::int16_t> packOrder {};
+    BoxArray<std::int32_t> packWeight {};
+    BoxArray<float> packVolume {}, packCost {};
+    BoxArray<bool> packTurnOn {}, packOnSide {}, packOnBack {};
+    BoxArray<std::int16_t> origDX {}, origDY {}, origDZ {};
+    BoxArray<std::int16_t> ruleDX {}, ruleDY {}, ruleDZ {};
+    BoxArray<std::int32_t> groupKey {};
+    BoxArray<std::int16_t> layerKey {};
+    BoxArray<bool> allTrue {};
+
+    // Best candidate: its input and its packing.
+    BoxArray<std::int16_t> bestOrder {}, bestRuleDX {}, bestRuleDY {}, bestRuleDZ {};
+    BoxArray<std::int16_t> bestX {}, bestY {}, bestZ {}, bestDX {}, bestDY {}, bestDZ {}, bestPlaced {};
+    std::int16_t bestFillAxis = 0;
+    std::int16_t bestTrial = 0;
+    PackTotals bestTotals; // best copies of the current totals (BestScore itself lives in packTotals)
+
+    // --- Container and rule inputs ---
+    std::int16_t packCount = 0;
+    std::int32_t curWgtCap = 0;
+    float curVolCap = 0;
+    float curCost = 0;
+    std::int32_t curNoseWt = 0, curTailWt = 0;
+    std::int16_t curNoseDL = 0, curTailDL = 0;
+    std::int16_t curFillDir = 1;
+    std::int16_t stackRule = 0;
+    float supportFrac = 0.25f;
+    bool supportRelax = true;
+    float supportFracB = 1.0f;
+    float scoreQw = 0, scoreQc = 0, scoreQr = 0, scoreQg = 0;
+    std::int16_t qgMode = 0;
+    bool ruleDefltOn = true, ruleTurnOn = true, ruleOnSide = true, ruleOnBack = true;
+    std::int32_t searchSeed = 1;
+    std::int32_t searchPower = 3;
+    double searchTimeBudget = 55000.0;
+    ScoreTotals scoreTotals;
+    PackStatus inputStatus = PackStatus::NotPrepared;
+
+    // --- Set-up values ---
+    std::int16_t contExtX = 0, contExtY = 0, contExtZ = 0;
+    std::int32_t minBoxWeight = 0;
+    float minBoxVolume = 0, sumBoxVolume = 0;
+    std::int16_t refSide = 0, minSide = 0, maxSide = 0, minSpaceSide = 0;
+    std::int16_t groupCount = 0, runGroupCount = 0;
+    std::int32_t longestRun = 1;
+    std::int16_t searchStyle = 0;
+    float styleThreshold = 0;
+    std::int16_t firstTrial = 1, lastTrial = 2, swapOdds = 4;
+    bool anyTurn = false;
+    bool useLayerRules = true, useRunOrderings = true;
+    std::int32_t orientCombos = 1, orientSplitCombos = 1, orientPairCombos = 1;
+    std::int32_t fullEffort = 0, halfEffort = 0, effortProduct = 0, orientRuleLimit = 0, perturbBudget = 0;
+    std::array<bool, 6> orientAllowed {};
+    std::int16_t fillAxis = 1; // set by the search per candidate
+    std::int16_t orientTrial = 0; // set by the search per candidate
+
+    // --- Results and working values of a packing ---
+    PackTotals packTotals;
+    std::int16_t loadMaxX = 0, loadMaxY = 0, loadMaxZ = 0;
+    float loadCentreY = 0;
+    float usedFrac = 0;
+    float density = 1.0f;
+    std::int16_t curPos = 0, curBox = 0, chosenSpace = 0, lastFailedBox = 0;
+    std::int32_t bestKey = NoPlaceKey;
+    std::int32_t keyWX = 1, keyWY = 10, keyWZ = 1;
+    std::int16_t chosenDX = 0, chosenDY = 0, chosenDZ = 0;
+
+    // --- Free-space list: entries 0..spaceCap, spaceCap being the scratch slot ---
+    std::vector<FreeSpace> spaces;
+    std::int32_t spaceCount = 0;
+    std::int32_t spaceCap = 0;
+    std::int32_t firstNewSpace = 0;
+
+    RandomGenerator random;
+
+private:
+    // Placed boxes in sequence order, as boxes and as extents, for the collision and corner scans.
+    struct PlacedBox {
+        std::int16_t x1, y1, z1, x2, y2, z2;
+    };
+    void appendPlaced(int b);
+    void rebuildAfterRemoval();
+    void sortWeights(double& w1, double& w2, double& w3) const;
+    void resetSpaceEntry(FreeSpace& s) const;
+
+    std::vector<PlacedBox> m_placedExtents;
+    std::vector<std::int16_t> m_placedBoxes;
+    // Orientation the last failed box was tried in, and whether its other orientations were tried too.
+    std::int16_t m_failedDX = 0, m_failedDY = 0, m_failedDZ = 0;
+    bool m_failedAllOrientations = false;
+};
+
+// Small utilities of the solver.
+double clockMs();
+std::int16_t maxOfTwo(std::int16_t a, std::int16_t b);
+std::int16_t minOfTwo(std::int16_t a, std::int16_t b);
+float powerOf(double a, double b);
+std::int16_t cappedFactorial(int n);
+
+} // namespace solver
