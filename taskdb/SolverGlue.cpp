@@ -4,6 +4,7 @@
 #include "solver/PlanEvaluation.h"
 #include "solver/Progress.h"
 #include "solver/Round.h"
+#include "solver/Solver.h"
 #include "taskdb/DataModule.h"
 #include "taskdb/SettingsFile.h"
 #include "taskdb/Sqlite.h"
@@ -64,7 +65,23 @@ namespace {
 
 SolverRun defaultSolverRun()
 {
-    return [](RunInput&) { return RunOutcome { RunStatus::Failed, "The packing solver is not part of this build." }; };
+    return [](RunInput& in) {
+        solver::SolveResult result = solver::SolveTask(in.task, in.taskPlan, in.clock, in.progress, in.progressTexts);
+        switch (result.status) {
+        case solver::SolveStatus::Finished:
+            in.resultPlan = result.plan;
+            return RunOutcome {};
+        case solver::SolveStatus::StoppedByTime:
+        case solver::SolveStatus::StoppedByEsc:
+            in.resultPlan = result.plan;
+            return RunOutcome { RunStatus::Stopped, {} };
+        case solver::SolveStatus::InvalidInput:
+            return RunOutcome { RunStatus::Refused, std::move(result.reason) };
+        case solver::SolveStatus::Failed:
+            break;
+        }
+        return RunOutcome { RunStatus::Failed, std::move(result.reason) };
+    };
 }
 
 SolverGlue::SolverGlue(TDMForm& dm, ProgramSettings& settings)
@@ -355,7 +372,7 @@ PackResult SolverGlue::PackTask()
 
     RunOutcome outcome;
     try {
-        RunInput input { *m_task, *m_taskPlan, *m_resultPlan, m_random, *m_progress, *m_clock };
+        RunInput input { *m_task, *m_taskPlan, *m_resultPlan, m_random, *m_progress, *m_clock, m_progressTexts };
         outcome = m_run(input);
     } catch (const std::exception& e) {
         outcome = { RunStatus::Failed, e.what() };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solver/LoadPlan.h"
+#include "solver/Progress.h"
 #include "solver/Random.h"
 #include "solver/TaskArrays.h"
 
@@ -13,8 +14,6 @@
 
 namespace solver {
 class Clock;
-class ProgressSink;
-class NullProgress;
 } // namespace solver
 
 namespace taskdb {
@@ -39,12 +38,13 @@ struct RunInput {
     solver::RandomGenerator& random;
     solver::ProgressSink& progress;
     solver::Clock& clock;
+    const solver::ProgressTexts& progressTexts;
 };
 
 // The solver run behind PackTask; tests and benchmarks put their own in its place.
 using SolverRun = std::function<RunOutcome(RunInput&)>;
 
-// The run of the packing solver itself. Until the run driver is part of the build it fails with a reason.
+// The run of the packing solver itself.
 SolverRun defaultSolverRun();
 
 enum class MessageKind { Warning, Error };
@@ -125,6 +125,8 @@ public:
     void setMessageSink(MessageSink sink) { m_messages = std::move(sink); }
     void setSolverRun(SolverRun run) { m_run = std::move(run); }
     void setTexts(const GlueTexts& texts) { m_texts = texts; }
+    // What the solver shows in the progress window during a run.
+    void setProgressTexts(const solver::ProgressTexts& texts) { m_progressTexts = texts; }
     const GlueTexts& texts() const { return m_texts; }
 
     // The whole solve of the current task: the plan reset, the task's rows, the run parameters, the units,
@@ -191,6 +193,7 @@ private:
     MessageSink m_messages;
     SolverRun m_run;
     GlueTexts m_texts;
+    solver::ProgressTexts m_progressTexts;
 };
 
 } // namespace taskdb

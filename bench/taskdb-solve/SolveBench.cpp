@@ -1,6 +1,7 @@
 // Solves a stored task of 1000 boxes through the solver glue and prints the time spent outside the solver:
-// reading the task into the solver's model and writing the solution back. The run itself is a simple grid
-// placement, so that the figures measure the glue and the database, not the packing search.
+// reading the task into the solver's model and writing the solution back. The packing solver runs at the
+// lowest intensity on a clock that stands still, so it ends by effort alone; its own time is measured
+// apart and left out. With --grid a simple grid placement stands in for the solver.
 
 #include "solver/Clock.h"
 #include "solver/PlanEvaluation.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using namespace taskdb;
 
@@ -24,7 +26,7 @@ constexpr int kTypes = 3;
 constexpr int kUnitsPerType = 4; // 12 container units
 constexpr int kKinds = 20;
 constexpr int kBoxesPerKind = 50; // 1000 boxes
-constexpr int kRuns = 20;
+constexpr int kRuns = 5;
 
 // Every box in a cell of 500 x 400 x 300, cells filled along the length, then the width, then the height.
 taskdb::RunOutcome gridPack(RunInput& in)
@@ -103,8 +105,9 @@ void print(const char* what, const Figures& f)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool grid = argc > 1 && std::strcmp(argv[1], "--grid") == 0;
     QTemporaryDir work;
     qputenv("XDG_DATA_HOME", work.path().toUtf8());
     QString error;
@@ -115,6 +118,8 @@ int main()
         fail(dm.lastError());
 
     ProgramSettings settings;
+    settings.ActiveOpt.Intens = 0;
+    settings.ActiveOpt.LastOff = false; // keep every loaded container, so that all boxes are written
     SolverGlue glue(dm, settings);
     solver::NullProgress progress;
     solver::ManualClock clock;
@@ -122,15 +127,17 @@ int main()
     glue.setClock(&clock);
     glue.setMessageSink([](MessageKind, const QString& text) { fail(text); });
     double runMs = 0;
-    glue.setSolverRun([&runMs](RunInput& in) {
+    const SolverRun run = grid ? SolverRun(gridPack) : defaultSolverRun();
+    glue.setSolverRun([&runMs, &run](RunInput& in) {
         QElapsedTimer timer;
         timer.start();
-        const RunOutcome outcome = gridPack(in);
+        const RunOutcome outcome = run(in);
         runMs = double(timer.nsecsElapsed()) / 1e6;
         return outcome;
     });
 
-    Figures outside, view, clear;
+    Figures outside, inSolver, view, clear;
+    int placed = 0;
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -139,12 +146,14 @@ int main()
         if (solved.status != PackStatus::Solved)
             fail(solved.message);
         outside.add(total - runMs);
+        inSolver.add(runMs);
         // The figures mean nothing unless the whole solution was stored.
-        if (dm.database().connection().scalar("SELECT count(*) FROM posit").toInt() != kKinds * kBoxesPerKind)
-            fail(QStringLiteral("not every box was stored"));
+        placed = glue.ResultPlan().BoxPlaced;
+        if (placed < 1 || dm.database().connection().scalar("SELECT count(*) FROM posit").toInt() != placed)
+            fail(QStringLiteral("the solution was not stored"));
 
         timer.start();
-        if (const GlueResult loaded = glue.LoadTaskPlan(); !loaded.ok || glue.ResultPlan().BoxPlaced != 1000)
+        if (const GlueResult loaded = glue.LoadTaskPlan(); !loaded.ok || glue.ResultPlan().BoxPlaced != placed)
             fail(loaded.message);
         view.add(double(timer.nsecsElapsed()) / 1e6);
 
@@ -153,9 +162,10 @@ int main()
             fail(cleared.message);
         clear.add(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::printf(
-        "Stored task: %d container units, %d boxes, all placed\n", kTypes * kUnitsPerType, kKinds * kBoxesPerKind);
+    std::printf("Stored task: %d container units, %d boxes, %d placed by the %s\n", kTypes * kUnitsPerType,
+        kKinds * kBoxesPerKind, placed, grid ? "grid placement" : "packing solver");
     print("solve: reading the task and writing the solution", outside);
+    print("solve: the run itself (not part of the figure above)", inSolver);
     print("rebuilding the stored solution for viewing", view);
     print("clearing the solution", clear);
     return 0;

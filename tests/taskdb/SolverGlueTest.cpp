@@ -6,7 +6,7 @@
 #include "taskdb/SettingsFile.h"
 #include "taskdb/SolverGlue.h"
 #include "taskdb/Sqlite.h"
-#include "tests/support/PlanInvariants.h"
+#include "tests/solver/SolverPlanCheck.h"
 
 #include <QDate>
 #include <stdexcept>
@@ -45,19 +45,6 @@ RunOutcome linePack(RunInput& in, const std::vector<int>& order)
     }
     solver::SummarizePlan(plan, task, true);
     return {};
-}
-
-testsupport::PlanCounts countsOf(const solver::LoadPlan& plan, const solver::TaskArrays& task)
-{
-    testsupport::PlanCounts counts;
-    counts.contCount = task.ContCount;
-    counts.boxCount = task.BoxCount;
-    counts.boxPlaced = plan.BoxPlaced;
-    counts.contUsed = plan.ContUsed;
-    counts.boxLoad.assign(plan.BoxLoad.begin(), plan.BoxLoad.begin() + task.ContCount + 1);
-    counts.contNo.assign(plan.ContNo.begin(), plan.ContNo.begin() + task.BoxCount + 1);
-    counts.loadNo.assign(plan.LoadNo.begin(), plan.LoadNo.begin() + task.BoxCount + 1);
-    return counts;
 }
 
 } // namespace
@@ -133,17 +120,20 @@ protected:
         }
         return rows.join(QLatin1Char('\n')).toStdString();
     }
+    // The placed boxes of a container as stored: kind, position, extents and loading number.
     QStringList positOf(int contNo)
     {
         QStringList rows;
         SqliteStatement s(dm->database().connection(),
-            QStringLiteral("SELECT BoxNo, KindID, PosX, PosY, PosZ, PosLh, PosWh, PosHh, LoadNo FROM posit WHERE "
-                           "ContNo = ? ORDER BY rowid"));
+            QStringLiteral("SELECT KindID, PosX, PosY, PosZ, PosLh, PosWh, PosHh, LoadNo FROM posit WHERE ContNo = ? "
+                           "ORDER BY LoadNo"));
         s.bind(1, contNo);
-        while (s.step())
-            rows << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
-                        .arg(s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), s.text(6), s.text(7),
-                            s.text(8));
+        while (s.step()) {
+            QStringList columns;
+            for (int i = 0; i < s.columnCount(); ++i)
+                columns << s.text(i);
+            rows << columns.join(QLatin1Char(' '));
+        }
         return rows;
     }
     void fixContainer(int contNo)
@@ -204,6 +194,45 @@ TEST_F(SolverGlueTest, SolvingStoresTheTaskRowCountsAndSolutionRows)
     // The views follow the stored rows.
     EXPECT_EQ(dm->solut.recordCount(), 2);
     EXPECT_EQ(progress.phaseText, "Writing DB...");
+}
+
+TEST_F(SolverGlueTest, ARealRunIsStoredRebuiltAsWrittenAndRepeatable)
+{
+    makeTask();
+    settings.ActiveOpt.Intens = 1;
+    glue->setSolverRun(defaultSolverRun());
+    solve();
+    const solver::LoadPlan written = glue->ResultPlan();
+    const std::vector<std::string> faults = solvercheck::planFaults(written, glue->task());
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_EQ(written.BoxPlaced, 7); // all but the box that fits nowhere
+    EXPECT_EQ(scalar("SELECT count(*) FROM posit"), 7);
+    EXPECT_EQ(scalar("SELECT sum(Placed) FROM tb"), 7);
+    EXPECT_EQ(scalar("SELECT sum(BoxLoad) FROM solut"), 7);
+
+    ASSERT_TRUE(glue->LoadTaskPlan().ok);
+    for (int n = 1; n <= glue->task().BoxCount; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(glue->ResultPlan().ContNo[n], written.ContNo[n]);
+        EXPECT_EQ(glue->ResultPlan().LoadNo[n], written.LoadNo[n]);
+        EXPECT_EQ(glue->ResultPlan().PosY[n], written.PosY[n]);
+        EXPECT_EQ(glue->ResultPlan().PosZ[n], written.PosZ[n]);
+    }
+
+    // The clock stands still, so the run ends by effort alone and comes out the same again.
+    const std::string stored = snapshot();
+    solve();
+    EXPECT_EQ(snapshot(), stored);
+
+    // A fixed container reaches the run on the units the solver numbers them by, and comes back unchanged.
+    const int fixedNo = scalar("SELECT min(ContNo) FROM solut");
+    fixContainer(fixedNo);
+    const QStringList fixedRows = positOf(fixedNo);
+    settings.ActiveOpt.Rand = 5;
+    solve();
+    EXPECT_EQ(positOf(fixedNo), fixedRows);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FixCont FROM solut WHERE ContNo = %1").arg(fixedNo)), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM posit"), 7);
 }
 
 TEST_F(SolverGlueTest, AStoredSolutionRebuildsIntoThePlanThatWasWritten)
@@ -296,7 +325,7 @@ TEST_F(SolverGlueTest, FixedBoxesWithoutAUnitAreDroppedAndTheLoadingNumbersClose
     EXPECT_EQ(start.LoadNo[5], 2);
     EXPECT_EQ(start.ContNo[6], 3);
     EXPECT_EQ(start.LoadNo[6], 1);
-    EXPECT_TRUE(testsupport::planInvariantFaults(countsOf(start, glue->task())).empty());
+    EXPECT_TRUE(testsupport::planInvariantFaults(solvercheck::countsOf(start, glue->task())).empty());
 }
 
 TEST_F(SolverGlueTest, AFixedContainerWhoseTypeHasNoUnitLeftIsDroppedWithAWarning)
@@ -599,7 +628,7 @@ TEST_P(DamagedRowTest, IsReportedOnceAndNotUsed)
         const bool dropped = std::find(unplaced.begin(), unplaced.end(), n) != unplaced.end();
         EXPECT_EQ(plan.ContNo[n], dropped ? 0 : written.ContNo[n]) << "box " << n;
     }
-    const std::vector<std::string> faults = testsupport::planInvariantFaults(countsOf(plan, glue->task()));
+    const std::vector<std::string> faults = testsupport::planInvariantFaults(solvercheck::countsOf(plan, glue->task()));
     EXPECT_TRUE(faults.empty()) << faults.front();
     EXPECT_EQ(snapshot(), stored);
 }
@@ -626,5 +655,5 @@ TEST_F(SolverGlueTest, ADamagedFixedBoxIsReportedAndTheRestOfItsContainerKept)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].second.startsWith(GlueTexts().damagedStoredRows));
     EXPECT_EQ(glue->TaskPlan().BoxLoad[3], 2);
-    EXPECT_TRUE(testsupport::planInvariantFaults(countsOf(glue->TaskPlan(), glue->task())).empty());
+    EXPECT_TRUE(testsupport::planInvariantFaults(solvercheck::countsOf(glue->TaskPlan(), glue->task())).empty());
 }
