@@ -6,11 +6,13 @@
 #include "taskdb/DataModule.h"
 #include "taskdb/SettingsFile.h"
 #include "taskdb/SolverGlue.h"
+#include "taskdb/TaskEvents.h"
 
 #include <QDate>
 #include <QHash>
 #include <QSet>
 #include <limits>
+#include <optional>
 
 namespace taskdb {
 
@@ -91,7 +93,9 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
 {
     solver::TaskArrays& task = *m_task;
     auto failed = [this](const QString& why) {
-        return GlueResult { false, m_texts.writeFailed + QLatin1Char('\r') + why };
+        // The plan held is not the stored one.
+        m_dm.PlanTaskID = 0;
+        return GlueResult { false, Message::box(MsgType::Error).text(m_texts.writeFailed).lineBreak().text(why) };
     };
 
     m_progress->setPhaseText(m_texts.writingDb.toStdString());
@@ -107,6 +111,10 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
             return failed(QStringLiteral("container %1: load out of range").arg(c));
     }
 
+    // The totals are computed once when the write ends, also after a rollback.
+    std::optional<TaskEvents::BulkWork> bulk;
+    if (m_events)
+        bulk.emplace(*m_events);
     QuietViews quiet { &m_dm.tc, &m_dm.tb, &m_dm.solut, &m_dm.distr, &m_dm.posit };
     m_progress->setOuterPosition(5);
     SqliteConnection& db = m_dm.database().connection();
@@ -189,7 +197,10 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
         return failed(error);
     // The task row goes last, so that its after-post handling (the task page's totals and buttons) sees the
     // whole new solution.
-    const OptimizerSettings& opt = m_settings.ActiveOpt;
+    // The plan being written is the one the picture and the gross figures may read from now on.
+    if (&plan == m_resultPlan.get())
+        m_dm.PlanTaskID = taskId;
+    const OptimizerSettings& opt = m_dm.ActiveOpt;
     Dataset& tasks = m_dm.tasks;
     if (!tasks.edit() || !tasks.setValue(QStringLiteral("Solut"), true)
         || !tasks.setValue(QStringLiteral("Date"), QDate::currentDate())
@@ -208,7 +219,7 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
 GlueResult SolverGlue::ClearTaskSolution()
 {
     auto failed = [this](const QString& why) {
-        return GlueResult { false, m_texts.clearFailed + QLatin1Char('\r') + why };
+        return GlueResult { false, Message::box(MsgType::Error).text(m_texts.clearFailed).lineBreak().text(why) };
     };
 
     m_progress->setPhaseText(m_texts.clearingSolution.toStdString());
@@ -217,7 +228,13 @@ GlueResult SolverGlue::ClearTaskSolution()
     const int taskId = currentTaskId();
     if (taskId == 0)
         return failed(m_texts.noCurrentTask);
+    // The plan held for this task is about to lose its unfixed containers.
+    if (m_dm.PlanTaskID == taskId)
+        m_dm.PlanTaskID = 0;
 
+    std::optional<TaskEvents::BulkWork> bulk;
+    if (m_events)
+        bulk.emplace(*m_events);
     QuietViews quiet { &m_dm.tc, &m_dm.tb, &m_dm.solut, &m_dm.distr, &m_dm.posit };
     SqliteConnection& db = m_dm.database().connection();
     WriteTransaction transaction(m_dm.database());
@@ -265,7 +282,7 @@ GlueResult SolverGlue::ClearTaskSolution()
         if (types.contains(typeId))
             ++used[typeId];
         else
-            show(MessageKind::Error, m_texts.contFixError);
+            show(Message::box(MsgType::Error).text(m_texts.contFixError));
         kindsOf.reset();
         if (!kindsOf.bindAll({ taskId, kept.int64(0) }))
             return failed(db.lastError());
@@ -274,7 +291,7 @@ GlueResult SolverGlue::ClearTaskSolution()
             if (kinds.contains(kindId))
                 placed[kindId] += int(kindsOf.int64(1));
             else
-                show(MessageKind::Error, m_texts.boxFixError);
+                show(Message::box(MsgType::Error).text(m_texts.boxFixError));
         }
         if (kindsOf.failed())
             return failed(db.lastError());
@@ -296,10 +313,6 @@ GlueResult SolverGlue::ClearTaskSolution()
         return failed(tasks.lastError());
     if (!transaction.commit(&error))
         return failed(error);
-    m_progress->setOuterPosition(90);
-    // The plan held for this task is the one just cleared.
-    if (m_dm.PlanTaskID == taskId)
-        m_dm.PlanTaskID = 0;
     m_progress->setOuterPosition(100);
     return {};
 }

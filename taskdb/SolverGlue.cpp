@@ -84,7 +84,7 @@ SolverRun defaultSolverRun()
     };
 }
 
-SolverGlue::SolverGlue(TDMForm& dm, ProgramSettings& settings)
+SolverGlue::SolverGlue(TDMForm& dm, ProgramSettings& settings, DataModuleUi& ui)
     : m_dm(dm)
     , m_settings(settings)
     , m_task(std::make_unique<solver::TaskArrays>())
@@ -93,6 +93,7 @@ SolverGlue::SolverGlue(TDMForm& dm, ProgramSettings& settings)
     , m_nullProgress(std::make_unique<solver::NullProgress>())
     , m_progress(m_nullProgress.get())
     , m_clock(&solver::systemClock())
+    , m_ui(ui)
     , m_run(defaultSolverRun())
 {
 }
@@ -106,10 +107,9 @@ void SolverGlue::setProgress(solver::ProgressSink* progress)
 
 void SolverGlue::setClock(solver::Clock* clock) { m_clock = clock ? clock : &solver::systemClock(); }
 
-void SolverGlue::show(MessageKind kind, const QString& text)
+void SolverGlue::show(const Message& message)
 {
-    if (m_messages)
-        m_messages(kind, text);
+    m_ui.tell(message);
     // The message box covered the progress window.
     m_progress->repaint();
 }
@@ -124,7 +124,7 @@ void SolverGlue::reportDamaged(const QStringList& lines)
     text << lines.mid(0, shown);
     if (lines.size() > shown)
         text << QStringLiteral("... (%1)").arg(lines.size());
-    show(MessageKind::Warning, text.join(QLatin1Char('\r')));
+    show(Message::box(MsgType::Warning).text(text.join(QLatin1Char('\r'))));
 }
 
 int SolverGlue::currentTaskId() const
@@ -137,9 +137,13 @@ GlueResult SolverGlue::LoadTaskFromTables()
     using solver::MaxBoxUnits;
     using solver::MaxContUnits;
     solver::TaskArrays& task = *m_task;
-    auto fail = [](const QString& message) { return GlueResult { false, message }; };
+    auto fail = [](const Message& message) { return GlueResult { false, message }; };
+    auto failText = [](const QString& text) { return GlueResult { false, Message::box(MsgType::Error).text(text) }; };
     auto dbFail = [this](const QString& error) {
-        return GlueResult { false, m_texts.taskRejected + QLatin1Char('\r') + error };
+        return GlueResult { false, Message::box(MsgType::Error).text(m_texts.taskRejected).lineBreak().text(error) };
+    };
+    auto damaged = [this](const QString& row) {
+        return GlueResult { false, Message::box(MsgType::Error).text(m_texts.damagedTaskRow).lineBreak().text(row) };
     };
 
     m_progress->setPhaseText(m_texts.readingTask.toStdString());
@@ -148,7 +152,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
 
     const int taskId = currentTaskId();
     if (taskId == 0)
-        return fail(m_texts.noCurrentTask);
+        return failText(m_texts.noCurrentTask);
     const Dataset& tasks = m_dm.tasks;
     task.params.TaskOnSide = tasks.asBool(QStringLiteral("OnSide"));
     task.params.TaskOnBack = tasks.asBool(QStringLiteral("OnBack"));
@@ -190,7 +194,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
             const auto tailDL = fitting<std::int16_t>(rows, 9);
             if (!typeId || !avail || *avail < 0 || !loadWt || !length || !width || !height || !noseWt || !tailWt
                 || !noseDL || !tailDL)
-                return fail(m_texts.damagedTaskRow + QLatin1Char('\r') + (r.name.isEmpty() ? rows.text(0) : r.name));
+                return damaged(r.name.isEmpty() ? rows.text(0) : r.name);
             r.typeId = *typeId;
             r.avail = *avail;
             r.loadWt = *loadWt;
@@ -227,7 +231,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
             const auto width = fitting<std::int16_t>(rows, 4);
             const auto height = fitting<std::int16_t>(rows, 5);
             if (!kindId || !total || *total < 0 || !weight || !length || !width || !height)
-                return fail(m_texts.damagedTaskRow + QLatin1Char('\r') + (r.name.isEmpty() ? rows.text(0) : r.name));
+                return damaged(r.name.isEmpty() ? rows.text(0) : r.name);
             r.kindId = *kindId;
             r.total = *total;
             r.weight = *weight;
@@ -251,12 +255,12 @@ GlueResult SolverGlue::LoadTaskFromTables()
     for (const ContRow& r : conts)
         contSum += r.avail;
     if (contSum > MaxContUnits)
-        return fail(m_texts.contLimit + QString::number(MaxContUnits));
+        return fail(Message::box(MsgType::Error).msg(GlueMsg::ContainerLimit).text(QString::number(MaxContUnits)));
     qint64 boxSum = 0;
     for (const BoxRow& r : boxes)
         boxSum += r.total;
     if (boxSum > MaxBoxUnits)
-        return fail(m_texts.boxLimit + QString::number(MaxBoxUnits));
+        return fail(Message::box(MsgType::Error).msg(GlueMsg::BoxLimit).text(QString::number(MaxBoxUnits)));
 
     m_progress->setOuterPosition(5);
     // Rows are read while the running sum is below the limit, so rows without units after the last full
@@ -267,7 +271,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
         if (s >= MaxContUnits)
             break;
         if (t == MaxContUnits)
-            return fail(m_texts.contRowsLimit + QString::number(MaxContUnits));
+            return failText(m_texts.contRowsLimit + QString::number(MaxContUnits));
         ++t;
         task.ContTypeID[t] = r.typeId;
         task.ContAvail[t] = r.avail;
@@ -295,7 +299,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
         if (s >= MaxBoxUnits)
             break;
         if (k == MaxBoxUnits)
-            return fail(m_texts.boxRowsLimit + QString::number(MaxBoxUnits));
+            return failText(m_texts.boxRowsLimit + QString::number(MaxBoxUnits));
         ++k;
         task.KindID[k] = r.kindId;
         task.KindTotal[k] = r.total;
@@ -322,7 +326,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
 
 void SolverGlue::ApplyRunSettings()
 {
-    const OptimizerSettings& opt = m_settings.ActiveOpt;
+    const OptimizerSettings& opt = m_dm.ActiveOpt;
     solver::RunParameters& p = m_task->params;
     p.RunSeed = opt.Rand;
     p.RunPower = opt.Intens;
@@ -340,7 +344,14 @@ void SolverGlue::ApplyRunSettings()
 
 PackResult SolverGlue::PackTask()
 {
-    auto refused = [](const QString& message) { return PackResult { PackStatus::Refused, message }; };
+    auto refused = [](const Message& message) { return PackResult { PackStatus::Refused, message }; };
+    auto refusedText = [](const QString& text) {
+        return PackResult { PackStatus::Refused, Message::box(MsgType::Error).text(text) };
+    };
+    auto rejected = [this](const std::string& reason) {
+        return PackResult { PackStatus::Refused,
+            Message::box(MsgType::Error).text(m_texts.taskRejected).lineBreak().text(QString::fromStdString(reason)) };
+    };
     // The arrays are about to change: until a plan is stored again no task's plan is held.
     m_dm.PlanTaskID = 0;
     const int taskId = currentTaskId();
@@ -351,17 +362,17 @@ PackResult SolverGlue::PackTask()
         return refused(loaded.message);
     // Without container units or boxes the run's scores would divide by zero.
     if (m_loadedContRows == 0)
-        return refused(m_texts.noContainers);
+        return refused(Message::box(MsgType::Error).msg(GlueMsg::DefineContainers));
     if (m_loadedBoxRows == 0)
-        return refused(m_texts.noBoxes);
+        return refused(Message::box(MsgType::Error).msg(GlueMsg::DefineBoxes));
     ApplyRunSettings();
     m_task->PrepareTask(m_random);
     if (m_task->ContCount == 0)
-        return refused(m_texts.noContainerUnits);
+        return refusedText(m_texts.noContainerUnits);
     if (m_task->BoxCount == 0)
-        return refused(m_texts.noBoxUnits);
+        return refusedText(m_texts.noBoxUnits);
     if (const solver::TaskValidation valid = solver::validateTask(*m_task); !valid.valid)
-        return refused(m_texts.taskRejected + QLatin1Char('\r') + QString::fromStdString(valid.reason));
+        return rejected(valid.reason);
 
     ReadFixedContainers(*m_taskPlan);
     if (RecomputeLoads)
@@ -380,9 +391,13 @@ PackResult SolverGlue::PackTask()
         outcome = { RunStatus::Failed, "unexpected error" };
     }
     if (outcome.status == RunStatus::Refused)
-        return refused(m_texts.taskRejected + QLatin1Char('\r') + QString::fromStdString(outcome.reason));
+        return rejected(outcome.reason);
     if (outcome.status == RunStatus::Failed)
-        return { PackStatus::Failed, m_texts.runFailed + QLatin1Char('\r') + QString::fromStdString(outcome.reason) };
+        return { PackStatus::Failed,
+            Message::box(MsgType::Error)
+                .text(m_texts.runFailed)
+                .lineBreak()
+                .text(QString::fromStdString(outcome.reason)) };
 
     if (const GlueResult written = WriteSolution(*m_resultPlan); !written.ok)
         return { PackStatus::Failed, written.message };

@@ -4,6 +4,7 @@
 #include "solver/Progress.h"
 #include "solver/Random.h"
 #include "solver/TaskArrays.h"
+#include "taskdb/DataModuleUi.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ class Clock;
 namespace taskdb {
 
 class TDMForm;
+class TaskEvents;
 struct ProgramSettings;
 
 // How one solver run ended. A stopped run (time budget or Esc) still hands back its best plan.
@@ -47,32 +49,32 @@ using SolverRun = std::function<RunOutcome(RunInput&)>;
 // The run of the packing solver itself.
 SolverRun defaultSolverRun();
 
-enum class MessageKind { Warning, Error };
-// Shows one message box with an OK button; \r in the text is a line break.
-using MessageSink = std::function<void(MessageKind, const QString&)>;
+// Message table indexes of the messages the glue shows.
+struct GlueMsg {
+    static constexpr int ContainerLimit = 38; // "Total container number exceeds limit: "
+    static constexpr int BoxLimit = 39; // "Total box number exceeds limit: "
+    static constexpr int DefineContainers = 42; // "You should define container(s)"
+    static constexpr int DefineBoxes = 43; // "You should define boxes"
+    static constexpr int ContainerToFixDeficit = 91; // "Container to fix deficit for:"
+    static constexpr int FixingOmitted = 92; // "Its fixing omited"
+    static constexpr int BoxToFixDeficit = 93; // "Box to fix deficit for:"
+};
 
-// Texts that the glue shows. The windows fill them from the text tables of the active language; the
-// defaults are the English texts.
+// Texts of the glue that are not in the message table: the progress window's phase texts, which the
+// windows fill from the caption table of the active language, and the glue's own reports. The defaults are
+// the English texts.
 struct GlueTexts {
     // Phase texts of the progress window.
     QString readingTask = QStringLiteral("Reading DB task...");
     QString clearingSolution = QStringLiteral("Clearing DB solution...");
     QString fixedProcessing = QStringLiteral("Fixed objects processing...");
     QString writingDb = QStringLiteral("Writing DB...");
-    // A fixed container or box that finds no unit in the task any more.
-    QString contFixDeficit = QStringLiteral("Container to fix deficit for:");
-    QString boxFixDeficit = QStringLiteral("Box to fix deficit for:");
-    QString fixingOmitted = QStringLiteral("Its fixing omited");
     // A kept fixed container whose type or kind is no longer among the task's rows.
     QString contFixError = QStringLiteral("ContFix Error ");
     QString boxFixError = QStringLiteral("BoxFix Error ");
-    // Tasks the solver cannot take.
-    QString contLimit = QStringLiteral("Total container number exceeds limit: ");
-    QString boxLimit = QStringLiteral("Total box number exceeds limit: ");
+    // Tasks the solver cannot take, and failures.
     QString contRowsLimit = QStringLiteral("Container types exceed limit: ");
     QString boxRowsLimit = QStringLiteral("Box kinds exceed limit: ");
-    QString noContainers = QStringLiteral("You should define container(s)");
-    QString noBoxes = QStringLiteral("You should define boxes");
     QString noContainerUnits = QStringLiteral("No container of this task is available:\rset the number of available "
                                               "containers");
     QString noBoxUnits = QStringLiteral("This task has no boxes to pack:\rset the number of boxes");
@@ -94,12 +96,12 @@ enum class PackStatus {
 
 struct GlueResult {
     bool ok = true;
-    QString message; // what to tell the user when not ok
+    Message message; // what to tell the user when not ok
 };
 
 struct PackResult {
     PackStatus status = PackStatus::Solved;
-    QString message; // what to tell the user for Refused and Failed
+    Message message; // what to tell the user for Refused and Failed
     bool stored() const { return status == PackStatus::Solved || status == PackStatus::Stopped; }
 };
 
@@ -112,9 +114,12 @@ struct PackResult {
 // Every write is one transaction: a run that is refused or fails, or a write that fails, leaves the
 // stored solution and the task row exactly as they were. Stored rows are checked before they are used,
 // since a database may come from another user through the Import database.
+//
+// The run uses the data module's active optimizer settings; the stacking switches and StrictOver come from
+// the settings record that the windows keep. Messages go to the windows through ui.
 class SolverGlue {
 public:
-    SolverGlue(TDMForm& dm, ProgramSettings& settings);
+    SolverGlue(TDMForm& dm, ProgramSettings& settings, DataModuleUi& ui);
     ~SolverGlue();
     SolverGlue(const SolverGlue&) = delete;
     SolverGlue& operator=(const SolverGlue&) = delete;
@@ -122,7 +127,8 @@ public:
     // Without these the glue shows nothing and the solver uses the wall clock.
     void setProgress(solver::ProgressSink* progress);
     void setClock(solver::Clock* clock);
-    void setMessageSink(MessageSink sink) { m_messages = std::move(sink); }
+    // With the task events in place the task totals are computed once after each write, not per row.
+    void setTaskEvents(TaskEvents* events) { m_events = events; }
     void setSolverRun(SolverRun run) { m_run = std::move(run); }
     void setTexts(const GlueTexts& texts) { m_texts = texts; }
     // What the solver shows in the progress window during a run.
@@ -172,7 +178,7 @@ private:
         QString kind;
     };
     std::vector<StoredBox> storedBoxes(int taskId, qint64 contNo, bool* ok);
-    void show(MessageKind kind, const QString& text);
+    void show(const Message& message);
     void reportDamaged(const QStringList& lines);
     int currentTaskId() const;
     bool boxFits(int unit, const StoredBox& box, QString* why) const;
@@ -190,7 +196,8 @@ private:
     std::unique_ptr<solver::NullProgress> m_nullProgress;
     solver::ProgressSink* m_progress;
     solver::Clock* m_clock;
-    MessageSink m_messages;
+    DataModuleUi& m_ui;
+    TaskEvents* m_events = nullptr;
     SolverRun m_run;
     GlueTexts m_texts;
     solver::ProgressTexts m_progressTexts;

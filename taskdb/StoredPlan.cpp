@@ -177,8 +177,12 @@ void SolverGlue::ReadFixedContainers(solver::LoadPlan& plan)
         while (c <= task.ContCount && (task.ContTypeID[task.ContType[c]] != stored.typeId || plan.FixCont[c]))
             ++c;
         if (c > task.ContCount) {
-            show(MessageKind::Warning,
-                m_texts.contFixDeficit + QLatin1Char('\r') + stored.type + QLatin1Char('\r') + m_texts.fixingOmitted);
+            show(Message::box(MsgType::Warning)
+                     .msg(GlueMsg::ContainerToFixDeficit)
+                     .lineBreak()
+                     .text(stored.type)
+                     .lineBreak()
+                     .msg(GlueMsg::FixingOmitted));
             continue;
         }
         plan.FixCont[c] = true;
@@ -190,8 +194,12 @@ void SolverGlue::ReadFixedContainers(solver::LoadPlan& plan)
             while (n <= task.BoxCount && (task.KindID[task.BoxKind[n]] != box.kindId || plan.ContNo[n] != 0))
                 ++n;
             if (n > task.BoxCount) {
-                show(MessageKind::Warning,
-                    m_texts.boxFixDeficit + QLatin1Char('\r') + box.kind + QLatin1Char('\r') + m_texts.fixingOmitted);
+                show(Message::box(MsgType::Warning)
+                         .msg(GlueMsg::BoxToFixDeficit)
+                         .lineBreak()
+                         .text(box.kind)
+                         .lineBreak()
+                         .msg(GlueMsg::FixingOmitted));
                 continue;
             }
             QString why;

@@ -9,6 +9,7 @@
 #include "taskdb/DataModule.h"
 #include "taskdb/SettingsFile.h"
 #include "taskdb/SolverGlue.h"
+#include "taskdb/TaskEvents.h"
 #include "taskdb/WorkFolder.h"
 
 #include <QElapsedTimer>
@@ -72,7 +73,7 @@ bool buildTask(TDMForm& dm)
             && dm.boxes.post();
         kinds.push_back(dm.boxes.asInt("KindID"));
     }
-    ok = ok && dm.tasks.append() && dm.tasks.setValue("Name", "Bench") && dm.tasks.post();
+    ok = ok && dm.tasks.append() && dm.tasks.edit() && dm.tasks.setValue("Name", "Bench") && dm.tasks.post();
     for (int type : types)
         ok = ok && dm.tc.appendRecord({ {}, type, kUnitsPerType });
     for (int kind : kinds)
@@ -97,11 +98,20 @@ void print(const char* what, const Figures& f)
     std::printf("%-56s mean %8.2f ms   max %8.2f ms   (%d runs)\n", what, f.mean, f.max, kRuns);
 }
 
+// Messages of the table are shown by their index: the benchmark has no text tables.
+QString tableIndex(int index) { return QStringLiteral("#%1 ").arg(index); }
+
 [[noreturn]] void fail(const QString& why)
 {
     std::fprintf(stderr, "failed: %s\n", qPrintable(why));
     std::exit(1);
 }
+
+// No message may come up during the benchmark.
+class QuietUi : public DataModuleUi {
+public:
+    Answer ask(const Message& message) override { fail(message.compose(tableIndex)); }
+};
 
 } // namespace
 
@@ -114,18 +124,20 @@ int main(int argc, char** argv)
     if (!prepareDatabaseLocations(&error))
         fail(error);
     TDMForm dm;
+    QuietUi ui;
+    TaskEvents events(dm, ui); // the task totals follow every write, as in the program
+    dm.ActiveOpt.Intens = 0;
+    dm.ActiveOpt.LastOff = false; // keep every loaded container, so that all boxes are written
     if (!dm.TablesActive(true) || !buildTask(dm))
         fail(dm.lastError());
 
     ProgramSettings settings;
-    settings.ActiveOpt.Intens = 0;
-    settings.ActiveOpt.LastOff = false; // keep every loaded container, so that all boxes are written
-    SolverGlue glue(dm, settings);
+    SolverGlue glue(dm, settings, ui);
+    glue.setTaskEvents(&events);
     solver::NullProgress progress;
     solver::ManualClock clock;
     glue.setProgress(&progress);
     glue.setClock(&clock);
-    glue.setMessageSink([](MessageKind, const QString& text) { fail(text); });
     double runMs = 0;
     const SolverRun run = grid ? SolverRun(gridPack) : defaultSolverRun();
     glue.setSolverRun([&runMs, &run](RunInput& in) {
@@ -144,7 +156,7 @@ int main(int argc, char** argv)
         const PackResult solved = glue.PackTask();
         const double total = double(timer.nsecsElapsed()) / 1e6;
         if (solved.status != PackStatus::Solved)
-            fail(solved.message);
+            fail(solved.message.compose(tableIndex));
         outside.add(total - runMs);
         inSolver.add(runMs);
         // The figures mean nothing unless the whole solution was stored.
@@ -154,12 +166,12 @@ int main(int argc, char** argv)
 
         timer.start();
         if (const GlueResult loaded = glue.LoadTaskPlan(); !loaded.ok || glue.ResultPlan().BoxPlaced != placed)
-            fail(loaded.message);
+            fail(loaded.message.compose(tableIndex));
         view.add(double(timer.nsecsElapsed()) / 1e6);
 
         timer.start();
         if (const GlueResult cleared = glue.ClearTaskSolution(); !cleared.ok)
-            fail(cleared.message);
+            fail(cleared.message.compose(tableIndex));
         clear.add(double(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("Stored task: %d container units, %d boxes, %d placed by the %s\n", kTypes * kUnitsPerType,

@@ -1,4 +1,4 @@
-#include "TaskDbFixture.h"
+#include "RulesFixture.h"
 
 #include "solver/Clock.h"
 #include "solver/PlanEvaluation.h"
@@ -14,6 +14,30 @@
 using namespace taskdb;
 
 namespace {
+
+// The message table's English texts of the glue's messages, and the data rules' ones.
+QString english(int index)
+{
+    switch (index) {
+    case GlueMsg::ContainerLimit:
+        return QStringLiteral("Total container number exceeds limit: ");
+    case GlueMsg::BoxLimit:
+        return QStringLiteral("Total box number exceeds limit: ");
+    case GlueMsg::DefineContainers:
+        return QStringLiteral("You should define container(s)");
+    case GlueMsg::DefineBoxes:
+        return QStringLiteral("You should define boxes");
+    case GlueMsg::ContainerToFixDeficit:
+        return QStringLiteral("Container to fix deficit for:");
+    case GlueMsg::FixingOmitted:
+        return QStringLiteral("Its fixing omited");
+    case GlueMsg::BoxToFixDeficit:
+        return QStringLiteral("Box to fix deficit for:");
+    }
+    return ruleMessageText(index);
+}
+
+QString composed(const Message& m) { return m.compose(english); }
 
 // A stand-in for the packing solver that places boxes predictably: it walks the container units in the
 // given order, skips those that already hold boxes (the fixed ones), and lines up the unplaced boxes along
@@ -52,22 +76,22 @@ RunOutcome linePack(RunInput& in, const std::vector<int>& order)
 // A task of two container types (Small 100 long, two units; Big 200 long, one unit) and three box kinds
 // (four A 40 long, three B 30 long, one C that fits nowhere), solved by the line packer. Box units 1-4 are
 // A, 5-7 B, 8 C; container units 1-2 Small, 3 Big.
-class SolverGlueTest : public DataModuleTest {
+class SolverGlueTest : public RulesTest {
 protected:
     void SetUp() override
     {
-        DataModuleTest::SetUp();
-        settings.ActiveOpt.Intens = 7;
-        settings.ActiveOpt.Time = 60;
-        settings.ActiveOpt.Rand = 9;
-        settings.ActiveOpt.Qg = 3;
-        settings.ActiveOpt.Qw = 40;
-        settings.ActiveOpt.Over = 50;
-        settings.ActiveOpt.LastOff = false;
-        glue = std::make_unique<SolverGlue>(*dm, settings);
+        RulesTest::SetUp();
+        dm->ActiveOpt.Intens = 7;
+        dm->ActiveOpt.Time = 60;
+        dm->ActiveOpt.Rand = 9;
+        dm->ActiveOpt.Qg = 3;
+        dm->ActiveOpt.Qw = 40;
+        dm->ActiveOpt.Over = 50;
+        dm->ActiveOpt.LastOff = false;
+        glue = std::make_unique<SolverGlue>(*dm, settings, ui);
+        glue->setTaskEvents(events.get());
         glue->setProgress(&progress);
         glue->setClock(&clock);
-        glue->setMessageSink([this](MessageKind kind, const QString& text) { messages.push_back({ kind, text }); });
         glue->setSolverRun([this](RunInput& in) {
             ++runs;
             return linePack(in, order);
@@ -76,7 +100,7 @@ protected:
     void TearDown() override
     {
         glue.reset();
-        DataModuleTest::TearDown();
+        RulesTest::TearDown();
     }
 
     void makeTask()
@@ -86,7 +110,7 @@ protected:
         kindA = addBox("A", 40, 50, 50, 10);
         kindB = addBox("B", 30, 50, 50, 20);
         kindC = addBox("C", 300, 50, 50, 5);
-        taskId = addTask("T");
+        taskId = newTask("T");
         ASSERT_TRUE(dm->tc.appendRecord({ {}, small, 2 })) << dm->tc.lastError().toStdString();
         ASSERT_TRUE(dm->tc.appendRecord({ {}, big, 1 }));
         ASSERT_TRUE(dm->tb.appendRecord({ {}, kindA, 4 })) << dm->tb.lastError().toStdString();
@@ -96,7 +120,7 @@ protected:
     void solve(PackStatus expected = PackStatus::Solved)
     {
         const PackResult result = glue->PackTask();
-        ASSERT_EQ(result.status, expected) << result.message.toStdString();
+        ASSERT_EQ(result.status, expected) << composed(result.message).toStdString();
     }
     void sql(const QString& statement)
     {
@@ -141,9 +165,17 @@ protected:
         sql(QStringLiteral("UPDATE solut SET FixCont = 1 WHERE ContNo = %1").arg(contNo));
         ASSERT_TRUE(dm->solut.refresh());
     }
+    // The messages shown, composed in English.
+    std::vector<std::pair<MsgType, QString>> messages() const
+    {
+        std::vector<std::pair<MsgType, QString>> out;
+        for (const Message& m : ui.shown)
+            out.push_back({ m.type, composed(m) });
+        return out;
+    }
     bool saw(const QString& text) const
     {
-        for (const auto& m : messages) {
+        for (const auto& m : messages()) {
             if (m.second.contains(text))
                 return true;
         }
@@ -154,7 +186,6 @@ protected:
     solver::NullProgress progress;
     solver::ManualClock clock;
     std::unique_ptr<SolverGlue> glue;
-    std::vector<std::pair<MessageKind, QString>> messages;
     std::vector<int> order { 1, 2, 3 };
     int runs = 0;
     int small = 0, big = 0, kindA = 0, kindB = 0, kindC = 0, taskId = 0;
@@ -191,15 +222,18 @@ TEST_F(SolverGlueTest, SolvingStoresTheTaskRowCountsAndSolutionRows)
                      "= s.ContNo)"),
         0);
     EXPECT_EQ(scalar("SELECT count(*) FROM (SELECT BoxNo FROM posit GROUP BY BoxNo HAVING count(*) > 1)"), 0);
-    // The views follow the stored rows.
+    // The views and the task page follow the stored rows.
     EXPECT_EQ(dm->solut.recordCount(), 2);
+    EXPECT_TRUE(dm->TaskSolved);
+    EXPECT_EQ(ui.totals.UsdNmb, 2);
+    EXPECT_EQ(ui.totals.LftNmb, 1);
     EXPECT_EQ(progress.phaseText, "Writing DB...");
 }
 
 TEST_F(SolverGlueTest, ARealRunIsStoredRebuiltAsWrittenAndRepeatable)
 {
     makeTask();
-    settings.ActiveOpt.Intens = 1;
+    dm->ActiveOpt.Intens = 1;
     glue->setSolverRun(defaultSolverRun());
     solve();
     const solver::LoadPlan written = glue->ResultPlan();
@@ -228,7 +262,7 @@ TEST_F(SolverGlueTest, ARealRunIsStoredRebuiltAsWrittenAndRepeatable)
     const int fixedNo = scalar("SELECT min(ContNo) FROM solut");
     fixContainer(fixedNo);
     const QStringList fixedRows = positOf(fixedNo);
-    settings.ActiveOpt.Rand = 5;
+    dm->ActiveOpt.Rand = 5;
     solve();
     EXPECT_EQ(positOf(fixedNo), fixedRows);
     EXPECT_EQ(scalar(QStringLiteral("SELECT FixCont FROM solut WHERE ContNo = %1").arg(fixedNo)), 1);
@@ -262,7 +296,7 @@ TEST_F(SolverGlueTest, AStoredSolutionRebuildsIntoThePlanThatWasWritten)
     EXPECT_EQ(rebuilt.BoxPlaced, 7);
     EXPECT_EQ(dm->PlanTaskID, taskId);
     EXPECT_EQ(snapshot(), stored); // viewing deletes nothing
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(SolverGlueTest, FixedContainersSurviveASecondRunAndAClearing)
@@ -290,6 +324,9 @@ TEST_F(SolverGlueTest, FixedContainersSurviveASecondRunAndAClearing)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Placed FROM tb WHERE KindID = %1").arg(kindA)), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Placed FROM tb WHERE KindID = %1").arg(kindB)), 3);
     EXPECT_EQ(dm->tb.recordCount(), 3);
+    EXPECT_FALSE(dm->TaskSolved);
+    EXPECT_EQ(ui.totals.UsdNmb, 1);
+    EXPECT_EQ(ui.totals.LftNmb, 5);
 
     // The next run reads the kept container back as fixed.
     order = { 1, 2, 3 };
@@ -297,7 +334,7 @@ TEST_F(SolverGlueTest, FixedContainersSurviveASecondRunAndAClearing)
     EXPECT_EQ(positOf(3), fixedRows);
     EXPECT_EQ(scalar("SELECT FixCont FROM solut WHERE ContNo = 3"), 1);
     EXPECT_TRUE(glue->TaskPlan().FixCont[3]);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(SolverGlueTest, FixedBoxesWithoutAUnitAreDroppedAndTheLoadingNumbersCloseUp)
@@ -350,9 +387,9 @@ TEST_F(SolverGlueTest, ClearingReportsAKeptContainerWhoseTypeLeftTheTaskAndKeeps
     sql(QStringLiteral("DELETE FROM tc WHERE TypeID = %1").arg(big));
     ASSERT_TRUE(dm->tc.refresh());
     ASSERT_TRUE(glue->ClearTaskSolution().ok);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].first, MessageKind::Error);
-    EXPECT_EQ(messages[0].second, "ContFix Error ");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].first, MsgType::Error);
+    EXPECT_EQ(messages()[0].second, "ContFix Error ");
     EXPECT_EQ(scalar("SELECT count(*) FROM posit WHERE ContNo = 3"), 3);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Placed FROM tb WHERE KindID = %1").arg(kindB)), 3);
     EXPECT_EQ(scalar("SELECT sum(Used) FROM tc"), 0);
@@ -361,6 +398,7 @@ TEST_F(SolverGlueTest, ClearingReportsAKeptContainerWhoseTypeLeftTheTaskAndKeeps
 TEST_F(SolverGlueTest, TheRunSeesTheTaskAndTheSettingsAsStored)
 {
     makeTask();
+    sql(QStringLiteral("UPDATE conts SET FillDir = 'Bogus' WHERE TypeID = %1").arg(small));
     sql(QStringLiteral("UPDATE conts SET FillDir = 'AnyVrt', Mark = 'ABCDE' WHERE TypeID = %1").arg(big));
     sql(QStringLiteral("UPDATE boxes SET Mark = 'xyz' WHERE KindID = %1").arg(kindA));
     sql(QStringLiteral("UPDATE tasks SET OnSide = 1, OnBack = 0, TurnOn = 1, DefltOn = 0 WHERE TaskID = %1")
@@ -378,7 +416,7 @@ TEST_F(SolverGlueTest, TheRunSeesTheTaskAndTheSettingsAsStored)
     solve();
 
     EXPECT_EQ(seen.ContTypeCount, 2);
-    EXPECT_EQ(seen.ContFillDir[1], solver::FillLength); // no word stored
+    EXPECT_EQ(seen.ContFillDir[1], solver::FillLength); // not one of the six words
     EXPECT_EQ(seen.ContFillDir[2], solver::FillAnyVrt);
     EXPECT_EQ(seen.ContMark[2], "ABC");
     EXPECT_EQ(seen.KindMark[1], "xy");
@@ -413,11 +451,11 @@ public:
     // Exposed to the case table.
     using SolverGlueTest::addBox;
     using SolverGlueTest::addContainer;
-    using SolverGlueTest::addTask;
     using SolverGlueTest::big;
     using SolverGlueTest::dm;
     using SolverGlueTest::kindA;
     using SolverGlueTest::makeTask;
+    using SolverGlueTest::newTask;
     using SolverGlueTest::sql;
 };
 
@@ -426,7 +464,7 @@ TEST_P(RefusedTaskTest, IsRefusedBeforeTheRunWithAMessage)
     GetParam().build(*this);
     const PackResult result = glue->PackTask();
     EXPECT_EQ(result.status, PackStatus::Refused);
-    EXPECT_TRUE(result.message.startsWith(GetParam().message)) << result.message.toStdString();
+    EXPECT_TRUE(composed(result.message).startsWith(GetParam().message)) << composed(result.message).toStdString();
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM solut") + scalar("SELECT count(*) FROM tasks WHERE Solut = 1"), 0);
 }
@@ -438,12 +476,12 @@ std::vector<RefusedCase> refusedCases()
     const GlueTexts texts;
     auto boxesOnly = [](RefusedTaskTest& t) {
         const int kind = t.addBox("A", 10, 10, 10, 1);
-        t.addTask("T");
+        t.newTask("T");
         ASSERT_TRUE(t.dm->tb.appendRecord({ {}, kind, 5 }));
     };
     auto containersOnly = [](RefusedTaskTest& t) {
         const int type = t.addContainer("C", 100, 100, 100);
-        t.addTask("T");
+        t.newTask("T");
         ASSERT_TRUE(t.dm->tc.appendRecord({ {}, type, 1 }));
     };
     auto typeRows = [](RefusedTaskTest& t, const std::vector<int>& avail) {
@@ -451,17 +489,22 @@ std::vector<RefusedCase> refusedCases()
         std::vector<int> types;
         for (size_t i = 0; i < avail.size(); ++i)
             types.push_back(t.addContainer(QStringLiteral("C%1").arg(i), 100, 100, 100));
-        t.addTask("T");
+        t.newTask("T");
+        // Through the file, since the task page takes no row without containers.
         for (size_t i = 0; i < avail.size(); ++i)
-            ASSERT_TRUE(t.dm->tc.appendRecord({ {}, types[i], avail[i] }));
+            t.sql(QStringLiteral("INSERT INTO tc (TaskID, TypeID, Avail) VALUES (%1, %2, %3)")
+                      .arg(t.dm->tasks.asInt("TaskID"))
+                      .arg(types[i])
+                      .arg(avail[i]));
+        ASSERT_TRUE(t.dm->tc.refresh());
         ASSERT_TRUE(t.dm->tb.appendRecord({ {}, kind, 5 }));
     };
     std::vector<int> thirteenRows(13, 0);
     thirteenRows.back() = 1;
     auto wrap = [](auto f) { return [f](SolverGlueTest& t) { f(static_cast<RefusedTaskTest&>(t)); }; };
     return {
-        { "NoContainerRows", wrap(boxesOnly), texts.noContainers },
-        { "NoBoxRows", wrap(containersOnly), texts.noBoxes },
+        { "NoContainerRows", wrap(boxesOnly), QStringLiteral("You should define container(s)") },
+        { "NoBoxRows", wrap(containersOnly), QStringLiteral("You should define boxes") },
         { "NoContainerAvailable", wrap([typeRows](RefusedTaskTest& t) {
              typeRows(t, { 0, 0 });
          }),
@@ -474,12 +517,12 @@ std::vector<RefusedCase> refusedCases()
         { "ThirteenContainers", wrap([typeRows](RefusedTaskTest& t) {
              typeRows(t, { 10, 3 });
          }),
-            texts.contLimit + "12" },
+            QStringLiteral("Total container number exceeds limit: 12") },
         { "ThousandAndOneBoxes", wrap([](RefusedTaskTest& t) {
              t.makeTask();
              t.sql("UPDATE tb SET Total = 999 WHERE KindID = 1");
          }),
-            texts.boxLimit + "1000" },
+            QStringLiteral("Total box number exceeds limit: 1000") },
         // Rows without units must not carry the read past the arrays.
         { "MoreContainerRowsThanTheArraysHold",
             wrap([typeRows, thirteenRows](RefusedTaskTest& t) { typeRows(t, thirteenRows); }),
@@ -518,8 +561,8 @@ struct FailureCase {
 
 class FailureTest : public SolverGlueTest, public ::testing::WithParamInterface<FailureCase> {
 public:
+    using SolverGlueTest::dm;
     using SolverGlueTest::glue;
-    using SolverGlueTest::settings;
     using SolverGlueTest::sql;
 };
 
@@ -529,6 +572,7 @@ TEST_P(FailureTest, LeavesTheStoredSolutionUntouched)
     solve();
     fixContainer(3);
     const std::string before = snapshot();
+    const TaskTotals totalsBefore = ui.totals;
     const FailureCase& c = GetParam();
     c.inject(*this);
     order = { 3, 2, 1 };
@@ -537,11 +581,11 @@ TEST_P(FailureTest, LeavesTheStoredSolutionUntouched)
     if (c.clear) {
         const GlueResult result = glue->ClearTaskSolution();
         EXPECT_FALSE(result.ok);
-        message = result.message;
+        message = composed(result.message);
     } else {
         const PackResult result = glue->PackTask();
         EXPECT_EQ(result.status, c.status);
-        message = result.message;
+        message = composed(result.message);
         EXPECT_EQ(dm->PlanTaskID, 0);
     }
     EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
@@ -550,6 +594,7 @@ TEST_P(FailureTest, LeavesTheStoredSolutionUntouched)
     EXPECT_TRUE(dm->tasks.asBool("Solut"));
     EXPECT_EQ(dm->solut.recordCount(), 3);
     EXPECT_EQ(dm->tb.state(), Dataset::State::Browse);
+    EXPECT_EQ(ui.totals, totalsBefore);
 }
 
 namespace {
@@ -574,7 +619,7 @@ std::vector<FailureCase> failureCases()
         { "WritingTheTaskRowFails",
             [](SolverGlueTest& t) {
                 FailureTest& f = static_cast<FailureTest&>(t);
-                f.settings.ActiveOpt.Rand = 10;
+                f.dm->ActiveOpt.Rand = 10;
                 f.sql("CREATE TEMP TRIGGER f BEFORE UPDATE ON tasks BEGIN SELECT RAISE(ABORT, 'disk full'); END");
             },
             false, PackStatus::Failed, texts.writeFailed },
@@ -619,9 +664,9 @@ TEST_P(DamagedRowTest, IsReportedOnceAndNotUsed)
     const std::string stored = snapshot();
 
     ASSERT_TRUE(glue->LoadTaskPlan().ok);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].first, MessageKind::Warning);
-    EXPECT_TRUE(messages[0].second.startsWith(GlueTexts().damagedStoredRows));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].first, MsgType::Warning);
+    EXPECT_TRUE(messages()[0].second.startsWith(GlueTexts().damagedStoredRows));
     const solver::LoadPlan& plan = glue->ResultPlan();
     const std::vector<int>& unplaced = GetParam().unplaced;
     for (int n = 1; n <= glue->task().BoxCount; ++n) {
@@ -652,8 +697,8 @@ TEST_F(SolverGlueTest, ADamagedFixedBoxIsReportedAndTheRestOfItsContainerKept)
     fixContainer(3);
     sql("UPDATE posit SET PosY = 40 WHERE BoxNo = 6"); // 40 + 50 is wider than the container
     solve();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].second.startsWith(GlueTexts().damagedStoredRows));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].second.startsWith(GlueTexts().damagedStoredRows));
     EXPECT_EQ(glue->TaskPlan().BoxLoad[3], 2);
     EXPECT_TRUE(testsupport::planInvariantFaults(solvercheck::countsOf(glue->TaskPlan(), glue->task())).empty());
 }
