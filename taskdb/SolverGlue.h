@@ -1,0 +1,206 @@
+#pragma once
+
+#include "solver/LoadPlan.h"
+#include "solver/Progress.h"
+#include "solver/Random.h"
+#include "solver/TaskArrays.h"
+#include "taskdb/DataModuleUi.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace solver {
+class Clock;
+} // namespace solver
+
+namespace taskdb {
+
+class TDMForm;
+class TaskEvents;
+struct ProgramSettings;
+
+// How one solver run ended. A stopped run (time budget or Esc) still hands back its best plan.
+enum class RunStatus { Finished, Stopped, Refused, Failed };
+
+struct RunOutcome {
+    RunStatus status = RunStatus::Finished;
+    std::string reason; // for Refused and Failed
+};
+
+// What a solver run gets: the prepared task, the starting plan (empty but for the fixed containers) and
+// the plan to leave its best result in.
+struct RunInput {
+    solver::TaskArrays& task;
+    const solver::LoadPlan& taskPlan;
+    solver::LoadPlan& resultPlan;
+    solver::RandomGenerator& random;
+    solver::ProgressSink& progress;
+    solver::Clock& clock;
+    const solver::ProgressTexts& progressTexts;
+};
+
+// The solver run behind PackTask; tests and benchmarks put their own in its place.
+using SolverRun = std::function<RunOutcome(RunInput&)>;
+
+// The run of the packing solver itself.
+SolverRun defaultSolverRun();
+
+// Message table indexes of the messages the glue shows.
+struct GlueMsg {
+    static constexpr int ContainerLimit = 38; // "Total container number exceeds limit: "
+    static constexpr int BoxLimit = 39; // "Total box number exceeds limit: "
+    static constexpr int DefineContainers = 42; // "You should define container(s)"
+    static constexpr int DefineBoxes = 43; // "You should define boxes"
+    static constexpr int ContainerToFixDeficit = 91; // "Container to fix deficit for:"
+    static constexpr int FixingOmitted = 92; // "Its fixing omited"
+    static constexpr int BoxToFixDeficit = 93; // "Box to fix deficit for:"
+};
+
+// Texts of the glue that are not in the message table: the progress window's phase texts, which the
+// windows fill from the caption table of the active language, and the glue's own reports. The defaults are
+// the English texts.
+struct GlueTexts {
+    // Phase texts of the progress window.
+    QString readingTask = QStringLiteral("Reading DB task...");
+    QString clearingSolution = QStringLiteral("Clearing DB solution...");
+    QString fixedProcessing = QStringLiteral("Fixed objects processing...");
+    QString writingDb = QStringLiteral("Writing DB...");
+    // A kept fixed container whose type or kind is no longer among the task's rows.
+    QString contFixError = QStringLiteral("ContFix Error ");
+    QString boxFixError = QStringLiteral("BoxFix Error ");
+    // Tasks the solver cannot take, and failures.
+    QString contRowsLimit = QStringLiteral("Container types exceed limit: ");
+    QString boxRowsLimit = QStringLiteral("Box kinds exceed limit: ");
+    QString noContainerUnits = QStringLiteral("No container of this task is available:\rset the number of available "
+                                              "containers");
+    QString noBoxUnits = QStringLiteral("This task has no boxes to pack:\rset the number of boxes");
+    QString taskRejected = QStringLiteral("The task cannot be solved:");
+    QString damagedTaskRow = QStringLiteral("A row of this task holds a value out of range:");
+    QString damagedStoredRows = QStringLiteral("Stored solution rows that do not fit this task were skipped:");
+    QString runFailed = QStringLiteral("The solver run failed; the stored solution was left as it was:");
+    QString writeFailed = QStringLiteral("The solution could not be stored; the task was left as it was:");
+    QString clearFailed = QStringLiteral("The solution could not be cleared; the task was left as it was:");
+    QString noCurrentTask = QStringLiteral("There is no current task");
+};
+
+enum class PackStatus {
+    Solved, // the best plan is stored
+    Stopped, // stopped by the time budget or Esc; the best plan so far is stored
+    Refused, // the task cannot be solved as it is; nothing was changed
+    Failed, // the run or the write failed; nothing was changed
+};
+
+struct GlueResult {
+    bool ok = true;
+    Message message; // what to tell the user when not ok
+};
+
+struct PackResult {
+    PackStatus status = PackStatus::Solved;
+    Message message; // what to tell the user for Refused and Failed
+    bool stored() const { return status == PackStatus::Solved || status == PackStatus::Stopped; }
+};
+
+// The glue between the task tables of the data module and the packing solver: reads the current task into
+// the solver's model, runs the solver, writes the best plan back, rebuilds a stored solution for viewing
+// and clears a solution. It owns the solver's task arrays and the two shared plans (TaskPlan, the start of
+// a run; ResultPlan, the last run's best plan or the stored solution rebuilt), which the picture and the
+// chart read after a run or a LoadTaskPlan.
+//
+// Every write is one transaction: a run that is refused or fails, or a write that fails, leaves the
+// stored solution and the task row exactly as they were. Stored rows are checked before they are used,
+// since a database may come from another user through the Import database.
+//
+// The run uses the data module's active optimizer settings; the stacking switches and StrictOver come from
+// the settings record that the windows keep. Messages go to the windows through ui.
+class SolverGlue {
+public:
+    SolverGlue(TDMForm& dm, ProgramSettings& settings, DataModuleUi& ui);
+    ~SolverGlue();
+    SolverGlue(const SolverGlue&) = delete;
+    SolverGlue& operator=(const SolverGlue&) = delete;
+
+    // Without these the glue shows nothing and the solver uses the wall clock.
+    void setProgress(solver::ProgressSink* progress);
+    void setClock(solver::Clock* clock);
+    // With the task events in place the task totals are computed once after each write, not per row.
+    void setTaskEvents(TaskEvents* events) { m_events = events; }
+    void setSolverRun(SolverRun run) { m_run = std::move(run); }
+    void setTexts(const GlueTexts& texts) { m_texts = texts; }
+    // What the solver shows in the progress window during a run.
+    void setProgressTexts(const solver::ProgressTexts& texts) { m_progressTexts = texts; }
+    const GlueTexts& texts() const { return m_texts; }
+
+    // The whole solve of the current task: the plan reset, the task's rows, the run parameters, the units,
+    // the fixed containers of the stored solution, the run, and the best plan written back. The caller has
+    // posted pending edits and shows the progress window.
+    PackResult PackTask();
+    // Rebuilds ResultPlan from the stored solution of the current task, for the picture and the chart.
+    GlueResult LoadTaskPlan();
+
+    // The steps, in the order PackTask and LoadTaskPlan use them.
+    // Current task's turn rules, stacking mode and container and box rows into the task arrays. Fails,
+    // leaving the arrays unusable for a run, when the rows do not fit the solver's limits.
+    GlueResult LoadTaskFromTables();
+    // The active optimizer settings into the run parameters.
+    void ApplyRunSettings();
+    // Every stored container and box of the current task into plan; rows that do not fit the task are
+    // reported once and skipped.
+    void ReadStoredPlan(solver::LoadPlan& plan);
+    // The containers the user fixed in the stored solution, with their boxes, into plan. Reads only: the
+    // stored rows are replaced when the new solution is written.
+    void ReadFixedContainers(solver::LoadPlan& plan);
+    // Loading numbers of every fixed container made 1..count, in the stored order.
+    void RenumberLoadOrder(solver::LoadPlan& plan);
+    // Stores plan as the current task's solution: task row, used and placed counts, and the solut, distr
+    // and posit rows, which replace the task's old solution rows.
+    GlueResult WriteSolution(const solver::LoadPlan& plan);
+    // Removes the current task's solution except its fixed containers and counts used and placed again
+    // from them.
+    GlueResult ClearTaskSolution();
+
+    solver::TaskArrays& task() { return *m_task; }
+    solver::LoadPlan& TaskPlan() { return *m_taskPlan; }
+    solver::LoadPlan& ResultPlan() { return *m_resultPlan; }
+
+    // Per-container loads of a plan read from the tables are recomputed from the box positions.
+    bool RecomputeLoads = true;
+
+private:
+    // One posit row as stored.
+    struct StoredBox {
+        qint64 boxNo = 0, kindId = 0;
+        qint64 posX = 0, posY = 0, posZ = 0, posLh = 0, posWh = 0, posHh = 0, loadNo = 0;
+        QString kind;
+    };
+    std::vector<StoredBox> storedBoxes(int taskId, qint64 contNo, bool* ok);
+    void show(const Message& message);
+    void reportDamaged(const QStringList& lines);
+    int currentTaskId() const;
+    bool boxFits(int unit, const StoredBox& box, QString* why) const;
+
+    // Rows of the current task found by the last LoadTaskFromTables.
+    int m_loadedContRows = 0;
+    int m_loadedBoxRows = 0;
+
+    TDMForm& m_dm;
+    ProgramSettings& m_settings;
+    std::unique_ptr<solver::TaskArrays> m_task;
+    std::unique_ptr<solver::LoadPlan> m_taskPlan;
+    std::unique_ptr<solver::LoadPlan> m_resultPlan;
+    solver::RandomGenerator m_random;
+    std::unique_ptr<solver::NullProgress> m_nullProgress;
+    solver::ProgressSink* m_progress;
+    solver::Clock* m_clock;
+    DataModuleUi& m_ui;
+    TaskEvents* m_events = nullptr;
+    SolverRun m_run;
+    GlueTexts m_texts;
+    solver::ProgressTexts m_progressTexts;
+};
+
+} // namespace taskdb

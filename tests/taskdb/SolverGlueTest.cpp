@@ -1,0 +1,704 @@
+#include "RulesFixture.h"
+
+#include "solver/Clock.h"
+#include "solver/PlanEvaluation.h"
+#include "solver/Progress.h"
+#include "taskdb/SettingsFile.h"
+#include "taskdb/SolverGlue.h"
+#include "taskdb/Sqlite.h"
+#include "tests/solver/SolverPlanCheck.h"
+
+#include <QDate>
+#include <stdexcept>
+
+using namespace taskdb;
+
+namespace {
+
+// The message table's English texts of the glue's messages, and the data rules' ones.
+QString english(int index)
+{
+    switch (index) {
+    case GlueMsg::ContainerLimit:
+        return QStringLiteral("Total container number exceeds limit: ");
+    case GlueMsg::BoxLimit:
+        return QStringLiteral("Total box number exceeds limit: ");
+    case GlueMsg::DefineContainers:
+        return QStringLiteral("You should define container(s)");
+    case GlueMsg::DefineBoxes:
+        return QStringLiteral("You should define boxes");
+    case GlueMsg::ContainerToFixDeficit:
+        return QStringLiteral("Container to fix deficit for:");
+    case GlueMsg::FixingOmitted:
+        return QStringLiteral("Its fixing omited");
+    case GlueMsg::BoxToFixDeficit:
+        return QStringLiteral("Box to fix deficit for:");
+    }
+    return ruleMessageText(index);
+}
+
+QString composed(const Message& m) { return m.compose(english); }
+
+// A stand-in for the packing solver that places boxes predictably: it walks the container units in the
+// given order, skips those that already hold boxes (the fixed ones), and lines up the unplaced boxes along
+// the length of each, unturned, as long as they fit.
+RunOutcome linePack(RunInput& in, const std::vector<int>& order)
+{
+    solver::TaskArrays& task = in.task;
+    solver::LoadPlan& plan = in.resultPlan;
+    plan = in.taskPlan;
+    for (int c : order) {
+        if (c > task.ContCount || plan.BoxLoad[c] > 0)
+            continue;
+        const int t = task.ContType[c];
+        int x = 0;
+        int loadNo = 0;
+        for (int n = 1; n <= task.BoxCount; ++n) {
+            const int k = task.BoxKind[n];
+            if (plan.ContNo[n] != 0 || x + task.KindLength[k] > task.ContLength[t]
+                || task.KindWidth[k] > task.ContWidth[t] || task.KindHeight[k] > task.ContHeight[t])
+                continue;
+            plan.ContNo[n] = std::int16_t(c);
+            plan.LoadNo[n] = std::int16_t(++loadNo);
+            plan.PosX[n] = std::int16_t(x);
+            plan.PosLh[n] = task.KindLength[k];
+            plan.PosWh[n] = task.KindWidth[k];
+            plan.PosHh[n] = task.KindHeight[k];
+            x += task.KindLength[k];
+        }
+    }
+    solver::SummarizePlan(plan, task, true);
+    return {};
+}
+
+} // namespace
+
+// A task of two container types (Small 100 long, two units; Big 200 long, one unit) and three box kinds
+// (four A 40 long, three B 30 long, one C that fits nowhere), solved by the line packer. Box units 1-4 are
+// A, 5-7 B, 8 C; container units 1-2 Small, 3 Big.
+class SolverGlueTest : public RulesTest {
+protected:
+    void SetUp() override
+    {
+        RulesTest::SetUp();
+        dm->ActiveOpt.Intens = 7;
+        dm->ActiveOpt.Time = 60;
+        dm->ActiveOpt.Rand = 9;
+        dm->ActiveOpt.Qg = 3;
+        dm->ActiveOpt.Qw = 40;
+        dm->ActiveOpt.Over = 50;
+        dm->ActiveOpt.LastOff = false;
+        glue = std::make_unique<SolverGlue>(*dm, settings, ui);
+        glue->setTaskEvents(events.get());
+        glue->setProgress(&progress);
+        glue->setClock(&clock);
+        glue->setSolverRun([this](RunInput& in) {
+            ++runs;
+            return linePack(in, order);
+        });
+    }
+    void TearDown() override
+    {
+        glue.reset();
+        RulesTest::TearDown();
+    }
+
+    void makeTask()
+    {
+        small = addContainer("Small", 100, 50, 50);
+        big = addContainer("Big", 200, 50, 50);
+        kindA = addBox("A", 40, 50, 50, 10);
+        kindB = addBox("B", 30, 50, 50, 20);
+        kindC = addBox("C", 300, 50, 50, 5);
+        taskId = newTask("T");
+        ASSERT_TRUE(dm->tc.appendRecord({ {}, small, 2 })) << dm->tc.lastError().toStdString();
+        ASSERT_TRUE(dm->tc.appendRecord({ {}, big, 1 }));
+        ASSERT_TRUE(dm->tb.appendRecord({ {}, kindA, 4 })) << dm->tb.lastError().toStdString();
+        ASSERT_TRUE(dm->tb.appendRecord({ {}, kindB, 3 }));
+        ASSERT_TRUE(dm->tb.appendRecord({ {}, kindC, 1 }));
+    }
+    void solve(PackStatus expected = PackStatus::Solved)
+    {
+        const PackResult result = glue->PackTask();
+        ASSERT_EQ(result.status, expected) << composed(result.message).toStdString();
+    }
+    void sql(const QString& statement)
+    {
+        ASSERT_TRUE(dm->database().connection().exec(statement))
+            << dm->database().connection().lastError().toStdString();
+    }
+    int scalar(const QString& query) { return dm->database().connection().scalar(query).toInt(); }
+    // Every stored row of the task's tables, to compare before and after.
+    std::string snapshot()
+    {
+        QStringList rows;
+        for (const char* table : { "tasks", "tc", "tb", "solut", "distr", "posit" }) {
+            SqliteStatement s(dm->database().connection(),
+                QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
+            while (s.step()) {
+                QStringList columns;
+                for (int i = 0; i < s.columnCount(); ++i)
+                    columns << s.text(i);
+                rows << QLatin1String(table) + QLatin1Char(':') + columns.join(QLatin1Char(','));
+            }
+        }
+        return rows.join(QLatin1Char('\n')).toStdString();
+    }
+    // The placed boxes of a container as stored: kind, position, extents and loading number.
+    QStringList positOf(int contNo)
+    {
+        QStringList rows;
+        SqliteStatement s(dm->database().connection(),
+            QStringLiteral("SELECT KindID, PosX, PosY, PosZ, PosLh, PosWh, PosHh, LoadNo FROM posit WHERE ContNo = ? "
+                           "ORDER BY LoadNo"));
+        s.bind(1, contNo);
+        while (s.step()) {
+            QStringList columns;
+            for (int i = 0; i < s.columnCount(); ++i)
+                columns << s.text(i);
+            rows << columns.join(QLatin1Char(' '));
+        }
+        return rows;
+    }
+    void fixContainer(int contNo)
+    {
+        sql(QStringLiteral("UPDATE solut SET FixCont = 1 WHERE ContNo = %1").arg(contNo));
+        ASSERT_TRUE(dm->solut.refresh());
+    }
+    // The messages shown, composed in English.
+    std::vector<std::pair<MsgType, QString>> messages() const
+    {
+        std::vector<std::pair<MsgType, QString>> out;
+        for (const Message& m : ui.shown)
+            out.push_back({ m.type, composed(m) });
+        return out;
+    }
+    bool saw(const QString& text) const
+    {
+        for (const auto& m : messages()) {
+            if (m.second.contains(text))
+                return true;
+        }
+        return false;
+    }
+
+    ProgramSettings settings;
+    solver::NullProgress progress;
+    solver::ManualClock clock;
+    std::unique_ptr<SolverGlue> glue;
+    std::vector<int> order { 1, 2, 3 };
+    int runs = 0;
+    int small = 0, big = 0, kindA = 0, kindB = 0, kindC = 0, taskId = 0;
+};
+
+TEST_F(SolverGlueTest, SolvingStoresTheTaskRowCountsAndSolutionRows)
+{
+    makeTask();
+    order = { 1, 3 }; // unit 2 stays empty
+    solve();
+    EXPECT_EQ(runs, 1);
+
+    EXPECT_TRUE(dm->tasks.asBool("Solut"));
+    EXPECT_EQ(dm->tasks.asDate("Date"), QDate::currentDate());
+    EXPECT_EQ(dm->tasks.asInt("Qw"), 340);
+    EXPECT_EQ(dm->tasks.asInt("Power"), 7);
+    EXPECT_EQ(dm->tasks.asInt("Time"), 60);
+    EXPECT_EQ(dm->tasks.asInt("Rand"), 9);
+    EXPECT_EQ(dm->tasks.asInt("Over"), 50);
+    EXPECT_FALSE(dm->tasks.asBool("Last"));
+    EXPECT_EQ(dm->PlanTaskID, taskId);
+
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Used FROM tc WHERE TypeID = %1").arg(small)), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Used FROM tc WHERE TypeID = %1").arg(big)), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Placed FROM tb WHERE KindID = %1").arg(kindA)), 4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Placed FROM tb WHERE KindID = %1").arg(kindB)), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Placed FROM tb WHERE KindID = %1").arg(kindC)), 0);
+
+    // The empty unit leaves a gap in the container numbers; the box that fits nowhere has no row.
+    EXPECT_EQ(dm->database().connection().scalar("SELECT group_concat(ContNo) FROM solut").toString(), "1,3");
+    EXPECT_EQ(scalar("SELECT count(*) FROM posit"), 7);
+    EXPECT_EQ(scalar("SELECT count(*) FROM posit WHERE BoxNo = 8"), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM solut s WHERE BoxLoad <> (SELECT sum(Placed) FROM distr d WHERE d.ContNo "
+                     "= s.ContNo)"),
+        0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM (SELECT BoxNo FROM posit GROUP BY BoxNo HAVING count(*) > 1)"), 0);
+    // The views and the task page follow the stored rows.
+    EXPECT_EQ(dm->solut.recordCount(), 2);
+    EXPECT_TRUE(dm->TaskSolved);
+    EXPECT_EQ(ui.totals.UsdNmb, 2);
+    EXPECT_EQ(ui.totals.LftNmb, 1);
+    EXPECT_EQ(progress.phaseText, "Writing DB...");
+}
+
+TEST_F(SolverGlueTest, ARealRunIsStoredRebuiltAsWrittenAndRepeatable)
+{
+    makeTask();
+    dm->ActiveOpt.Intens = 1;
+    glue->setSolverRun(defaultSolverRun());
+    solve();
+    const solver::LoadPlan written = glue->ResultPlan();
+    const std::vector<std::string> faults = solvercheck::planFaults(written, glue->task());
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_EQ(written.BoxPlaced, 7); // all but the box that fits nowhere
+    EXPECT_EQ(scalar("SELECT count(*) FROM posit"), 7);
+    EXPECT_EQ(scalar("SELECT sum(Placed) FROM tb"), 7);
+    EXPECT_EQ(scalar("SELECT sum(BoxLoad) FROM solut"), 7);
+
+    ASSERT_TRUE(glue->LoadTaskPlan().ok);
+    for (int n = 1; n <= glue->task().BoxCount; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(glue->ResultPlan().ContNo[n], written.ContNo[n]);
+        EXPECT_EQ(glue->ResultPlan().LoadNo[n], written.LoadNo[n]);
+        EXPECT_EQ(glue->ResultPlan().PosY[n], written.PosY[n]);
+        EXPECT_EQ(glue->ResultPlan().PosZ[n], written.PosZ[n]);
+    }
+
+    // The clock stands still, so the run ends by effort alone and comes out the same again.
+    const std::string stored = snapshot();
+    solve();
+    EXPECT_EQ(snapshot(), stored);
+
+    // A fixed container reaches the run on the units the solver numbers them by, and comes back unchanged.
+    const int fixedNo = scalar("SELECT min(ContNo) FROM solut");
+    fixContainer(fixedNo);
+    const QStringList fixedRows = positOf(fixedNo);
+    dm->ActiveOpt.Rand = 5;
+    solve();
+    EXPECT_EQ(positOf(fixedNo), fixedRows);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FixCont FROM solut WHERE ContNo = %1").arg(fixedNo)), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM posit"), 7);
+}
+
+TEST_F(SolverGlueTest, AStoredSolutionRebuildsIntoThePlanThatWasWritten)
+{
+    makeTask();
+    solve();
+    const solver::LoadPlan written = glue->ResultPlan();
+    const std::string stored = snapshot();
+    glue->ResultPlan() = solver::LoadPlan {};
+    dm->PlanTaskID = 0;
+
+    ASSERT_TRUE(glue->LoadTaskPlan().ok);
+    const solver::LoadPlan& rebuilt = glue->ResultPlan();
+    for (int n = 1; n <= glue->task().BoxCount; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(rebuilt.ContNo[n], written.ContNo[n]);
+        EXPECT_EQ(rebuilt.LoadNo[n], written.LoadNo[n]);
+        EXPECT_EQ(rebuilt.PosX[n], written.PosX[n]);
+        EXPECT_EQ(rebuilt.PosLh[n], written.PosLh[n]);
+        EXPECT_EQ(rebuilt.PosWh[n], written.PosWh[n]);
+        EXPECT_EQ(rebuilt.PosHh[n], written.PosHh[n]);
+    }
+    for (int c = 1; c <= glue->task().ContCount; ++c) {
+        EXPECT_EQ(rebuilt.BoxLoad[c], written.BoxLoad[c]);
+        EXPECT_EQ(rebuilt.WgtLoad[c], written.WgtLoad[c]);
+    }
+    EXPECT_EQ(rebuilt.BoxPlaced, 7);
+    EXPECT_EQ(dm->PlanTaskID, taskId);
+    EXPECT_EQ(snapshot(), stored); // viewing deletes nothing
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SolverGlueTest, FixedContainersSurviveASecondRunAndAClearing)
+{
+    makeTask();
+    solve();
+    fixContainer(3); // the Big container with the three B boxes
+    const QStringList fixedRows = positOf(3);
+    ASSERT_EQ(fixedRows.size(), 3);
+
+    order = { 3, 2, 1 }; // a run that would fill the Big container first
+    solve();
+    EXPECT_EQ(positOf(3), fixedRows);
+    EXPECT_EQ(scalar("SELECT FixCont FROM solut WHERE ContNo = 3"), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM posit"), 7);
+    EXPECT_EQ(scalar("SELECT count(*) FROM solut"), 3);
+
+    ASSERT_TRUE(glue->ClearTaskSolution().ok);
+    EXPECT_FALSE(dm->tasks.asBool("Solut"));
+    EXPECT_EQ(dm->database().connection().scalar("SELECT group_concat(ContNo) FROM solut").toString(), "3");
+    EXPECT_EQ(positOf(3), fixedRows);
+    EXPECT_EQ(scalar("SELECT count(*) FROM distr WHERE ContNo <> 3"), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Used FROM tc WHERE TypeID = %1").arg(small)), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Used FROM tc WHERE TypeID = %1").arg(big)), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Placed FROM tb WHERE KindID = %1").arg(kindA)), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Placed FROM tb WHERE KindID = %1").arg(kindB)), 3);
+    EXPECT_EQ(dm->tb.recordCount(), 3);
+    EXPECT_FALSE(dm->TaskSolved);
+    EXPECT_EQ(ui.totals.UsdNmb, 1);
+    EXPECT_EQ(ui.totals.LftNmb, 5);
+
+    // The next run reads the kept container back as fixed.
+    order = { 1, 2, 3 };
+    solve();
+    EXPECT_EQ(positOf(3), fixedRows);
+    EXPECT_EQ(scalar("SELECT FixCont FROM solut WHERE ContNo = 3"), 1);
+    EXPECT_TRUE(glue->TaskPlan().FixCont[3]);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SolverGlueTest, FixedBoxesWithoutAUnitAreDroppedAndTheLoadingNumbersCloseUp)
+{
+    makeTask();
+    solve();
+    // The Big container holds the three B boxes; store them as loaded in the reverse order.
+    sql("UPDATE posit SET LoadNo = 4 - LoadNo WHERE ContNo = 3");
+    fixContainer(3);
+    // Only two B boxes are left in the task: the last stored one, loaded first, finds no unit.
+    sql(QStringLiteral("UPDATE tb SET Total = 2 WHERE KindID = %1").arg(kindB));
+    ASSERT_TRUE(dm->tb.refresh());
+
+    glue->setSolverRun([](RunInput& in) {
+        in.resultPlan = in.taskPlan;
+        return RunOutcome {};
+    });
+    solve();
+    const solver::LoadPlan& start = glue->TaskPlan();
+    EXPECT_TRUE(saw("Box to fix deficit for:\rB\rIts fixing omited"));
+    EXPECT_TRUE(start.FixCont[3]);
+    EXPECT_EQ(start.BoxLoad[3], 2);
+    // Box units 5 and 6 are the B boxes, with stored loading numbers 3 and 2: they become 2 and 1.
+    EXPECT_EQ(start.ContNo[5], 3);
+    EXPECT_EQ(start.LoadNo[5], 2);
+    EXPECT_EQ(start.ContNo[6], 3);
+    EXPECT_EQ(start.LoadNo[6], 1);
+    EXPECT_TRUE(testsupport::planInvariantFaults(solvercheck::countsOf(start, glue->task())).empty());
+}
+
+TEST_F(SolverGlueTest, AFixedContainerWhoseTypeHasNoUnitLeftIsDroppedWithAWarning)
+{
+    makeTask();
+    solve();
+    fixContainer(3);
+    sql(QStringLiteral("UPDATE tc SET Avail = 0 WHERE TypeID = %1").arg(big));
+    ASSERT_TRUE(dm->tc.refresh());
+    solve();
+    EXPECT_TRUE(saw("Container to fix deficit for:\rBig\rIts fixing omited"));
+    EXPECT_FALSE(glue->TaskPlan().FixCont[3]);
+    // The dropped container's boxes are packed anew like any other.
+    EXPECT_EQ(scalar("SELECT count(*) FROM solut WHERE FixCont = 1"), 0);
+}
+
+TEST_F(SolverGlueTest, ClearingReportsAKeptContainerWhoseTypeLeftTheTaskAndKeepsIt)
+{
+    makeTask();
+    solve();
+    fixContainer(3);
+    sql(QStringLiteral("DELETE FROM tc WHERE TypeID = %1").arg(big));
+    ASSERT_TRUE(dm->tc.refresh());
+    ASSERT_TRUE(glue->ClearTaskSolution().ok);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].first, MsgType::Error);
+    EXPECT_EQ(messages()[0].second, "ContFix Error ");
+    EXPECT_EQ(scalar("SELECT count(*) FROM posit WHERE ContNo = 3"), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Placed FROM tb WHERE KindID = %1").arg(kindB)), 3);
+    EXPECT_EQ(scalar("SELECT sum(Used) FROM tc"), 0);
+}
+
+TEST_F(SolverGlueTest, TheRunSeesTheTaskAndTheSettingsAsStored)
+{
+    makeTask();
+    sql(QStringLiteral("UPDATE conts SET FillDir = 'Bogus' WHERE TypeID = %1").arg(small));
+    sql(QStringLiteral("UPDATE conts SET FillDir = 'AnyVrt', Mark = 'ABCDE' WHERE TypeID = %1").arg(big));
+    sql(QStringLiteral("UPDATE boxes SET Mark = 'xyz' WHERE KindID = %1").arg(kindA));
+    sql(QStringLiteral("UPDATE tasks SET OnSide = 1, OnBack = 0, TurnOn = 1, DefltOn = 0 WHERE TaskID = %1")
+            .arg(taskId));
+    ASSERT_TRUE(dm->tasks.refresh());
+    settings.CheckFloor = true;
+    settings.CheckLength = true;
+    settings.StrictOver = true;
+
+    solver::TaskArrays seen;
+    glue->setSolverRun([&seen](RunInput& in) {
+        seen = in.task;
+        return linePack(in, { 1, 2, 3 });
+    });
+    solve();
+
+    EXPECT_EQ(seen.ContTypeCount, 2);
+    EXPECT_EQ(seen.ContFillDir[1], solver::FillLength); // not one of the six words
+    EXPECT_EQ(seen.ContFillDir[2], solver::FillAnyVrt);
+    EXPECT_EQ(seen.ContMark[2], "ABC");
+    EXPECT_EQ(seen.KindMark[1], "xy");
+    EXPECT_DOUBLE_EQ(seen.ContVolume[2], 200.0 * 50 * 50);
+    EXPECT_EQ(seen.BoxCount, 8);
+    const solver::RunParameters& p = seen.params;
+    EXPECT_EQ(p.RunSeed, 9);
+    EXPECT_EQ(p.RunPower, 7);
+    EXPECT_EQ(p.RunTimeBudget, 60000.0);
+    EXPECT_FLOAT_EQ(p.QwFrac, 0.4f);
+    EXPECT_FLOAT_EQ(p.QgFrac, 0.3f);
+    EXPECT_FLOAT_EQ(p.OverFrac, 0.5f);
+    EXPECT_FALSE(p.RunLast);
+    EXPECT_FALSE(p.RunRelax);
+    EXPECT_TRUE(p.TaskOnSide);
+    EXPECT_FALSE(p.TaskOnBack);
+    EXPECT_FALSE(p.TaskDefltOn);
+    // Same Floor wins over Same Length, which is switched off.
+    EXPECT_EQ(p.StackMode, 1);
+    EXPECT_FALSE(settings.CheckLength);
+}
+
+// Tasks that must not reach the solver; nothing is run and nothing is written.
+struct RefusedCase {
+    const char* name;
+    std::function<void(SolverGlueTest&)> build;
+    QString message;
+};
+
+class RefusedTaskTest : public SolverGlueTest, public ::testing::WithParamInterface<RefusedCase> {
+public:
+    // Exposed to the case table.
+    using SolverGlueTest::addBox;
+    using SolverGlueTest::addContainer;
+    using SolverGlueTest::big;
+    using SolverGlueTest::dm;
+    using SolverGlueTest::kindA;
+    using SolverGlueTest::makeTask;
+    using SolverGlueTest::newTask;
+    using SolverGlueTest::sql;
+};
+
+TEST_P(RefusedTaskTest, IsRefusedBeforeTheRunWithAMessage)
+{
+    GetParam().build(*this);
+    const PackResult result = glue->PackTask();
+    EXPECT_EQ(result.status, PackStatus::Refused);
+    EXPECT_TRUE(composed(result.message).startsWith(GetParam().message)) << composed(result.message).toStdString();
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM solut") + scalar("SELECT count(*) FROM tasks WHERE Solut = 1"), 0);
+}
+
+namespace {
+
+std::vector<RefusedCase> refusedCases()
+{
+    const GlueTexts texts;
+    auto boxesOnly = [](RefusedTaskTest& t) {
+        const int kind = t.addBox("A", 10, 10, 10, 1);
+        t.newTask("T");
+        ASSERT_TRUE(t.dm->tb.appendRecord({ {}, kind, 5 }));
+    };
+    auto containersOnly = [](RefusedTaskTest& t) {
+        const int type = t.addContainer("C", 100, 100, 100);
+        t.newTask("T");
+        ASSERT_TRUE(t.dm->tc.appendRecord({ {}, type, 1 }));
+    };
+    auto typeRows = [](RefusedTaskTest& t, const std::vector<int>& avail) {
+        const int kind = t.addBox("A", 10, 10, 10, 1);
+        std::vector<int> types;
+        for (size_t i = 0; i < avail.size(); ++i)
+            types.push_back(t.addContainer(QStringLiteral("C%1").arg(i), 100, 100, 100));
+        t.newTask("T");
+        // Through the file, since the task page takes no row without containers.
+        for (size_t i = 0; i < avail.size(); ++i)
+            t.sql(QStringLiteral("INSERT INTO tc (TaskID, TypeID, Avail) VALUES (%1, %2, %3)")
+                      .arg(t.dm->tasks.asInt("TaskID"))
+                      .arg(types[i])
+                      .arg(avail[i]));
+        ASSERT_TRUE(t.dm->tc.refresh());
+        ASSERT_TRUE(t.dm->tb.appendRecord({ {}, kind, 5 }));
+    };
+    std::vector<int> thirteenRows(13, 0);
+    thirteenRows.back() = 1;
+    auto wrap = [](auto f) { return [f](SolverGlueTest& t) { f(static_cast<RefusedTaskTest&>(t)); }; };
+    return {
+        { "NoContainerRows", wrap(boxesOnly), QStringLiteral("You should define container(s)") },
+        { "NoBoxRows", wrap(containersOnly), QStringLiteral("You should define boxes") },
+        { "NoContainerAvailable", wrap([typeRows](RefusedTaskTest& t) {
+             typeRows(t, { 0, 0 });
+         }),
+            texts.noContainerUnits },
+        { "NoBoxToPack", wrap([](RefusedTaskTest& t) {
+             t.makeTask();
+             t.sql("UPDATE tb SET Total = 0");
+         }),
+            texts.noBoxUnits },
+        { "ThirteenContainers", wrap([typeRows](RefusedTaskTest& t) {
+             typeRows(t, { 10, 3 });
+         }),
+            QStringLiteral("Total container number exceeds limit: 12") },
+        { "ThousandAndOneBoxes", wrap([](RefusedTaskTest& t) {
+             t.makeTask();
+             t.sql("UPDATE tb SET Total = 999 WHERE KindID = 1");
+         }),
+            QStringLiteral("Total box number exceeds limit: 1000") },
+        // Rows without units must not carry the read past the arrays.
+        { "MoreContainerRowsThanTheArraysHold",
+            wrap([typeRows, thirteenRows](RefusedTaskTest& t) { typeRows(t, thirteenRows); }),
+            texts.contRowsLimit + "12" },
+        { "NegativeAvailability", wrap([](RefusedTaskTest& t) {
+             t.makeTask();
+             t.sql("UPDATE tc SET Avail = -1");
+         }),
+            texts.damagedTaskRow },
+        { "SizeBeyondItsField", wrap([](RefusedTaskTest& t) {
+             t.makeTask();
+             t.sql("UPDATE boxes SET Length = 70000");
+         }),
+            texts.damagedTaskRow },
+        { "AxlesWithoutRoomBetweenThem", wrap([](RefusedTaskTest& t) {
+             t.makeTask();
+             t.sql(QStringLiteral("UPDATE conts SET NoseDL = 100, TailDL = 100 WHERE TypeID = %1").arg(t.big));
+         }),
+            texts.taskRejected },
+    };
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Glue, RefusedTaskTest, ::testing::ValuesIn(refusedCases()),
+    [](const ::testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
+
+// Ways a second solve or a clearing can fail; each must leave the first solution exactly as it was.
+struct FailureCase {
+    const char* name;
+    std::function<void(SolverGlueTest&)> inject;
+    bool clear;
+    PackStatus status;
+    QString message;
+};
+
+class FailureTest : public SolverGlueTest, public ::testing::WithParamInterface<FailureCase> {
+public:
+    using SolverGlueTest::dm;
+    using SolverGlueTest::glue;
+    using SolverGlueTest::sql;
+};
+
+TEST_P(FailureTest, LeavesTheStoredSolutionUntouched)
+{
+    makeTask();
+    solve();
+    fixContainer(3);
+    const std::string before = snapshot();
+    const TaskTotals totalsBefore = ui.totals;
+    const FailureCase& c = GetParam();
+    c.inject(*this);
+    order = { 3, 2, 1 };
+
+    QString message;
+    if (c.clear) {
+        const GlueResult result = glue->ClearTaskSolution();
+        EXPECT_FALSE(result.ok);
+        message = composed(result.message);
+    } else {
+        const PackResult result = glue->PackTask();
+        EXPECT_EQ(result.status, c.status);
+        message = composed(result.message);
+        EXPECT_EQ(dm->PlanTaskID, 0);
+    }
+    EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    // The views show the stored rows again.
+    EXPECT_TRUE(dm->tasks.asBool("Solut"));
+    EXPECT_EQ(dm->solut.recordCount(), 3);
+    EXPECT_EQ(dm->tb.state(), Dataset::State::Browse);
+    EXPECT_EQ(ui.totals, totalsBefore);
+}
+
+namespace {
+
+std::vector<FailureCase> failureCases()
+{
+    const GlueTexts texts;
+    auto trigger = [](const char* statement) {
+        return [statement](SolverGlueTest& t) { static_cast<FailureTest&>(t).sql(QLatin1String(statement)); };
+    };
+    auto run = [](RunOutcome outcome) {
+        return [outcome](SolverGlueTest& t) {
+            static_cast<FailureTest&>(t).glue->setSolverRun([outcome](RunInput&) { return outcome; });
+        };
+    };
+    return {
+        { "WritingAPlacedBoxFails",
+            trigger("CREATE TEMP TRIGGER f BEFORE INSERT ON posit WHEN NEW.BoxNo = 3 BEGIN SELECT RAISE(ABORT, "
+                    "'disk full'); END"),
+            false, PackStatus::Failed, texts.writeFailed },
+        // New settings, so that the task row really changes.
+        { "WritingTheTaskRowFails",
+            [](SolverGlueTest& t) {
+                FailureTest& f = static_cast<FailureTest&>(t);
+                f.dm->ActiveOpt.Rand = 10;
+                f.sql("CREATE TEMP TRIGGER f BEFORE UPDATE ON tasks BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+            },
+            false, PackStatus::Failed, texts.writeFailed },
+        { "TheRunFails", run({ RunStatus::Failed, "out of memory" }), false, PackStatus::Failed, texts.runFailed },
+        { "TheRunThrows",
+            [](SolverGlueTest& t) {
+                static_cast<FailureTest&>(t).glue->setSolverRun(
+                    [](RunInput&) -> RunOutcome { throw std::runtime_error("broken"); });
+            },
+            false, PackStatus::Failed, texts.runFailed },
+        { "TheRunRefuses", run({ RunStatus::Refused, "no room" }), false, PackStatus::Refused, texts.taskRejected },
+        { "ClearingFailsAtTheTaskRow",
+            trigger("CREATE TEMP TRIGGER f BEFORE UPDATE ON tasks BEGIN SELECT RAISE(ABORT, 'disk full'); END"), true,
+            PackStatus::Failed, texts.clearFailed },
+        { "ClearingFailsAtACount",
+            trigger("CREATE TEMP TRIGGER f BEFORE UPDATE ON tb BEGIN SELECT RAISE(ABORT, 'disk full'); END"), true,
+            PackStatus::Failed, texts.clearFailed },
+    };
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Glue, FailureTest, ::testing::ValuesIn(failureCases()),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+
+// Stored rows that do not fit the task, as an imported database may hold them. Box unit 2 (an A box in
+// container 1) or its container is damaged.
+struct DamagedCase {
+    const char* name;
+    const char* damage;
+    std::vector<int> unplaced;
+};
+
+class DamagedRowTest : public SolverGlueTest, public ::testing::WithParamInterface<DamagedCase> { };
+
+TEST_P(DamagedRowTest, IsReportedOnceAndNotUsed)
+{
+    makeTask();
+    solve();
+    const solver::LoadPlan written = glue->ResultPlan();
+    sql(QLatin1String(GetParam().damage));
+    const std::string stored = snapshot();
+
+    ASSERT_TRUE(glue->LoadTaskPlan().ok);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].first, MsgType::Warning);
+    EXPECT_TRUE(messages()[0].second.startsWith(GlueTexts().damagedStoredRows));
+    const solver::LoadPlan& plan = glue->ResultPlan();
+    const std::vector<int>& unplaced = GetParam().unplaced;
+    for (int n = 1; n <= glue->task().BoxCount; ++n) {
+        const bool dropped = std::find(unplaced.begin(), unplaced.end(), n) != unplaced.end();
+        EXPECT_EQ(plan.ContNo[n], dropped ? 0 : written.ContNo[n]) << "box " << n;
+    }
+    const std::vector<std::string> faults = testsupport::planInvariantFaults(solvercheck::countsOf(plan, glue->task()));
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_EQ(snapshot(), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Glue, DamagedRowTest,
+    ::testing::Values(DamagedCase { "BoxNumberBeyondTheTask", "UPDATE posit SET BoxNo = 5000 WHERE BoxNo = 2", { 2 } },
+        DamagedCase { "BoxNumberZero", "UPDATE posit SET BoxNo = 0 WHERE BoxNo = 2", { 2 } },
+        DamagedCase { "BoxStoredTwice", "UPDATE posit SET BoxNo = 1 WHERE BoxNo = 2", { 2 } },
+        DamagedCase { "BoxOfAnotherKind", "UPDATE posit SET KindID = 2 WHERE BoxNo = 2", { 2 } },
+        DamagedCase { "BoxPastTheContainerEnd", "UPDATE posit SET PosX = 90 WHERE BoxNo = 2", { 2 } },
+        DamagedCase { "BoxBelowTheFloor", "UPDATE posit SET PosZ = -1 WHERE BoxNo = 2", { 2 } },
+        DamagedCase { "BoxWithoutExtent", "UPDATE posit SET PosWh = 0 WHERE BoxNo = 2", { 2 } },
+        DamagedCase { "ContainerNumberBeyondTheTask", "UPDATE solut SET ContNo = 99 WHERE ContNo = 1", { 1, 2 } },
+        DamagedCase { "ContainerOfAnotherType", "UPDATE solut SET TypeID = 2 WHERE ContNo = 1", { 1, 2 } }),
+    [](const ::testing::TestParamInfo<DamagedCase>& param) { return std::string(param.param.name); });
+
+TEST_F(SolverGlueTest, ADamagedFixedBoxIsReportedAndTheRestOfItsContainerKept)
+{
+    makeTask();
+    solve();
+    fixContainer(3);
+    sql("UPDATE posit SET PosY = 40 WHERE BoxNo = 6"); // 40 + 50 is wider than the container
+    solve();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].second.startsWith(GlueTexts().damagedStoredRows));
+    EXPECT_EQ(glue->TaskPlan().BoxLoad[3], 2);
+    EXPECT_TRUE(testsupport::planInvariantFaults(solvercheck::countsOf(glue->TaskPlan(), glue->task())).empty());
+}
