@@ -2,6 +2,7 @@
 
 #include "taskdb/Database.h"
 #include "taskdb/Dataset.h"
+#include "taskdb/OptimizerSettings.h"
 
 #include <functional>
 
@@ -68,9 +69,15 @@ public:
     bool WarnTypeEdit = true, WarnKindEdit = true;
     bool FirstShowBox = true, FirstShowCnt = true, FirstShowSolut = true, FirstShowOpt = true, FirstShowDistr = true,
          FirstShowTune = true;
-    int AvlNmbSum = 0, TotNmbSum = 0;
-    int UsdWgtSum = 0, PlcWgtSum = 0;
-    float UsdVolSum = 0, PlcVolSum = 0, UsdCostSum = 0, PlcCostSum = 0;
+    // Sums of the current task, kept by the task totals. Wide, since a task's weights, volumes and costs
+    // leave 16 and 32 bits long before the solver's limits are reached.
+    qint64 AvlNmbSum = 0, TotNmbSum = 0;
+    qint64 UsdWgtSum = 0, PlcWgtSum = 0;
+    double UsdVolSum = 0, PlcVolSum = 0, UsdCostSum = 0, PlcCostSum = 0;
+    // The optimizer settings of the next run, and whether each task's own settings replace them whenever
+    // the current task changes. The settings file fills both at start-up.
+    OptimizerSettings ActiveOpt;
+    bool TaskOptSet = true;
 
     // Runs once the start-up has opened the tables (the task totals hook in here).
     std::function<void()> OnOpened;
