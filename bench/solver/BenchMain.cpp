@@ -2,7 +2,10 @@
 // utilisation, the gap to the best known results and the packing speed. Every plan is checked by the
 // independent plan checker; the program exits non-zero when one fails.
 
+#include "solver/Clock.h"
 #include "solver/PackingContext.h"
+#include "solver/PackingSearch.h"
+#include "solver/Progress.h"
 #include "tests/support/PlanChecker.h"
 
 #include <algorithm>
@@ -37,7 +40,7 @@ struct Options {
     std::string mode = "engine";
     int power = 3;
     double timeSeconds = 0;
-    int overPercent = 25;
+    int overPercent = -1; // -1: 25 for the engine alone, 100 (unrestricted) for the search
     int seed = 1;
 };
 
@@ -179,11 +182,9 @@ std::vector<std::string> checkPlan(const solver::PackingContext& ctx)
     return plancheck::checkLoading(c, boxes);
 }
 
-// The engine alone: orientation rule 1 (tallest side up, lengthwise), the sequence sorted by volume,
-// other orientations tried when a box finds no place.
-Result packEngine(solver::PackingContext& ctx, const Instance& inst, const Options& o)
+// Hands the instance's container and boxes to the context and prepares it, as the run driver does.
+bool loadInstance(solver::PackingContext& ctx, const Instance& inst, const Options& o, Result& r)
 {
-    Result r;
     ctx.resetSolverDefaults();
     solver::ContainerInput c;
     c.length = inst.length;
@@ -216,11 +217,62 @@ Result packEngine(solver::PackingContext& ctx, const Instance& inst, const Optio
     ctx.supportFrac = static_cast<float>(o.overPercent / 100.0);
     ctx.searchSeed = o.seed;
     ctx.searchPower = o.power;
+    ctx.searchTimeBudget = o.timeSeconds > 0 ? o.timeSeconds * 1000.0 : 1e15;
     const solver::PackStatus status = ctx.prepareTaskRun();
     if (status != solver::PackStatus::Ok) {
         r.violations.push_back(std::string("refused: ") + solver::packStatusText(status));
-        return r;
+        return false;
     }
+    return true;
+}
+
+// No box may be loaded before a box under it.
+void checkLoadingOrder(const solver::PackingContext& ctx, std::vector<std::string>& out)
+{
+    std::vector<int> position(ctx.packCount + 1, 0);
+    for (int i = 1; i <= ctx.packCount; ++i)
+        position[ctx.packOrder[i]] = i;
+    for (int a = 1; a <= ctx.packCount; ++a) {
+        for (int b = 1; b <= ctx.packCount; ++b) {
+            if (a == b || !ctx.packPlaced[a] || !ctx.packPlaced[b])
+                continue;
+            const bool under = ctx.packX[a] + ctx.packDX[a] <= ctx.packX[b]
+                && ctx.packY[a] < ctx.packY[b] + ctx.packDY[b] && ctx.packY[b] < ctx.packY[a] + ctx.packDY[a]
+                && ctx.packZ[a] < ctx.packZ[b] + ctx.packDZ[b] && ctx.packZ[b] < ctx.packZ[a] + ctx.packDZ[a];
+            if (under && position[a] > position[b])
+                out.push_back("box " + std::to_string(b) + " is loaded before box " + std::to_string(a) + " under it");
+        }
+    }
+}
+
+// The whole search over rules for the single container, on the wall clock.
+Result packSearch(solver::PackingContext& ctx, const Instance& inst, const Options& o)
+{
+    Result r;
+    if (!loadInstance(ctx, inst, o, r))
+        return r;
+    solver::NullProgress progress;
+    solver::ProgressTexts texts;
+    solver::PackingSearch search(ctx, progress, texts, solver::systemClock());
+    solver::SearchRun run;
+    const auto start = std::chrono::steady_clock::now();
+    run.runStartMs = solver::systemClock().nowMs();
+    search.runPackingSearch(run);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.packings = static_cast<int>(search.progressCount);
+    r.util = 100.0 * ctx.packTotals.placedVolume / (double(inst.length) * inst.width * inst.height);
+    r.violations = checkPlan(ctx);
+    checkLoadingOrder(ctx, r.violations);
+    return r;
+}
+
+// The engine alone: orientation rule 1 (tallest side up, lengthwise), the sequence sorted by volume,
+// other orientations tried when a box finds no place.
+Result packEngine(solver::PackingContext& ctx, const Instance& inst, const Options& o)
+{
+    Result r;
+    if (!loadInstance(ctx, inst, o, r))
+        return r;
     ctx.sizeSpaceList();
     ctx.fillAxis = 1;
     ctx.orientTrial = 1;
@@ -234,7 +286,7 @@ Result packEngine(solver::PackingContext& ctx, const Instance& inst, const Optio
     ctx.scoreLoading();
     r.packings = 1;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.util = 100.0 * ctx.packTotals.placedVolume / c.volume;
+    r.util = 100.0 * ctx.packTotals.placedVolume / (double(inst.length) * inst.width * inst.height);
     r.violations = checkPlan(ctx);
     return r;
 }
@@ -267,7 +319,9 @@ int main(int argc, char** argv)
     Options o;
     if (!parseArgs(argc, argv, o))
         return 2;
-    if (o.mode != "engine") {
+    if (o.overPercent < 0)
+        o.overPercent = o.mode == "search" ? 100 : 25;
+    if (o.mode != "engine" && o.mode != "search") {
         std::fprintf(stderr, "kelvaro-bench: mode '%s' is not available yet\n", o.mode.c_str());
         return 2;
     }
@@ -286,7 +340,7 @@ int main(int argc, char** argv)
         anyFile = true;
         ClassSums sums;
         for (const Instance& inst : instances) {
-            const Result r = packEngine(*ctx, inst, o);
+            const Result r = o.mode == "search" ? packSearch(*ctx, inst, o) : packEngine(*ctx, inst, o);
             for (const auto& v : r.violations)
                 std::fprintf(stderr, "%s instance %d: %s\n", name.c_str(), inst.number, v.c_str());
             failures += r.violations.empty() ? 0 : 1;

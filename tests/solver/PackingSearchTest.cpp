@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <array>
+#include <ostream>
 
 using namespace packtest;
 
@@ -103,6 +104,8 @@ struct LoopCase {
     std::array<std::int64_t, 5> perAxis;
 };
 
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+
 class SearchLoops : public ::testing::TestWithParam<LoopCase> { };
 
 TEST_P(SearchLoops, VisitEachFillAxisAndTrialModeOnce)
@@ -134,6 +137,8 @@ struct TaskCase {
     int fillDir;
     int qgMode;
 };
+
+void PrintTo(const TaskCase& c, std::ostream* os) { *os << c.name; }
 
 class SearchDeterminism : public ::testing::TestWithParam<TaskCase> { };
 
@@ -186,6 +191,8 @@ struct StopCase {
     long abortAtEventsCall;
     long expectedEventsCalls;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class SearchStops : public ::testing::TestWithParam<StopCase> { };
 
