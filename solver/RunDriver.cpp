@@ -2,6 +2,7 @@
 
 #include "solver/Clock.h"
 #include "solver/PackingContext.h"
+#include "solver/PackingSearch.h"
 #include "solver/PlanEvaluation.h"
 #include "solver/Round.h"
 #include "solver/TaskArrays.h"
@@ -50,6 +51,7 @@ RunDriver::RunDriver(TaskArrays& task, Clock& clock, ProgressSink& progress, Pro
     , m_progress(progress)
     , m_texts(std::move(texts))
     , m_pack(std::make_unique<PackingContext>())
+    , m_search(std::make_unique<PackingSearch>(*m_pack, m_progress, m_texts, m_clock))
 {
 }
 
@@ -77,6 +79,7 @@ void RunDriver::RunSearch(const LoadPlan& taskPlan)
     m_order.clear();
     m_swapPhase = 0;
     m_packingCount = 0;
+    m_candidateCount = 0;
     m_ordersFilled = 0;
 
     for (;;) {
@@ -316,29 +319,13 @@ void RunDriver::packContainer(int c, int t)
 
 void RunDriver::searchContainer()
 {
-    // Stand-in until the search over rules is in: one packing of the boxes as handed over.
-    PackingContext& pack = *m_pack;
-    pack.sizeSpaceList();
-    switch (pack.curFillDir) {
-    case 0:
-    case 6:
-        pack.fillAxis = 1;
-        break;
-    case 5:
-        pack.fillAxis = 3;
-        break;
-    default:
-        pack.fillAxis = pack.curFillDir;
-    }
-    pack.orientTrial = pack.firstTrial;
-    pack.restoreGivenSides();
-    pack.captureRuleSizes();
-    pack.packSequence();
-    pack.scoreLoading();
-    m_progress.processEvents();
-    if (m_progress.escAbort())
+    SearchRun run;
+    run.runStartMs = m_task.params.RunStartMs;
+    run.runStopped = m_task.params.RunStopped;
+    m_search->runPackingSearch(run);
+    m_candidateCount += m_search->progressCount;
+    if (run.runStopped)
         m_task.params.RunStopped = true;
-    pack.freeSpaces();
 }
 
 void RunDriver::showContainerProgress()

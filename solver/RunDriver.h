@@ -12,6 +12,7 @@ namespace solver {
 
 class Clock;
 class PackingContext;
+class PackingSearch;
 struct TaskArrays;
 
 // One whole solver run over a prepared task: container orders are tried one after another, each order
@@ -41,8 +42,9 @@ public:
 
     const LoadPlan& resultPlan() const { return m_resultPlan; }
     const std::string& runTimeText() const { return m_runTimeText; }
-    // Container packings done in the last run.
+    // Container packings done in the last run, and the candidate packings their searches tried.
     long packingCount() const { return m_packingCount; }
+    long long candidateCount() const { return m_candidateCount; }
     // Distinct container orders filled in the last run.
     int ordersFilled() const { return m_ordersFilled; }
     bool stoppedByEsc() const { return m_stoppedByEsc; }
@@ -65,6 +67,7 @@ private:
     ProgressSink& m_progress;
     ProgressTexts m_texts;
     std::unique_ptr<PackingContext> m_pack;
+    std::unique_ptr<PackingSearch> m_search;
     ContainerOrderState m_order;
     RandomGenerator m_random;
 
@@ -76,6 +79,7 @@ private:
 
     int m_swapPhase = 0;
     long m_packingCount = 0;
+    long long m_candidateCount = 0;
     int m_progressDone = 0;
     int m_progressTotal = 0;
     int m_ordersFilled = 0;

@@ -102,6 +102,7 @@ SolveResult SolveTask(TaskArrays& task, const LoadPlan& startPlan, Clock& clock,
         result.plan = driver->resultPlan();
         result.runTimeText = driver->runTimeText();
         result.packings = driver->packingCount();
+        result.candidates = driver->candidateCount();
         if (driver->stoppedByEsc())
             result.status = SolveStatus::StoppedByEsc;
         else if (task.params.RunStopped)

@@ -26,6 +26,7 @@ struct SolveResult {
     LoadPlan plan; // the best plan; the starting plan when nothing better was found or the task was refused
     std::string runTimeText; // seconds with one decimal
     long packings = 0; // container packings done
+    long long candidates = 0; // candidate packings their searches tried
 };
 
 // Solves one task in memory. `task` holds the container-type and box-kind rows and the run parameters

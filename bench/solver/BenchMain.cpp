@@ -2,6 +2,7 @@
 // utilisation, the gap to the best known results and the packing speed. Every plan is checked by the
 // independent plan checker; the program exits non-zero when one fails.
 
+#include "bench/solver/TaskMode.h"
 #include "solver/Clock.h"
 #include "solver/PackingContext.h"
 #include "solver/PackingSearch.h"
@@ -321,6 +322,9 @@ int main(int argc, char** argv)
         return 2;
     if (o.overPercent < 0)
         o.overPercent = o.mode == "search" ? 100 : 25;
+    if (o.mode == "task")
+        return runTaskMode(
+            { o.dir, o.firstClass, o.lastClass, o.first, o.power, o.timeSeconds, o.overPercent, o.seed });
     if (o.mode != "engine" && o.mode != "search") {
         std::fprintf(stderr, "kelvaro-bench: mode '%s' is not available yet\n", o.mode.c_str());
         return 2;

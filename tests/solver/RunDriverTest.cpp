@@ -251,13 +251,17 @@ TEST(RunSearch, LastOptionDropsAnUnderFilledLastContainer)
 
 TEST(RunSearch, OrderSearchEndsWhenSignaturesRunOut)
 {
-    // Two types of 3 and 2 units with this seed give two type sequences of one signature: the orders
-    // still wanted do not exist, and the run must end by itself.
+    // Two types of 3 and 2 units with this seed give two type sequences of one signature: fewer distinct
+    // orders exist than the run asks for, and it must end by itself with the ones it found.
     auto task = makeTask({ { 3, 40, 30, 30 }, { 2, 30, 30, 30 } }, { { 40, 10, 10, 10 } }, params(9, true, 486));
-    Solving run;
-    run.solve(*task);
-    EXPECT_EQ(run.result.status, SolveStatus::Finished);
-    expectSound(run.result.plan, *task);
+    ASSERT_EQ(task->OrderSteps, 9);
+    solver::ManualClock clock;
+    solver::NullProgress progress;
+    auto driver = std::make_unique<solver::RunDriver>(*task, clock, progress);
+    driver->RunSearch(LoadPlan {});
+    EXPECT_FALSE(task->params.RunStopped);
+    EXPECT_LT(driver->ordersFilled(), task->OrderSteps + 1);
+    expectSound(driver->resultPlan(), *task);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

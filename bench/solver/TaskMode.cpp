@@ -1,0 +1,327 @@
+// kelvaro-bench --mode task: whole tasks through the solver's public entry. Each BR instance is solved
+// as a one-container task, and the boxes of three consecutive instances as a task for two container
+// types of two and three units, with weights and axle limits that make weight count. Every plan is
+// checked as a whole: bookkeeping, loads and every container against the independent checker.
+
+#include "bench/solver/TaskMode.h"
+
+#include "solver/Clock.h"
+#include "solver/LoadPlan.h"
+#include "solver/Progress.h"
+#include "solver/Solver.h"
+#include "solver/TaskArrays.h"
+#include "tests/solver/SolverPlanCheck.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+struct BoxType {
+    int length, width, height;
+    bool lengthUp, widthUp;
+    int count;
+};
+
+struct Instance {
+    int number = 0;
+    int length = 0, width = 0, height = 0;
+    std::vector<BoxType> types;
+};
+
+bool readInstances(const std::string& path, int first, std::vector<Instance>& out)
+{
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    int count = 0;
+    in >> count;
+    for (int p = 0; p < count && in; ++p) {
+        Instance inst;
+        long long seed = 0;
+        int types = 0;
+        in >> inst.number >> seed >> inst.length >> inst.width >> inst.height >> types;
+        for (int t = 0; t < types; ++t) {
+            int id, l, vl, w, vw, h, vh, n;
+            in >> id >> l >> vl >> w >> vw >> h >> vh >> n;
+            inst.types.push_back({ l, w, h, vl == 1, vw == 1, n });
+        }
+        if (!in)
+            return false;
+        if (first == 0 || p < first)
+            out.push_back(inst);
+    }
+    return true;
+}
+
+std::map<int, double> readBestKnown(const std::string& dir, const std::string& cls)
+{
+    std::map<int, double> best;
+    std::ifstream in(dir + "/best-known.csv");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::stringstream s(line);
+        std::string c, num, vol;
+        if (std::getline(s, c, ',') && std::getline(s, num, ',') && std::getline(s, vol) && c == cls)
+            best[std::atoi(num.c_str())] = std::atof(vol.c_str());
+    }
+    return best;
+}
+
+struct ContType {
+    int avail, length, width, height;
+    std::int32_t loadWt;
+    std::int32_t noseWt, tailWt;
+    int noseDL, tailDL;
+};
+
+struct Kind {
+    BoxType box;
+    std::int32_t weight;
+};
+
+std::unique_ptr<solver::TaskArrays> makeTask(
+    const std::vector<ContType>& conts, const std::vector<Kind>& kinds, const TaskModeOptions& o)
+{
+    auto task = std::make_unique<solver::TaskArrays>();
+    solver::LoadPlan unused;
+    task->ResetPlan(unused);
+    int t = 0;
+    for (const ContType& c : conts) {
+        ++t;
+        task->ContTypeID[t] = t;
+        task->ContAvail[t] = static_cast<std::int16_t>(c.avail);
+        task->ContLength[t] = static_cast<std::int16_t>(c.length);
+        task->ContWidth[t] = static_cast<std::int16_t>(c.width);
+        task->ContHeight[t] = static_cast<std::int16_t>(c.height);
+        task->ContVolume[t] = double(c.length) * c.width * c.height;
+        task->ContLoadWt[t] = c.loadWt;
+        task->ContNoseWt[t] = c.noseWt;
+        task->ContTailWt[t] = c.tailWt;
+        task->ContNoseDL[t] = static_cast<std::int16_t>(c.noseDL);
+        task->ContTailDL[t] = static_cast<std::int16_t>(c.tailDL);
+        task->ContFillDir[t] = solver::FillLength;
+    }
+    task->ContTypeCount = t;
+    int k = 0;
+    for (const Kind& kind : kinds) {
+        ++k;
+        const BoxType& b = kind.box;
+        task->KindID[k] = k;
+        task->KindTotal[k] = static_cast<std::int16_t>(b.count);
+        task->KindLength[k] = static_cast<std::int16_t>(b.length);
+        task->KindWidth[k] = static_cast<std::int16_t>(b.width);
+        task->KindHeight[k] = static_cast<std::int16_t>(b.height);
+        task->KindVolume[k] = double(b.length) * b.width * b.height;
+        task->KindWeight[k] = kind.weight;
+        // Turned about the vertical axis always; the length (width) standing up as its flag allows.
+        task->KindTurnOn[k] = true;
+        task->KindOnBack[k] = b.lengthUp;
+        task->KindOnSide[k] = b.widthUp;
+    }
+    task->KindCount = k;
+
+    solver::RunParameters& p = task->params;
+    p.RunSeed = o.seed;
+    p.RunPower = o.power;
+    p.RunTimeBudget = (o.timeSeconds > 0 ? o.timeSeconds : 555.0) * 1000.0;
+    p.OverFrac = static_cast<float>(o.overPercent / 100.0);
+    p.TaskDefltOn = false; // every kind keeps its own turn permissions
+    return task;
+}
+
+struct Outcome {
+    double util = 0; // percent of the volume of the containers used
+    double placed = 0; // percent of the boxes
+    int containers = 0;
+    double seconds = 0;
+    long long packings = 0; // candidate packings tried by the searches
+    long searches = 0; // containers packed
+    solver::SolveStatus status = solver::SolveStatus::Finished;
+    std::vector<std::string> faults;
+    double loadVol = 0;
+};
+
+Outcome solve(solver::TaskArrays& task)
+{
+    Outcome r;
+    solver::SystemClock clock;
+    solver::NullProgress progress;
+    const auto start = std::chrono::steady_clock::now();
+    const solver::SolveResult result = solver::SolveTask(task, solver::LoadPlan {}, clock, progress);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.status = result.status;
+    if (result.status == solver::SolveStatus::InvalidInput || result.status == solver::SolveStatus::Failed) {
+        r.faults.push_back(std::string(solver::solveStatusText(result.status)) + ": " + result.reason);
+        return r;
+    }
+    const solver::LoadPlan& plan = result.plan;
+    r.util = 100.0 * plan.PlanVolEff;
+    r.placed = task.BoxCount > 0 ? 100.0 * plan.BoxPlaced / task.BoxCount : 0;
+    r.containers = plan.ContUsed;
+    r.packings = result.candidates;
+    r.searches = result.packings;
+    r.loadVol = plan.LoadVol;
+    r.faults = solvercheck::planFaults(plan, task);
+    return r;
+}
+
+// One BR instance, one container; weights play no part.
+std::unique_ptr<solver::TaskArrays> singleTask(const Instance& inst, const TaskModeOptions& o)
+{
+    std::vector<Kind> kinds;
+    for (const BoxType& b : inst.types)
+        kinds.push_back({ b, 1 });
+    return makeTask({ { 1, inst.length, inst.width, inst.height, 1000000000, 0, 0, 0, 0 } }, kinds, o);
+}
+
+// The boxes of three instances (counts cut in proportion when they pass the task limit) into two units
+// of the BR container and three shorter ones. Box weights follow their volume with a density that differs
+// by kind; the weight capacities carry about 1.2 times the boxes' weight against about 1.35 times their
+// volume, and the axle limits hold each axle to about 60 % of the load capacity.
+std::unique_ptr<solver::TaskArrays> multiTask(const Instance* insts, const TaskModeOptions& o)
+{
+    std::vector<Kind> kinds;
+    int boxes = 0;
+    for (int i = 0; i < 3; ++i)
+        for (const BoxType& b : insts[i].types)
+            boxes += b.count;
+    const double cut = boxes > solver::MaxBoxUnits ? double(solver::MaxBoxUnits) / boxes : 1.0;
+    std::int64_t weight = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (const BoxType& b : insts[i].types) {
+            Kind kind { b, 0 };
+            kind.box.count = std::max(1, static_cast<int>(std::floor(b.count * cut)));
+            const double volume = double(b.length) * b.width * b.height;
+            kind.weight = std::max(1, static_cast<int>(std::lround(volume / 20000.0 * (1 + kinds.size() % 3))));
+            weight += std::int64_t { kind.weight } * kind.box.count;
+            kinds.push_back(kind);
+        }
+    }
+    const Instance& a = insts[0];
+    const auto big = static_cast<std::int32_t>(weight * 0.30);
+    const auto small = static_cast<std::int32_t>(weight * 0.20);
+    const int shortLength = a.length * 2 / 3;
+    return makeTask({ { 2, a.length, a.width, a.height, big, big * 6 / 10, big * 6 / 10, 60, 60 },
+                        { 3, shortLength, a.width, a.height, small, small * 6 / 10, small * 6 / 10, 40, 40 } },
+        kinds, o);
+}
+
+struct Sums {
+    int runs = 0;
+    double util = 0, gap = 0, placed = 0, seconds = 0;
+    int gapCount = 0;
+    long containers = 0, searches = 0, stopped = 0;
+    long long packings = 0;
+
+    void add(const Outcome& r)
+    {
+        ++runs;
+        util += r.util;
+        placed += r.placed;
+        seconds += r.seconds;
+        containers += r.containers;
+        packings += r.packings;
+        searches += r.searches;
+        if (r.status != solver::SolveStatus::Finished)
+            ++stopped;
+    }
+};
+
+void printLine(const std::string& name, const Sums& s)
+{
+    if (s.runs == 0)
+        return;
+    char gap[32];
+    if (s.gapCount > 0)
+        std::snprintf(gap, sizeof gap, "%.2f", s.gap / s.gapCount);
+    else
+        std::snprintf(gap, sizeof gap, "-");
+    const double perSecond = s.seconds > 0 ? double(s.packings) / s.seconds : 0;
+    std::printf("class=%s instances=%d util=%.2f gap=%s containers=%.2f placed=%.2f stopped=%ld searches=%.1f "
+                "seconds=%.3f packings_per_s=%.0f\n",
+        name.c_str(), s.runs, s.util / s.runs, gap, double(s.containers) / s.runs, s.placed / s.runs, s.stopped,
+        double(s.searches) / s.runs, s.seconds / s.runs, perSecond);
+    std::fflush(stdout);
+}
+
+int report(const std::string& name, int number, const Outcome& r)
+{
+    for (const std::string& f : r.faults)
+        std::fprintf(stderr, "%s instance %d: %s\n", name.c_str(), number, f.c_str());
+    return r.faults.empty() ? 0 : 1;
+}
+
+} // namespace
+
+int runTaskMode(const TaskModeOptions& o)
+{
+    int failures = 0;
+    bool anyFile = false;
+    Sums allSingle, allMulti;
+    for (int k = o.firstClass; k <= o.lastClass; ++k) {
+        const std::string name = "BR" + std::to_string(k);
+        std::vector<Instance> instances;
+        if (!readInstances(o.dir + "/" + name + ".txt", o.first, instances)) {
+            std::fprintf(stderr, "kelvaro-bench: cannot read %s/%s.txt\n", o.dir.c_str(), name.c_str());
+            continue;
+        }
+        anyFile = true;
+        const auto best = readBestKnown(o.dir, name);
+
+        Sums single;
+        for (const Instance& inst : instances) {
+            auto task = singleTask(inst, o);
+            const Outcome r = solve(*task);
+            failures += report(name, inst.number, r);
+            single.add(r);
+            const auto it = best.find(inst.number);
+            if (it != best.end() && r.faults.empty()) {
+                const double volume = double(inst.length) * inst.width * inst.height;
+                single.gap += 100.0 * (it->second - r.loadVol) / volume;
+                ++single.gapCount;
+            }
+        }
+        printLine(name, single);
+
+        Sums multi;
+        for (std::size_t i = 0; i + 3 <= instances.size(); i += 3) {
+            auto task = multiTask(&instances[i], o);
+            const Outcome r = solve(*task);
+            failures += report(name + "-multi", instances[i].number, r);
+            multi.add(r);
+        }
+        printLine(name + "-multi", multi);
+
+        for (Sums* all : { &allSingle, &allMulti }) {
+            const Sums& s = all == &allSingle ? single : multi;
+            all->runs += s.runs;
+            all->util += s.util;
+            all->gap += s.gap;
+            all->gapCount += s.gapCount;
+            all->placed += s.placed;
+            all->seconds += s.seconds;
+            all->containers += s.containers;
+            all->packings += s.packings;
+            all->searches += s.searches;
+            all->stopped += s.stopped;
+        }
+    }
+    printLine("all", allSingle);
+    printLine("all-multi", allMulti);
+    if (!anyFile)
+        return 2;
+    if (failures > 0) {
+        std::fprintf(stderr, "kelvaro-bench: %d plans failed the plan check\n", failures);
+        return 1;
+    }
+    return 0;
+}
