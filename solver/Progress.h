@@ -24,7 +24,8 @@ public:
 
     virtual void setOuterPosition(int percent) = 0; // whole job, 0..100
     virtual void setInnerPosition(int percent) = 0; // one packing search; may pass 100
-    virtual void setInnerVisible(bool visible) = 0; // inner bar and time text
+    virtual void setInnerVisible(bool visible) = 0; // inner bar
+    virtual void setTimeVisible(bool visible) = 0; // elapsed time text
     virtual void setWaitText(const std::string& text) = 0;
     virtual void setPhaseText(const std::string& text) = 0;
     virtual void setTimeText(const std::string& text) = 0;
@@ -41,6 +42,7 @@ public:
     void setOuterPosition(int percent) override { outerPosition = percent; }
     void setInnerPosition(int percent) override { innerPosition = percent; }
     void setInnerVisible(bool visible) override { innerVisible = visible; }
+    void setTimeVisible(bool visible) override { timeVisible = visible; }
     void setWaitText(const std::string& text) override { waitText = text; }
     void setPhaseText(const std::string& text) override { phaseText = text; }
     void setTimeText(const std::string& text) override { timeText = text; }
@@ -57,6 +59,7 @@ public:
     int outerPosition = 0;
     int innerPosition = 0;
     bool innerVisible = false;
+    bool timeVisible = false;
     std::string waitText;
     std::string phaseText;
     std::string timeText;

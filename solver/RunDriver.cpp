@@ -125,6 +125,7 @@ void RunDriver::startProgress()
     m_progress.setOuterPosition(0);
     m_progress.setInnerPosition(0);
     m_progress.setInnerVisible(true);
+    m_progress.setTimeVisible(true);
     m_progress.repaint();
 }
 

@@ -402,7 +402,7 @@ PackResult SolverGlue::PackTask()
     if (const GlueResult written = WriteSolution(*m_resultPlan); !written.ok)
         return { PackStatus::Failed, written.message };
     m_dm.PlanTaskID = taskId;
-    m_progress->setInnerVisible(false);
+    m_progress->setTimeVisible(false);
     return { outcome.status == RunStatus::Stopped ? PackStatus::Stopped : PackStatus::Solved, {} };
 }
 

@@ -83,11 +83,9 @@ void TWaitForm::setOuterPosition(int percent) { ProgBar->setValue(qBound(0, perc
 
 void TWaitForm::setInnerPosition(int percent) { ProgBarYnD->setValue(qBound(0, percent, 100)); }
 
-void TWaitForm::setInnerVisible(bool visible)
-{
-    ProgBarYnD->setVisible(visible);
-    TimeLab->setVisible(visible);
-}
+void TWaitForm::setInnerVisible(bool visible) { ProgBarYnD->setVisible(visible); }
+
+void TWaitForm::setTimeVisible(bool visible) { TimeLab->setVisible(visible); }
 
 void TWaitForm::setWaitText(const std::string& text) { WaitLab->setText(fromStd(text)); }
 

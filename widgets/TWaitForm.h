@@ -28,6 +28,7 @@ public:
     void setOuterPosition(int percent) override;
     void setInnerPosition(int percent) override;
     void setInnerVisible(bool visible) override;
+    void setTimeVisible(bool visible) override;
     void setWaitText(const std::string& text) override;
     void setPhaseText(const std::string& text) override;
     void setTimeText(const std::string& text) override;

@@ -372,6 +372,7 @@ TEST(RunSearch, ProgressWindowTextsBeforeAndAfterTheRun)
     driver.RunSearch(LoadPlan {});
     EXPECT_FALSE(progress.escAbort());
     EXPECT_FALSE(progress.innerVisible);
+    EXPECT_TRUE(progress.timeVisible) << "the run time stays shown";
     EXPECT_EQ(progress.phaseText, "Packing progress...");
     EXPECT_EQ(progress.waitText, "Please wait");
     EXPECT_EQ(progress.timeText, "Run " + driver.runTimeText() + " sec");

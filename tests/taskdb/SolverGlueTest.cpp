@@ -195,6 +195,7 @@ TEST_F(SolverGlueTest, SolvingStoresTheTaskRowCountsAndSolutionRows)
 {
     makeTask();
     order = { 1, 3 }; // unit 2 stays empty
+    progress.setTimeVisible(true); // as a run leaves it
     solve();
     EXPECT_EQ(runs, 1);
 
@@ -207,6 +208,7 @@ TEST_F(SolverGlueTest, SolvingStoresTheTaskRowCountsAndSolutionRows)
     EXPECT_EQ(dm->tasks.asInt("Over"), 50);
     EXPECT_FALSE(dm->tasks.asBool("Last"));
     EXPECT_EQ(dm->PlanTaskID, taskId);
+    EXPECT_FALSE(progress.timeVisible) << "the time text is hidden once the solution is stored";
 
     EXPECT_EQ(scalar(QStringLiteral("SELECT Used FROM tc WHERE TypeID = %1").arg(small)), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Used FROM tc WHERE TypeID = %1").arg(big)), 1);

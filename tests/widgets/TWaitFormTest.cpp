@@ -45,6 +45,7 @@ TEST(TWaitForm, ShowsWhatTheRunWrites)
     form.show();
     solver::ProgressSink& sink = form;
     sink.setInnerVisible(true);
+    sink.setTimeVisible(true);
     sink.setWaitText("Esc to abort");
     sink.setPhaseText("Packing progress...");
     sink.setTimeText("1.5 sec");
@@ -61,6 +62,9 @@ TEST(TWaitForm, ShowsWhatTheRunWrites)
     EXPECT_EQ(form.ProgBarYnD->value(), 100);
     sink.setInnerVisible(false);
     EXPECT_FALSE(form.ProgBarYnD->isVisible());
+    EXPECT_TRUE(form.TimeLab->isVisible()) << "the run time stays shown after a run";
+    sink.setTimeVisible(false);
+    EXPECT_FALSE(form.TimeLab->isVisible());
 }
 
 TEST(TWaitForm, StaysReachableWhileItsCallerIsDisabled)
