@@ -7,6 +7,7 @@
 #include "solver/Solver.h"
 #include "solver/TaskArrays.h"
 #include "tests/solver/SolverPlanCheck.h"
+#include "tests/solver/TaskArraysFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,73 +16,18 @@
 #include <string>
 #include <vector>
 
+using fixture::ContRow;
+using fixture::KindRow;
+using fixture::makeTask;
 using solver::LoadPlan;
 using solver::SolveStatus;
 using solver::TaskArrays;
 
 namespace {
 
-struct ContRow {
-    int avail;
-    int length, width, height;
-    int loadWt = 1000;
-    double cost = 0;
-    int noseDL = 0, tailDL = 0;
-};
-
-struct KindRow {
-    int total;
-    int length, width, height;
-    int weight = 1;
-    double cost = 0;
-};
-
-// A prepared task of the given rows, volumes as the tables compute them.
-std::unique_ptr<TaskArrays> makeTask(
-    const std::vector<ContRow>& conts, const std::vector<KindRow>& kinds, const solver::RunParameters& p = {})
-{
-    auto task = std::make_unique<TaskArrays>();
-    LoadPlan unused;
-    task->ResetPlan(unused);
-    int t = 0;
-    for (const ContRow& r : conts) {
-        ++t;
-        task->ContTypeID[t] = 100 + t;
-        task->ContAvail[t] = static_cast<std::int16_t>(r.avail);
-        task->ContLength[t] = static_cast<std::int16_t>(r.length);
-        task->ContWidth[t] = static_cast<std::int16_t>(r.width);
-        task->ContHeight[t] = static_cast<std::int16_t>(r.height);
-        task->ContVolume[t] = double(r.length) * r.width * r.height;
-        task->ContLoadWt[t] = r.loadWt;
-        task->ContCost[t] = r.cost;
-        task->ContNoseDL[t] = static_cast<std::int16_t>(r.noseDL);
-        task->ContTailDL[t] = static_cast<std::int16_t>(r.tailDL);
-    }
-    task->ContTypeCount = t;
-    int k = 0;
-    for (const KindRow& r : kinds) {
-        ++k;
-        task->KindID[k] = 200 + k;
-        task->KindTotal[k] = static_cast<std::int16_t>(r.total);
-        task->KindLength[k] = static_cast<std::int16_t>(r.length);
-        task->KindWidth[k] = static_cast<std::int16_t>(r.width);
-        task->KindHeight[k] = static_cast<std::int16_t>(r.height);
-        task->KindVolume[k] = double(r.length) * r.width * r.height;
-        task->KindWeight[k] = r.weight;
-        task->KindCost[k] = r.cost;
-    }
-    task->KindCount = k;
-    task->params = p;
-    solver::RandomGenerator random;
-    task->PrepareTask(random);
-    return task;
-}
-
 solver::RunParameters params(int power, bool last = true, int seed = 1)
 {
-    solver::RunParameters p;
-    p.RunPower = power;
-    p.RunSeed = seed;
+    solver::RunParameters p = fixture::withPower(power, seed);
     p.RunLast = last;
     return p;
 }

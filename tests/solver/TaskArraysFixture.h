@@ -5,8 +5,8 @@
 #include "solver/TaskArrays.h"
 #include "tests/support/PlanInvariants.h"
 
-#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace fixture {
 
@@ -27,8 +27,8 @@ struct KindRow {
 
 // A prepared task made of the given rows; volumes are length x width x height, as the tables compute
 // them. The parameters are applied before the preparation, as a run does.
-inline std::unique_ptr<solver::TaskArrays> makeTask(std::initializer_list<ContRow> conts,
-    std::initializer_list<KindRow> kinds, const solver::RunParameters& params = {})
+inline std::unique_ptr<solver::TaskArrays> makeTask(
+    const std::vector<ContRow>& conts, const std::vector<KindRow>& kinds, const solver::RunParameters& params = {})
 {
     auto task = std::make_unique<solver::TaskArrays>();
     solver::LoadPlan unused;
