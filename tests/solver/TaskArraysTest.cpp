@@ -242,28 +242,7 @@ TEST(TaskValidation, RefusesTasksThatCannotBeSolvedWithAReason)
     };
     for (const Case& c : cases) {
         auto task = makeTask({}, {});
-        int t = 0;
-        for (const ContRow& r : c.conts) {
-            ++t;
-            task->ContAvail[t] = static_cast<std::int16_t>(r.avail);
-            task->ContLength[t] = static_cast<std::int16_t>(r.length);
-            task->ContWidth[t] = static_cast<std::int16_t>(r.width);
-            task->ContHeight[t] = static_cast<std::int16_t>(r.height);
-            task->ContVolume[t] = double(r.length) * r.width * r.height;
-            task->ContNoseDL[t] = static_cast<std::int16_t>(r.noseDL);
-            task->ContTailDL[t] = static_cast<std::int16_t>(r.tailDL);
-        }
-        task->ContTypeCount = t;
-        int k = 0;
-        for (const KindRow& r : c.kinds) {
-            ++k;
-            task->KindTotal[k] = static_cast<std::int16_t>(r.total);
-            task->KindLength[k] = static_cast<std::int16_t>(r.length);
-            task->KindWidth[k] = static_cast<std::int16_t>(r.width);
-            task->KindHeight[k] = static_cast<std::int16_t>(r.height);
-            task->KindVolume[k] = double(r.length) * r.width * r.height;
-        }
-        task->KindCount = k;
+        fixture::fillRows(*task, c.conts, c.kinds);
 
         const solver::TaskValidation result = solver::validateTask(*task);
         if (c.reason == nullptr) {
