@@ -1,6 +1,7 @@
 #include "tests/solver/TaskArraysFixture.h"
 
 #include "solver/PlanEvaluation.h"
+#include "tests/solver/CheckAdapters.h"
 #include "tests/support/PlanInvariants.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ using fixture::makeTask;
 
 std::vector<std::string> faultsOf(const solver::LoadPlan& plan, const solver::TaskArrays& task)
 {
-    return testsupport::planInvariantFaults(fixture::countsOf(plan, task));
+    return testsupport::planInvariantFaults(solvercheck::countsOf(plan, task));
 }
 
 // Places box n in container c with the next loading number of c.

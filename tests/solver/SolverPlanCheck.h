@@ -2,6 +2,7 @@
 
 #include "solver/LoadPlan.h"
 #include "solver/TaskArrays.h"
+#include "tests/solver/CheckAdapters.h"
 #include "tests/support/PlanChecker.h"
 #include "tests/support/PlanInvariants.h"
 
@@ -14,19 +15,6 @@
 // boxes, and every loaded container against the independent loading checker. Used by the tests and the
 // benchmarks; it reads the solver's records but calls none of its routines.
 namespace solvercheck {
-
-inline testsupport::PlanCounts countsOf(const solver::LoadPlan& plan, const solver::TaskArrays& task)
-{
-    testsupport::PlanCounts counts;
-    counts.contCount = task.ContCount;
-    counts.boxCount = task.BoxCount;
-    counts.boxPlaced = plan.BoxPlaced;
-    counts.contUsed = plan.ContUsed;
-    counts.boxLoad.assign(plan.BoxLoad.begin(), plan.BoxLoad.begin() + task.ContCount + 1);
-    counts.contNo.assign(plan.ContNo.begin(), plan.ContNo.begin() + task.BoxCount + 1);
-    counts.loadNo.assign(plan.LoadNo.begin(), plan.LoadNo.begin() + task.BoxCount + 1);
-    return counts;
-}
 
 inline std::vector<std::string> planFaults(const solver::LoadPlan& plan, const solver::TaskArrays& task)
 {
@@ -51,12 +39,7 @@ inline std::vector<std::string> planFaults(const solver::LoadPlan& plan, const s
         cc.tailLimit = task.ContTailWt[t];
         cc.noseDistance = task.ContNoseDL[t] + bb / 2 - bw;
         cc.tailDistance = task.ContTailDL[t] + bb / 2 - bw;
-        if (p.StackMode == 1)
-            cc.support = plancheck::SupportRule::SameFloor;
-        else if (p.StackMode == 2)
-            cc.support = plancheck::SupportRule::SameLength;
-        else if (p.OverFrac < 1.0f)
-            cc.support = plancheck::SupportRule::Overhang;
+        cc.support = supportRuleOf(p.StackMode, p.OverFrac);
         cc.overhang = p.OverFrac;
         cc.limitStart = !p.RunRelax;
 
@@ -112,14 +95,6 @@ inline std::vector<std::string> planFaults(const solver::LoadPlan& plan, const s
         faults.push_back("plan weight " + std::to_string(plan.LoadWgt) + " but the placed boxes weigh "
             + std::to_string(planWeight));
     return faults;
-}
-
-inline std::string joined(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const std::string& line : lines)
-        s += line + "\n";
-    return s;
 }
 
 } // namespace solvercheck

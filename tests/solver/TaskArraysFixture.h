@@ -3,7 +3,6 @@
 #include "solver/LoadPlan.h"
 #include "solver/Random.h"
 #include "solver/TaskArrays.h"
-#include "tests/support/PlanInvariants.h"
 
 #include <memory>
 #include <vector>
@@ -80,19 +79,6 @@ inline solver::RunParameters withPower(int power, int seed = 1)
     p.RunPower = power;
     p.RunSeed = seed;
     return p;
-}
-
-inline testsupport::PlanCounts countsOf(const solver::LoadPlan& plan, const solver::TaskArrays& task)
-{
-    testsupport::PlanCounts counts;
-    counts.contCount = task.ContCount;
-    counts.boxCount = task.BoxCount;
-    counts.boxPlaced = plan.BoxPlaced;
-    counts.contUsed = plan.ContUsed;
-    counts.boxLoad.assign(plan.BoxLoad.begin(), plan.BoxLoad.begin() + task.ContCount + 1);
-    counts.contNo.assign(plan.ContNo.begin(), plan.ContNo.begin() + task.BoxCount + 1);
-    counts.loadNo.assign(plan.LoadNo.begin(), plan.LoadNo.begin() + task.BoxCount + 1);
-    return counts;
 }
 
 } // namespace fixture
