@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solver/PackingContext.h"
+#include "tests/solver/CheckAdapters.h"
 #include "tests/support/PlanChecker.h"
 
 #include <gtest/gtest.h>
@@ -100,68 +101,23 @@ inline std::unique_ptr<solver::PackingContext> makeContext(
     return ctx;
 }
 
-// The packing as the independent checker sees it.
+using solvercheck::joined;
+
+// The packing as the independent checker sees it, and the placed totals against the placed boxes.
 inline std::vector<std::string> checkPacking(const solver::PackingContext& ctx)
 {
-    plancheck::CheckedContainer c;
-    c.length = ctx.spaces[0].extY;
-    c.width = ctx.spaces[0].extZ;
-    c.height = ctx.spaces[0].extX;
-    c.weightCapacity = ctx.curWgtCap;
-    c.noseLimit = ctx.curNoseWt;
-    c.tailLimit = ctx.curTailWt;
-    c.noseDistance = ctx.curNoseDL;
-    c.tailDistance = ctx.curTailDL;
-    if (ctx.stackRule == 1)
-        c.support = plancheck::SupportRule::SameFloor;
-    else if (ctx.stackRule == 2)
-        c.support = plancheck::SupportRule::SameLength;
-    else if (ctx.supportFrac < 1.0f)
-        c.support = plancheck::SupportRule::Overhang;
-    c.overhang = ctx.supportFrac;
-    c.limitStart = !ctx.supportRelax;
-
-    std::vector<plancheck::CheckedBox> boxes;
-    std::vector<std::string> out;
+    const std::vector<plancheck::CheckedBox> boxes = solvercheck::checkedBoxesOf(ctx);
+    std::vector<std::string> out = plancheck::checkLoading(solvercheck::checkedContainerOf(ctx), boxes);
     std::int64_t weight = 0;
-    int count = 0;
-    for (int b = 1; b <= ctx.packCount; ++b) {
-        if (ctx.packPlaced[b] == 0)
-            continue;
-        ++count;
-        weight += ctx.packWeight[b];
-        plancheck::CheckedBox box;
-        box.id = b;
-        box.x = ctx.packY[b];
-        box.y = ctx.packZ[b];
-        box.z = ctx.packX[b];
-        box.length = ctx.packDY[b];
-        box.width = ctx.packDZ[b];
-        box.height = ctx.packDX[b];
-        box.sideLength = ctx.origDY[b];
-        box.sideWidth = ctx.origDZ[b];
-        box.sideHeight = ctx.origDX[b];
-        box.mayTurn = ctx.packTurnOn[b];
-        box.mayLieOnSide = ctx.packOnSide[b];
-        box.mayLieOnBack = ctx.packOnBack[b];
-        box.weight = ctx.packWeight[b];
-        boxes.push_back(box);
-    }
-    out = plancheck::checkLoading(c, boxes);
+    for (const plancheck::CheckedBox& box : boxes)
+        weight += box.weight;
+    const int count = static_cast<int>(boxes.size());
     if (count != ctx.packTotals.placedBoxes)
         out.push_back("placed box count " + std::to_string(ctx.packTotals.placedBoxes) + " but " + std::to_string(count)
             + " boxes are marked placed");
     if (weight != ctx.packTotals.placedWeight)
         out.push_back("placed weight total differs from the placed boxes");
     return out;
-}
-
-inline std::string joined(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const auto& l : lines)
-        s += l + "\n";
-    return s;
 }
 
 // Packs, scores and checks; returns the context for further expectations.

@@ -31,39 +31,13 @@ std::unique_ptr<solver::PackingContext> prepared(
     return ctx;
 }
 
-// Loading numbers must let a loader put every box onto boxes already loaded: nothing below a box
-// (under any part of its floor plan) may come after it.
-std::vector<std::string> loadingOrderFaults(const solver::PackingContext& ctx)
-{
-    std::vector<std::string> out;
-    std::vector<int> position(ctx.packCount + 1, 0);
-    for (int i = 1; i <= ctx.packCount; ++i) {
-        const int b = ctx.packOrder[i];
-        if (b < 1 || b > ctx.packCount || position[b] != 0)
-            return { "packOrder is not a permutation of the boxes" };
-        position[b] = i;
-    }
-    for (int a = 1; a <= ctx.packCount; ++a) {
-        for (int b = 1; b <= ctx.packCount; ++b) {
-            if (!ctx.packPlaced[a] || !ctx.packPlaced[b] || a == b)
-                continue;
-            const bool under = ctx.packX[a] + ctx.packDX[a] <= ctx.packX[b]
-                && ctx.packY[a] < ctx.packY[b] + ctx.packDY[b] && ctx.packY[b] < ctx.packY[a] + ctx.packDY[a]
-                && ctx.packZ[a] < ctx.packZ[b] + ctx.packDZ[b] && ctx.packZ[b] < ctx.packZ[a] + ctx.packDZ[a];
-            if (under && position[a] > position[b])
-                out.push_back("box " + std::to_string(b) + " is loaded before box " + std::to_string(a) + " under it");
-        }
-    }
-    return out;
-}
-
 // What every search result must satisfy: a sound packing, the kept candidate's score, a loading order
 // that can be carried out.
 void expectSoundResult(const solver::PackingContext& ctx)
 {
     const auto faults = checkPacking(ctx);
     EXPECT_TRUE(faults.empty()) << joined(faults);
-    const auto order = loadingOrderFaults(ctx);
+    const auto order = solvercheck::loadingOrderFaults(ctx);
     EXPECT_TRUE(order.empty()) << joined(order);
     EXPECT_GT(ctx.packTotals.bestScore, 0.0f);
     EXPECT_EQ(ctx.packTotals.currentScore, ctx.packTotals.bestScore);
