@@ -182,6 +182,7 @@ private:
     void reportDamaged(const QStringList& lines);
     int currentTaskId() const;
     bool boxFits(int unit, const StoredBox& box, QString* why) const;
+    static void placeStoredBox(solver::LoadPlan& plan, int n, int unit, const StoredBox& box);
 
     // Rows of the current task found by the last LoadTaskFromTables.
     int m_loadedContRows = 0;

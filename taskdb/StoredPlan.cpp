@@ -93,6 +93,19 @@ bool SolverGlue::boxFits(int unit, const StoredBox& box, QString* why) const
     return fits;
 }
 
+// Box unit n goes where the stored box lies; boxFits has checked the position against the unit.
+void SolverGlue::placeStoredBox(solver::LoadPlan& plan, int n, int unit, const StoredBox& box)
+{
+    plan.ContNo[n] = std::int16_t(unit);
+    plan.PosX[n] = std::int16_t(box.posX);
+    plan.PosY[n] = std::int16_t(box.posY);
+    plan.PosZ[n] = std::int16_t(box.posZ);
+    plan.PosLh[n] = std::int16_t(box.posLh);
+    plan.PosWh[n] = std::int16_t(box.posWh);
+    plan.PosHh[n] = std::int16_t(box.posHh);
+    plan.LoadNo[n] = std::int16_t(std::clamp<qint64>(box.loadNo, 0, solver::MaxBoxUnits + 1));
+}
+
 void SolverGlue::ReadStoredPlan(solver::LoadPlan& plan)
 {
     const solver::TaskArrays& task = *m_task;
@@ -144,14 +157,7 @@ void SolverGlue::ReadStoredPlan(solver::LoadPlan& plan)
                 damaged << why;
                 continue;
             }
-            plan.ContNo[n] = std::int16_t(c);
-            plan.PosX[n] = std::int16_t(box.posX);
-            plan.PosY[n] = std::int16_t(box.posY);
-            plan.PosZ[n] = std::int16_t(box.posZ);
-            plan.PosLh[n] = std::int16_t(box.posLh);
-            plan.PosWh[n] = std::int16_t(box.posWh);
-            plan.PosHh[n] = std::int16_t(box.posHh);
-            plan.LoadNo[n] = std::int16_t(std::clamp<qint64>(box.loadNo, 0, solver::MaxBoxUnits + 1));
+            placeStoredBox(plan, n, c, box);
         }
     }
     // Skipped rows would leave gaps in the loading sequence that the picture steps through.
@@ -207,14 +213,7 @@ void SolverGlue::ReadFixedContainers(solver::LoadPlan& plan)
                 damaged << why;
                 continue;
             }
-            plan.ContNo[n] = std::int16_t(c);
-            plan.PosX[n] = std::int16_t(box.posX);
-            plan.PosY[n] = std::int16_t(box.posY);
-            plan.PosZ[n] = std::int16_t(box.posZ);
-            plan.PosLh[n] = std::int16_t(box.posLh);
-            plan.PosWh[n] = std::int16_t(box.posWh);
-            plan.PosHh[n] = std::int16_t(box.posHh);
-            plan.LoadNo[n] = std::int16_t(std::clamp<qint64>(box.loadNo, 0, solver::MaxBoxUnits + 1));
+            placeStoredBox(plan, n, c, box);
         }
     }
     reportDamaged(damaged);
