@@ -659,7 +659,8 @@ bool Dataset::moveGuarded(int row)
     return true;
 }
 
-bool Dataset::first()
+// first() and last(): an empty dataset stands at both ends once any pending edit is posted.
+bool Dataset::moveToEnd(bool last)
 {
     m_lastError.clear();
     if (!isOpen()) {
@@ -672,31 +673,20 @@ bool Dataset::first()
         m_bof = m_eof = true;
         return true;
     }
-    if (!moveGuarded(0))
+    if (!moveGuarded(last ? int(m_rows.size()) - 1 : 0))
         return false;
-    m_bof = true;
-    m_eof = false;
+    if (last) {
+        m_eof = true;
+    } else {
+        m_bof = true;
+        m_eof = false;
+    }
     return true;
 }
 
-bool Dataset::last()
-{
-    m_lastError.clear();
-    if (!isOpen()) {
-        fail(QStringLiteral("%1 is not open").arg(m_def.name));
-        return false;
-    }
-    if (m_rows.empty()) {
-        if (!checkBrowseDeep())
-            return false;
-        m_bof = m_eof = true;
-        return true;
-    }
-    if (!moveGuarded(int(m_rows.size()) - 1))
-        return false;
-    m_eof = true;
-    return true;
-}
+bool Dataset::first() { return moveToEnd(false); }
+
+bool Dataset::last() { return moveToEnd(true); }
 
 bool Dataset::next()
 {

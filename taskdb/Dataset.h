@@ -225,6 +225,7 @@ private:
     bool reload(bool keepPosition);
     bool setCurrent(int row);
     bool moveGuarded(int row);
+    bool moveToEnd(bool last);
     bool checkBrowseDeep();
     void followMaster(bool force);
     void followDetails(bool force);
