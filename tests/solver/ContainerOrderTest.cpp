@@ -78,6 +78,17 @@ std::unique_ptr<solver::TaskArrays> taskOfUnits(const std::vector<int>& avails, 
     return task;
 }
 
+// Three single units that each lead by one key: volumes 1000 > 512 > 216, capacities 100 < 200 < 300,
+// costs 10 < 20 < 30; the weight and cost fractions pick the schedule.
+std::unique_ptr<solver::TaskArrays> threeScoredTypes(float qw, float qc)
+{
+    solver::RunParameters p = fixture::withPower(2);
+    p.QwFrac = qw;
+    p.QcFrac = qc;
+    return makeTask(
+        { { 1, 10, 10, 10, 100, 10.0 }, { 1, 8, 8, 8, 300, 30.0 }, { 1, 6, 6, 6, 200, 20.0 } }, { { 1, 1, 1, 1 } }, p);
+}
+
 TEST(ContainerOrder, MoveOrderEntry)
 {
     struct Case {
@@ -105,7 +116,6 @@ TEST(ContainerOrder, FirstOrderFollowsTheDominantScoreWeight)
         float qw, qc;
         std::vector<int> expected; // type sequence
     };
-    // Volumes 1000 > 512 > 216; capacities 100 < 200 < 300; costs 10 < 20 < 30.
     const Case cases[] = {
         { "volume first", 0, 0, { 1, 2, 3 } },
         { "volume while both weights are below a half", 0.49f, 0.49f, { 1, 2, 3 } },
@@ -114,11 +124,7 @@ TEST(ContainerOrder, FirstOrderFollowsTheDominantScoreWeight)
         { "cost wins over weight", 0.5f, 0.5f, { 1, 3, 2 } },
     };
     for (const Case& c : cases) {
-        solver::RunParameters p = fixture::withPower(2);
-        p.QwFrac = c.qw;
-        p.QcFrac = c.qc;
-        auto task = makeTask({ { 1, 10, 10, 10, 100, 10.0 }, { 1, 8, 8, 8, 300, 30.0 }, { 1, 6, 6, 6, 200, 20.0 } },
-            { { 1, 1, 1, 1 } }, p);
+        auto task = threeScoredTypes(c.qw, c.qc);
         solver::ContainerOrderState state;
         state.clear();
         state.setIdentity(task->ContCount);
@@ -151,11 +157,7 @@ TEST(ContainerOrder, LaterStepsOfEachSchedule)
         { "cost schedule, step 16 by weight", 0, 0.6f, 16, { 2, 3, 1 } },
     };
     for (const Case& c : cases) {
-        solver::RunParameters p = fixture::withPower(2);
-        p.QwFrac = c.qw;
-        p.QcFrac = c.qc;
-        auto task = makeTask({ { 1, 10, 10, 10, 100, 10.0 }, { 1, 8, 8, 8, 300, 30.0 }, { 1, 6, 6, 6, 200, 20.0 } },
-            { { 1, 1, 1, 1 } }, p);
+        auto task = threeScoredTypes(c.qw, c.qc);
         // Many steps keep the offsets small enough not to turn any key order round.
         task->OrderSteps = 40;
         solver::ContainerOrderState state;
