@@ -98,9 +98,7 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
         return GlueResult { false, Message::box(MsgType::Error).text(m_texts.writeFailed).lineBreak().text(why) };
     };
 
-    m_progress->setPhaseText(m_texts.writingDb.toStdString());
-    m_progress->setOuterPosition(0);
-    m_progress->repaint();
+    startPhase(m_texts.writingDb);
     const int taskId = currentTaskId();
     if (taskId == 0)
         return failed(m_texts.noCurrentTask);
@@ -222,9 +220,7 @@ GlueResult SolverGlue::ClearTaskSolution()
         return GlueResult { false, Message::box(MsgType::Error).text(m_texts.clearFailed).lineBreak().text(why) };
     };
 
-    m_progress->setPhaseText(m_texts.clearingSolution.toStdString());
-    m_progress->setOuterPosition(0);
-    m_progress->repaint();
+    startPhase(m_texts.clearingSolution);
     const int taskId = currentTaskId();
     if (taskId == 0)
         return failed(m_texts.noCurrentTask);
@@ -250,9 +246,7 @@ GlueResult SolverGlue::ClearTaskSolution()
     m_progress->setOuterPosition(95);
     m_progress->setOuterPosition(100);
 
-    m_progress->setPhaseText(m_texts.fixedProcessing.toStdString());
-    m_progress->setOuterPosition(0);
-    m_progress->repaint();
+    startPhase(m_texts.fixedProcessing);
     // What is left are the fixed containers: the task's used and placed counts are theirs.
     auto keys = [&db, taskId](const QString& sql, bool* ok) {
         QSet<qint64> result;

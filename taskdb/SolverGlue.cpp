@@ -114,6 +114,14 @@ void SolverGlue::show(const Message& message)
     m_progress->repaint();
 }
 
+// A new phase shows at once, its bar from the start.
+void SolverGlue::startPhase(const QString& text)
+{
+    m_progress->setPhaseText(text.toStdString());
+    m_progress->setOuterPosition(0);
+    m_progress->repaint();
+}
+
 void SolverGlue::reportDamaged(const QStringList& lines)
 {
     if (lines.isEmpty())
@@ -146,9 +154,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
         return GlueResult { false, Message::box(MsgType::Error).text(m_texts.damagedTaskRow).lineBreak().text(row) };
     };
 
-    m_progress->setPhaseText(m_texts.readingTask.toStdString());
-    m_progress->setOuterPosition(0);
-    m_progress->repaint();
+    startPhase(m_texts.readingTask);
 
     const int taskId = currentTaskId();
     if (taskId == 0)
