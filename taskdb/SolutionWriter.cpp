@@ -95,7 +95,7 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
     auto failed = [this](const QString& why) {
         // The plan held is not the stored one.
         m_dm.PlanTaskID = 0;
-        return GlueResult { false, Message::box(MsgType::Error).text(m_texts.writeFailed).lineBreak().text(why) };
+        return GlueResult { false, errorBox(m_texts.writeFailed, why) };
     };
 
     startPhase(m_texts.writingDb);
@@ -216,9 +216,7 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
 
 GlueResult SolverGlue::ClearTaskSolution()
 {
-    auto failed = [this](const QString& why) {
-        return GlueResult { false, Message::box(MsgType::Error).text(m_texts.clearFailed).lineBreak().text(why) };
-    };
+    auto failed = [this](const QString& why) { return GlueResult { false, errorBox(m_texts.clearFailed, why) }; };
 
     startPhase(m_texts.clearingSolution);
     const int taskId = currentTaskId();

@@ -122,6 +122,12 @@ void SolverGlue::startPhase(const QString& text)
     m_progress->repaint();
 }
 
+// What the glue could not do, then why on a line of its own.
+Message SolverGlue::errorBox(const QString& lead, const QString& reason)
+{
+    return Message::box(MsgType::Error).text(lead).lineBreak().text(reason);
+}
+
 void SolverGlue::reportDamaged(const QStringList& lines)
 {
     if (lines.isEmpty())
@@ -147,12 +153,8 @@ GlueResult SolverGlue::LoadTaskFromTables()
     solver::TaskArrays& task = *m_task;
     auto fail = [](const Message& message) { return GlueResult { false, message }; };
     auto failText = [](const QString& text) { return GlueResult { false, Message::box(MsgType::Error).text(text) }; };
-    auto dbFail = [this](const QString& error) {
-        return GlueResult { false, Message::box(MsgType::Error).text(m_texts.taskRejected).lineBreak().text(error) };
-    };
-    auto damaged = [this](const QString& row) {
-        return GlueResult { false, Message::box(MsgType::Error).text(m_texts.damagedTaskRow).lineBreak().text(row) };
-    };
+    auto dbFail = [this](const QString& error) { return GlueResult { false, errorBox(m_texts.taskRejected, error) }; };
+    auto damaged = [this](const QString& row) { return GlueResult { false, errorBox(m_texts.damagedTaskRow, row) }; };
 
     startPhase(m_texts.readingTask);
 
@@ -355,8 +357,7 @@ PackResult SolverGlue::PackTask()
         return PackResult { PackStatus::Refused, Message::box(MsgType::Error).text(text) };
     };
     auto rejected = [this](const std::string& reason) {
-        return PackResult { PackStatus::Refused,
-            Message::box(MsgType::Error).text(m_texts.taskRejected).lineBreak().text(QString::fromStdString(reason)) };
+        return PackResult { PackStatus::Refused, errorBox(m_texts.taskRejected, QString::fromStdString(reason)) };
     };
     // The arrays are about to change: until a plan is stored again no task's plan is held.
     m_dm.PlanTaskID = 0;
@@ -399,11 +400,7 @@ PackResult SolverGlue::PackTask()
     if (outcome.status == RunStatus::Refused)
         return rejected(outcome.reason);
     if (outcome.status == RunStatus::Failed)
-        return { PackStatus::Failed,
-            Message::box(MsgType::Error)
-                .text(m_texts.runFailed)
-                .lineBreak()
-                .text(QString::fromStdString(outcome.reason)) };
+        return { PackStatus::Failed, errorBox(m_texts.runFailed, QString::fromStdString(outcome.reason)) };
 
     if (const GlueResult written = WriteSolution(*m_resultPlan); !written.ok)
         return { PackStatus::Failed, written.message };

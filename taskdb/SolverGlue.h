@@ -180,6 +180,7 @@ private:
     std::vector<StoredBox> storedBoxes(int taskId, qint64 contNo, bool* ok);
     void show(const Message& message);
     void startPhase(const QString& text);
+    static Message errorBox(const QString& lead, const QString& reason);
     void reportDamaged(const QStringList& lines);
     int currentTaskId() const;
     bool boxFits(int unit, const StoredBox& box, QString* why) const;
