@@ -177,7 +177,7 @@ private:
         qint64 posX = 0, posY = 0, posZ = 0, posLh = 0, posWh = 0, posHh = 0, loadNo = 0;
         QString kind;
     };
-    std::vector<StoredBox> storedBoxes(int taskId, qint64 contNo, bool* ok);
+    std::vector<StoredBox> storedBoxes(int taskId, qint64 contNo, QStringList& damaged);
     void show(const Message& message);
     void startPhase(const QString& text);
     static Message errorBox(const QString& lead, const QString& reason);

@@ -19,16 +19,18 @@ namespace {
         QString type;
     };
 
-    std::vector<StoredContainer> storedContainers(SqliteConnection& db, int taskId, bool* ok)
+    // A failed read is noted in `damaged`; what was read up to it is returned.
+    std::vector<StoredContainer> storedContainers(SqliteConnection& db, int taskId, QStringList& damaged)
     {
         std::vector<StoredContainer> result;
         SqliteStatement rows(db,
             QStringLiteral("SELECT s.ContNo, s.TypeID, s.FixCont, c.Type FROM solut AS s LEFT JOIN conts AS c ON "
                            "c.TypeID = s.TypeID WHERE s.TaskID = ? ORDER BY s.TaskID, s.rowid"));
-        *ok = rows.bind(1, taskId);
-        while (*ok && rows.step())
+        bool ok = rows.bind(1, taskId);
+        while (ok && rows.step())
             result.push_back({ rows.int64(0), rows.int64(1), rows.int64(2) != 0, rows.text(3) });
-        *ok = *ok && !rows.failed();
+        if (!ok || rows.failed())
+            damaged << db.lastError();
         return result;
     }
 
@@ -47,15 +49,16 @@ namespace {
 
 } // namespace
 
-std::vector<SolverGlue::StoredBox> SolverGlue::storedBoxes(int taskId, qint64 contNo, bool* ok)
+std::vector<SolverGlue::StoredBox> SolverGlue::storedBoxes(int taskId, qint64 contNo, QStringList& damaged)
 {
     std::vector<StoredBox> result;
-    SqliteStatement rows(m_dm.database().connection(),
+    SqliteConnection& db = m_dm.database().connection();
+    SqliteStatement rows(db,
         QStringLiteral("SELECT p.BoxNo, p.KindID, p.PosX, p.PosY, p.PosZ, p.PosLh, p.PosWh, p.PosHh, p.LoadNo, b.Kind "
                        "FROM posit AS p LEFT JOIN boxes AS b ON b.KindID = p.KindID WHERE p.TaskID = ? AND p.ContNo "
                        "= ? ORDER BY p.TaskID, p.ContNo, p.rowid"));
-    *ok = rows.bind(1, taskId) && rows.bind(2, contNo);
-    while (*ok && rows.step()) {
+    bool ok = rows.bind(1, taskId) && rows.bind(2, contNo);
+    while (ok && rows.step()) {
         StoredBox box;
         box.boxNo = rows.int64(0);
         box.kindId = rows.int64(1);
@@ -69,7 +72,8 @@ std::vector<SolverGlue::StoredBox> SolverGlue::storedBoxes(int taskId, qint64 co
         box.kind = rows.text(9);
         result.push_back(std::move(box));
     }
-    *ok = *ok && !rows.failed();
+    if (!ok || rows.failed())
+        damaged << db.lastError();
     return result;
 }
 
@@ -111,11 +115,8 @@ void SolverGlue::ReadStoredPlan(solver::LoadPlan& plan)
     const solver::TaskArrays& task = *m_task;
     const int taskId = currentTaskId();
     SqliteConnection& db = m_dm.database().connection();
-    bool ok = true;
-    const std::vector<StoredContainer> containers = storedContainers(db, taskId, &ok);
     QStringList damaged;
-    if (!ok)
-        damaged << db.lastError();
+    const std::vector<StoredContainer> containers = storedContainers(db, taskId, damaged);
     solver::ContArray<bool> seen {};
     for (const StoredContainer& stored : containers) {
         // Stored numbers are checked before they index anything: the rows may come from another database.
@@ -135,9 +136,7 @@ void SolverGlue::ReadStoredPlan(solver::LoadPlan& plan)
             damaged << QStringLiteral("container %1 (%2): not of that type in this task").arg(c).arg(stored.type);
             continue;
         }
-        const std::vector<StoredBox> boxes = storedBoxes(taskId, stored.contNo, &ok);
-        if (!ok)
-            damaged << db.lastError();
+        const std::vector<StoredBox> boxes = storedBoxes(taskId, stored.contNo, damaged);
         for (const StoredBox& box : boxes) {
             QString why;
             if (box.boxNo < 1 || box.boxNo > task.BoxCount) {
@@ -171,11 +170,8 @@ void SolverGlue::ReadFixedContainers(solver::LoadPlan& plan)
     const solver::TaskArrays& task = *m_task;
     const int taskId = currentTaskId();
     SqliteConnection& db = m_dm.database().connection();
-    bool ok = true;
-    const std::vector<StoredContainer> containers = storedContainers(db, taskId, &ok);
     QStringList damaged;
-    if (!ok)
-        damaged << db.lastError();
+    const std::vector<StoredContainer> containers = storedContainers(db, taskId, damaged);
     for (const StoredContainer& stored : containers) {
         if (!stored.fixed)
             continue;
@@ -192,9 +188,7 @@ void SolverGlue::ReadFixedContainers(solver::LoadPlan& plan)
             continue;
         }
         plan.FixCont[c] = true;
-        const std::vector<StoredBox> boxes = storedBoxes(taskId, stored.contNo, &ok);
-        if (!ok)
-            damaged << db.lastError();
+        const std::vector<StoredBox> boxes = storedBoxes(taskId, stored.contNo, damaged);
         for (const StoredBox& box : boxes) {
             int n = 1;
             while (n <= task.BoxCount && (task.KindID[task.BoxKind[n]] != box.kindId || plan.ContNo[n] != 0))
