@@ -141,83 +141,109 @@ void PackingContext::addCornerPoints(Face face)
 {
     const int c = curBox;
     // Axis roles: a1 is the face's normal, a2 and a3 the axes across it.
-    const std::int16_t *p1, *d1, *p2, *d2, *p3, *d3;
+    int a1, a2, a3;
     int flag = 0;
     switch (face) {
     case Face::Top:
-        p1 = packX.data(), d1 = packDX.data(), p2 = packY.data(), d2 = packDY.data(), p3 = packZ.data(),
-        d3 = packDZ.data();
+        a1 = 0, a2 = 1, a3 = 2;
         flag = stackRule > 0 ? 1 : 0;
         break;
     case Face::FarY:
-        p1 = packY.data(), d1 = packDY.data(), p2 = packZ.data(), d2 = packDZ.data(), p3 = packX.data(),
-        d3 = packDX.data();
+        a1 = 1, a2 = 2, a3 = 0;
         break;
     default:
-        p1 = packZ.data(), d1 = packDZ.data(), p2 = packX.data(), d2 = packDX.data(), p3 = packY.data(),
-        d3 = packDY.data();
+        a1 = 2, a2 = 0, a3 = 1;
         break;
     }
-    const int t = p1[c] + d1[c];
-    const int cEnd2 = p2[c] + d2[c];
-    const int cEnd3 = p3[c] + d3[c];
+    const Bounds& cb = m_bounds[c];
+    const int t = cb.hi[a1];
+    const int cEnd2 = cb.hi[a2];
+    const int cEnd3 = cb.hi[a3];
+    const int cStart2 = cb.lo[a2];
+    const int cStart3 = cb.lo[a3];
     const bool withSupport = supportFrac < 1.0f || supportFracB < 1.0f;
+    CornerScratch& w = m_corner;
 
-    // Earlier placed boxes that can bound a corner on a2 (j list) and on a3 (k list); the wall comes first.
-    // Positions before curPos only: the placed list is in sequence order.
-    std::int16_t jList[PackArraySize];
-    std::int16_t kList[PackArraySize];
-    int jCount = 0, kCount = 0;
-    jList[jCount++] = 0;
-    kList[kCount++] = 0;
+    // Earlier placed boxes that can bound a corner on a2 (j list) and on a3 (k list); the wall (box 0)
+    // comes first. The placed list is in sequence order and ends with c.
+    {
+        const std::int16_t wall[3] = { packX[0], packY[0], packZ[0] };
+        const std::int16_t wallEnd[3] = { static_cast<std::int16_t>(packX[0] + packDX[0]),
+            static_cast<std::int16_t>(packY[0] + packDY[0]), static_cast<std::int16_t>(packZ[0] + packDZ[0]) };
+        w.jBox[0] = w.kBox[0] = 0;
+        w.jEnd2[0] = w.kEnd2[0] = wallEnd[a2];
+        w.jEnd3[0] = w.kEnd3[0] = wallEnd[a3];
+        w.jStart1[0] = w.kStart1[0] = wall[a1];
+        w.jStart3[0] = wall[a3];
+        w.kStart2[0] = wall[a2];
+    }
+    int jCount = 1, kCount = 1;
     for (const std::int16_t b : m_placedBoxes) {
         if (b == c)
             break;
-        const bool rises = p1[b] + d1[b] + flag > t;
-        if (!rises)
+        const Bounds& q = m_bounds[b];
+        if (q.hi[a1] + flag <= t)
             continue;
-        if (cEnd2 > p2[b] + d2[b])
-            jList[jCount++] = b;
-        if (cEnd3 > p3[b] + d3[b])
-            kList[kCount++] = b;
+        if (cEnd2 > q.hi[a2]) {
+            w.jBox[jCount] = b;
+            w.jEnd2[jCount] = q.hi[a2];
+            w.jEnd3[jCount] = q.hi[a3];
+            w.jStart1[jCount] = q.lo[a1];
+            w.jStart3[jCount] = q.lo[a3];
+            ++jCount;
+        }
+        if (cEnd3 > q.hi[a3]) {
+            w.kBox[kCount] = b;
+            w.kEnd2[kCount] = q.hi[a2];
+            w.kEnd3[kCount] = q.hi[a3];
+            w.kStart1[kCount] = q.lo[a1];
+            w.kStart2[kCount] = q.lo[a2];
+            ++kCount;
+        }
     }
 
-    // Boxes that can cover a new corner must reach beyond the face; the corner scan below only needs
-    // their other bounds. Which box covers does not matter, only whether one does.
-    struct Blocker {
-        std::int16_t s1, s2, e2, s3, e3;
-    };
-    Blocker blockers[PackArraySize];
+    // Boxes that can cover a new corner must reach beyond the face. Taken in descending order of their
+    // far a2-face, those that also reach beyond a corner's a2 coordinate are a prefix of the list. Which
+    // box covers does not matter, only whether one does.
     int blockerCount = 0;
-    for (const std::int16_t q : m_placedBoxes) {
-        if (q == c || p1[q] + d1[q] <= t)
-            continue;
-        blockers[blockerCount++] = { p1[q], p2[q], static_cast<std::int16_t>(p2[q] + d2[q]), p3[q],
-            static_cast<std::int16_t>(p3[q] + d3[q]) };
+    {
+        const std::int16_t* order = m_byFarFace[a2].data();
+        const int placedCount = static_cast<int>(m_placedBoxes.size());
+        for (int i = 0; i < placedCount; ++i) {
+            const int q = order[i];
+            const Bounds& qb = m_bounds[q];
+            if (q == c || qb.hi[a1] <= t)
+                continue;
+            w.qStart1[blockerCount] = qb.lo[a1];
+            w.qStart2[blockerCount] = qb.lo[a2];
+            w.qStart3[blockerCount] = qb.lo[a3];
+            w.qEnd2[blockerCount] = qb.hi[a2];
+            w.qEnd3[blockerCount] = qb.hi[a3];
+            ++blockerCount;
+        }
     }
-    Blocker near[PackArraySize];
 
     for (int jj = 0; jj < jCount; ++jj) {
-        const int bj = jList[jj];
-        const int e2 = p2[bj] + d2[bj];
-        int nearCount = 0;
-        for (int i = 0; i < blockerCount; ++i) {
-            if (blockers[i].e2 > e2)
-                near[nearCount++] = blockers[i];
-        }
+        const int bj = w.jBox[jj];
+        const int e2 = w.jEnd2[jj];
+        const int jEnd3 = w.jEnd3[jj];
+        const int jStart1 = w.jStart1[jj];
+        const int jStart3 = w.jStart3[jj];
+        const int nearCount = static_cast<int>(
+            std::partition_point(w.qEnd2.begin(), w.qEnd2.begin() + blockerCount, [e2](int v) { return v > e2; })
+            - w.qEnd2.begin());
         for (int kk = 0; kk < kCount; ++kk) {
-            const int bk = kList[kk];
-            const int e3 = p3[bk] + d3[bk];
-            if (bj > 0 && bk > 0 && !(p3[bj] + d3[bj] > e3 && p2[bk] + d2[bk] > e2))
+            const int e3 = w.kEnd3[kk];
+            if (jj > 0 && kk > 0 && !(jEnd3 > e3 && w.kEnd2[kk] > e2))
                 continue;
-            const int r1 = std::max<int>(std::max(p1[bj], p1[bk]) - t, minSpaceSide);
-            const int r2 = std::max<int>(std::max(p2[c], p2[bk]) - e2, minSpaceSide);
-            const int r3 = std::max<int>(std::max(p3[c], p3[bj]) - e3, minSpaceSide);
+            const int bk = w.kBox[kk];
+            const int r1 = std::max<int>(std::max<int>(jStart1, w.kStart1[kk]) - t, minSpaceSide);
+            const int r2 = std::max<int>(std::max<int>(cStart2, w.kStart2[kk]) - e2, minSpaceSide);
+            const int r3 = std::max<int>(std::max(cStart3, jStart3) - e3, minSpaceSide);
             const int lim1 = t + r1, lim2 = e2 + r2, lim3 = e3 + r3;
             bool covered = false;
             for (int i = 0; i < nearCount; ++i) {
-                const Blocker& q = near[i];
-                if (q.s1 <= lim1 && q.s2 <= lim2 && q.s3 <= lim3 && q.e3 > e3) {
+                if (w.qStart1[i] <= lim1 && w.qStart2[i] <= lim2 && w.qStart3[i] <= lim3 && w.qEnd3[i] > e3) {
                     covered = true;
                     break;
                 }

@@ -124,11 +124,28 @@ void PackingContext::findBestSpace()
 
 bool PackingContext::orientChanged(int b) const { return packDX[b] != ruleDX[b] || packDY[b] != ruleDY[b]; }
 
+void PackingContext::clearPlaced()
+{
+    m_placedBoxes.clear();
+    m_placedExtents.clear();
+}
+
 void PackingContext::appendPlaced(int b)
 {
+    const int n = static_cast<int>(m_placedBoxes.size());
     m_placedBoxes.push_back(static_cast<std::int16_t>(b));
     m_placedExtents.push_back({ packX[b], packY[b], packZ[b], static_cast<std::int16_t>(packX[b] + packDX[b]),
         static_cast<std::int16_t>(packY[b] + packDY[b]), static_cast<std::int16_t>(packZ[b] + packDZ[b]) });
+    const PlacedBox& e = m_placedExtents.back();
+    m_bounds[b] = { { e.x1, e.y1, e.z1 }, { e.x2, e.y2, e.z2 } };
+    for (int axis = 0; axis < 3; ++axis) {
+        auto& order = m_byFarFace[axis];
+        const std::int16_t far = m_bounds[b].hi[axis];
+        int i = n;
+        for (; i > 0 && m_bounds[order[i - 1]].hi[axis] < far; --i)
+            order[i] = order[i - 1];
+        order[i] = static_cast<std::int16_t>(b);
+    }
 }
 
 // Boxes taken out of a packing must take their corners with them, or later boxes could stand on boxes
@@ -138,8 +155,7 @@ void PackingContext::rebuildAfterRemoval()
 {
     const std::int16_t savedPos = curPos;
     const std::int16_t savedBox = curBox;
-    m_placedBoxes.clear();
-    m_placedExtents.clear();
+    clearPlaced();
     resetSpaceRange(0, spaceCap);
     spaceCount = 1;
     loadMaxX = loadMaxY = loadMaxZ = 0;
@@ -302,8 +318,7 @@ void PackingContext::packSequence()
     density = 1.0f;
     loadCentreY = 0;
     lastFailedBox = 0;
-    m_placedBoxes.clear();
-    m_placedExtents.clear();
+    clearPlaced();
 
     const double weightLimit = CapacityTolerance * curWgtCap;
     const double volumeLimit = CapacityTolerance * curVolCap;

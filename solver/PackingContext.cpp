@@ -199,8 +199,7 @@ void PackingContext::resetSolverDefaults()
 
     scoreTotals = ScoreTotals {};
     inputStatus = PackStatus::NotPrepared;
-    m_placedExtents.clear();
-    m_placedBoxes.clear();
+    clearPlaced();
 }
 
 PackStatus PackingContext::prepareTaskRun()

@@ -277,6 +277,20 @@ private:
     struct PlacedBox {
         std::int16_t x1, y1, z1, x2, y2, z2;
     };
+    // Lower and far bounds of a placed box, indexed by axis (0 = X, 1 = Y, 2 = Z).
+    struct Bounds {
+        std::int16_t lo[3], hi[3];
+    };
+    // Working lists of one corner creation, as parallel arrays so that the pair and cover scans read
+    // only the values they compare. Kept here so that packing never allocates.
+    struct CornerScratch {
+        // Boxes that bound a corner on a2 (j) and on a3 (k), the wall first.
+        std::array<std::int16_t, PackArraySize> jBox, jEnd2, jEnd3, jStart1, jStart3;
+        std::array<std::int16_t, PackArraySize> kBox, kEnd2, kEnd3, kStart1, kStart2;
+        // Boxes that may cover a new corner, in descending order of their far a2-face.
+        std::array<std::int16_t, PackArraySize> qStart1, qStart2, qStart3, qEnd2, qEnd3;
+    };
+    void clearPlaced();
     void appendPlaced(int b);
     void rebuildAfterRemoval();
     void sortWeights(double& w1, double& w2, double& w3) const;
@@ -284,6 +298,11 @@ private:
 
     std::vector<PlacedBox> m_placedExtents;
     std::vector<std::int16_t> m_placedBoxes;
+    BoxArray<Bounds> m_bounds {};
+    // The placed boxes in descending order of their far face on each axis: the covering boxes of a face
+    // come out of one pass already sorted, so the boxes beyond any far face are a prefix.
+    std::array<BoxArray<std::int16_t>, 3> m_byFarFace {};
+    CornerScratch m_corner;
     // Orientation the last failed box was tried in, and whether its other orientations were tried too.
     std::int16_t m_failedDX = 0, m_failedDY = 0, m_failedDZ = 0;
     bool m_failedAllOrientations = false;
