@@ -223,6 +223,7 @@ void PackingContext::addCornerPoints(Face face)
         }
     }
 
+    int lastCover = 0;
     for (int jj = 0; jj < jCount; ++jj) {
         const int bj = w.jBox[jj];
         const int e2 = w.jEnd2[jj];
@@ -241,9 +242,16 @@ void PackingContext::addCornerPoints(Face face)
             const int r2 = std::max<int>(std::max<int>(cStart2, w.kStart2[kk]) - e2, minSpaceSide);
             const int r3 = std::max<int>(std::max(cStart3, jStart3) - e3, minSpaceSide);
             const int lim1 = t + r1, lim2 = e2 + r2, lim3 = e3 + r3;
+            // Neighbouring corners are mostly covered by the same box: it is tried first.
+            const auto covers = [&](int i) {
+                return w.qStart1[i] <= lim1 && w.qStart2[i] <= lim2 && w.qStart3[i] <= lim3 && w.qEnd3[i] > e3;
+            };
+            if (lastCover < nearCount && covers(lastCover))
+                continue;
             bool covered = false;
             for (int i = 0; i < nearCount; ++i) {
-                if (w.qStart1[i] <= lim1 && w.qStart2[i] <= lim2 && w.qStart3[i] <= lim3 && w.qEnd3[i] > e3) {
+                if (covers(i)) {
+                    lastCover = i;
                     covered = true;
                     break;
                 }
