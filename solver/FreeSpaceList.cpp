@@ -3,7 +3,10 @@
 #include "solver/Round.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace solver {
 
@@ -161,7 +164,6 @@ void PackingContext::addCornerPoints(Face face)
     const int cEnd3 = cb.hi[a3];
     const int cStart2 = cb.lo[a2];
     const int cStart3 = cb.lo[a3];
-    const bool withSupport = supportFrac < 1.0f || supportFracB < 1.0f;
     CornerScratch& w = m_corner;
 
     // Earlier placed boxes that can bound a corner on a2 (j list) and on a3 (k list); the wall (box 0)
@@ -223,103 +225,138 @@ void PackingContext::addCornerPoints(Face face)
         }
     }
 
+    // Padding entries of the k list never pair with a j.
+    const int kBlocks = (kCount + ScanBlock - 1) / ScanBlock;
+    for (int kk = kCount; kk < kBlocks * ScanBlock; ++kk) {
+        w.kEnd2[kk] = std::numeric_limits<std::int16_t>::min();
+        w.kEnd3[kk] = std::numeric_limits<std::int16_t>::max();
+    }
+    static_assert(std::endian::native == std::endian::little, "the k flags are read eight at a time, lowest first");
+
+    const int mss = minSpaceSide;
     int lastCover = 0;
     for (int jj = 0; jj < jCount; ++jj) {
         const int bj = w.jBox[jj];
         const int e2 = w.jEnd2[jj];
         const int jEnd3 = w.jEnd3[jj];
-        const int jStart1 = w.jStart1[jj];
-        const int jStart3 = w.jStart3[jj];
+        // A reach limit (corner + reach) is the farthest start of the enclosing faces, at least corner +
+        // MinSpaceSide; the parts that don't depend on k are taken once.
+        const int base1 = std::max(static_cast<int>(w.jStart1[jj]), t + mss);
+        const int base2 = std::max(cStart2, e2 + mss);
+        const int base3 = std::max(cStart3, static_cast<int>(w.jStart3[jj]));
         const int nearCount = static_cast<int>(
             std::partition_point(w.qEnd2.begin(), w.qEnd2.begin() + blockerCount, [e2](int v) { return v > e2; })
             - w.qEnd2.begin());
-        for (int kk = 0; kk < kCount; ++kk) {
-            const int e3 = w.kEnd3[kk];
-            if (jj > 0 && kk > 0 && !(jEnd3 > e3 && w.kEnd2[kk] > e2))
-                continue;
-            const int bk = w.kBox[kk];
-            const int r1 = std::max<int>(std::max<int>(jStart1, w.kStart1[kk]) - t, minSpaceSide);
-            const int r2 = std::max<int>(std::max<int>(cStart2, w.kStart2[kk]) - e2, minSpaceSide);
-            const int r3 = std::max<int>(std::max(cStart3, jStart3) - e3, minSpaceSide);
-            const int lim1 = t + r1, lim2 = e2 + r2, lim3 = e3 + r3;
-            // Neighbouring corners are mostly covered by the same box: it is tried first.
-            const auto covers = [&](int i) {
-                return w.qStart1[i] <= lim1 && w.qStart2[i] <= lim2 && w.qStart3[i] <= lim3 && w.qEnd3[i] > e3;
-            };
-            if (lastCover < nearCount && covers(lastCover))
-                continue;
-            bool covered = false;
-            for (int i = 0; i < nearCount; ++i) {
-                if (covers(i)) {
-                    lastCover = i;
-                    covered = true;
-                    break;
-                }
+        // The k partners of this j: with a box j only the wall and the boxes whose far a3-face lies before
+        // j's and whose far a2-face lies beyond j's. Flagged a block at a time (the compiler turns the
+        // block into vector compares), then taken in k order eight flags at a time.
+        if (jj == 0) {
+            for (int kk = 0; kk < kBlocks * ScanBlock; ++kk)
+                w.kPairs[kk] = kk < kCount ? 1 : 0;
+        } else {
+            const auto j3 = static_cast<std::int16_t>(jEnd3), j2 = static_cast<std::int16_t>(e2);
+            for (int at = 0; at < kBlocks * ScanBlock; at += ScanBlock) {
+                std::int16_t end2[ScanBlock], end3[ScanBlock];
+                std::uint8_t pairs[ScanBlock];
+                std::copy_n(w.kEnd2.data() + at, ScanBlock, end2);
+                std::copy_n(w.kEnd3.data() + at, ScanBlock, end3);
+                for (int l = 0; l < ScanBlock; ++l)
+                    pairs[l] = (end3[l] < j3) & (end2[l] > j2);
+                std::copy_n(pairs, ScanBlock, w.kPairs.data() + at);
             }
-            if (covered)
-                continue;
-            ++spaceCount;
-            growSpaces();
-
-            FreeSpace& s = spaces[spaceCount];
-            resetSpaceEntry(s);
-            std::int16_t* corner[3];
-            std::int16_t* reach[3];
-            switch (face) {
-            case Face::Top:
-                corner[0] = &s.x, corner[1] = &s.y, corner[2] = &s.z;
-                reach[0] = &s.extX, reach[1] = &s.extY, reach[2] = &s.extZ;
-                break;
-            case Face::FarY:
-                corner[0] = &s.y, corner[1] = &s.z, corner[2] = &s.x;
-                reach[0] = &s.extY, reach[1] = &s.extZ, reach[2] = &s.extX;
-                break;
-            default:
-                corner[0] = &s.z, corner[1] = &s.x, corner[2] = &s.y;
-                reach[0] = &s.extZ, reach[1] = &s.extX, reach[2] = &s.extY;
-                break;
-            }
-            *corner[0] = static_cast<std::int16_t>(t);
-            *corner[1] = static_cast<std::int16_t>(e2);
-            *corner[2] = static_cast<std::int16_t>(e3);
-            *reach[0] = static_cast<std::int16_t>(r1);
-            *reach[1] = static_cast<std::int16_t>(r2);
-            *reach[2] = static_cast<std::int16_t>(r3);
-            s.tag = 1;
-
-            if (withSupport) {
-                // The box whose top carries the corner, or the floor.
-                int carrier;
-                switch (face) {
-                case Face::Top:
-                    carrier = c;
-                    break;
-                case Face::FarY:
-                    carrier = bk;
-                    break;
-                default:
-                    carrier = bj;
-                    break;
+            w.kPairs[0] = 1;
+        }
+        for (int at = 0; at < kCount; at += 8) {
+            std::uint64_t flags;
+            std::memcpy(&flags, w.kPairs.data() + at, sizeof flags);
+            for (; flags != 0; flags &= flags - 1) {
+                const int kk = at + std::countr_zero(flags) / 8;
+                const int e3 = w.kEnd3[kk];
+                const int lim1 = std::max(base1, static_cast<int>(w.kStart1[kk]));
+                const int lim2 = std::max(base2, static_cast<int>(w.kStart2[kk]));
+                const int lim3 = std::max(base3, e3 + mss);
+                // Neighbouring corners are mostly covered by the same box: it is tried first.
+                const auto covers = [&](int i) {
+                    return w.qStart1[i] <= lim1 && w.qStart2[i] <= lim2 && w.qStart3[i] <= lim3 && w.qEnd3[i] > e3;
+                };
+                if (lastCover < nearCount && covers(lastCover))
+                    continue;
+                bool covered = false;
+                for (int i = 0; i < nearCount; ++i) {
+                    if (covers(i)) {
+                        lastCover = i;
+                        covered = true;
+                        break;
+                    }
                 }
-                if (carrier == 0) {
-                    s.supStartY = 0;
-                    s.supEndY = spaces[0].extY;
-                    s.supStartZ = 0;
-                    s.supEndZ = spaces[0].extZ;
-                } else {
-                    const int startY = packY[carrier] - s.y;
-                    const int startZ = packZ[carrier] - s.z;
-                    s.supStartY = static_cast<std::int16_t>(startY);
-                    s.supEndY = static_cast<std::int16_t>(startY + packDY[carrier]);
-                    s.supStartZ = static_cast<std::int16_t>(startZ);
-                    s.supEndZ = static_cast<std::int16_t>(startZ + packDZ[carrier]);
-                }
-                if (s.supStartY < 0)
-                    s.supStartY = 0;
-                if (s.supStartZ < 0)
-                    s.supStartZ = 0;
+                if (!covered)
+                    appendCorner(face, bj, w.kBox[kk], { t, e2, e3 }, { lim1 - t, lim2 - e2, lim3 - e3 });
             }
         }
+    }
+}
+
+void PackingContext::appendCorner(
+    Face face, int bj, int bk, const std::array<int, 3>& at, const std::array<int, 3>& reach)
+{
+    ++spaceCount;
+    growSpaces();
+    FreeSpace& s = spaces[spaceCount];
+    resetSpaceEntry(s);
+    // The face's axes a1, a2, a3 as list fields.
+    std::int16_t* corner[3];
+    std::int16_t* ext[3];
+    switch (face) {
+    case Face::Top:
+        corner[0] = &s.x, corner[1] = &s.y, corner[2] = &s.z;
+        ext[0] = &s.extX, ext[1] = &s.extY, ext[2] = &s.extZ;
+        break;
+    case Face::FarY:
+        corner[0] = &s.y, corner[1] = &s.z, corner[2] = &s.x;
+        ext[0] = &s.extY, ext[1] = &s.extZ, ext[2] = &s.extX;
+        break;
+    default:
+        corner[0] = &s.z, corner[1] = &s.x, corner[2] = &s.y;
+        ext[0] = &s.extZ, ext[1] = &s.extX, ext[2] = &s.extY;
+        break;
+    }
+    for (int a = 0; a < 3; ++a) {
+        *corner[a] = static_cast<std::int16_t>(at[a]);
+        *ext[a] = static_cast<std::int16_t>(reach[a]);
+    }
+    s.tag = 1;
+
+    if (supportFrac < 1.0f || supportFracB < 1.0f) {
+        // The box whose top carries the corner, or the floor.
+        int carrier;
+        switch (face) {
+        case Face::Top:
+            carrier = curBox;
+            break;
+        case Face::FarY:
+            carrier = bk;
+            break;
+        default:
+            carrier = bj;
+            break;
+        }
+        if (carrier == 0) {
+            s.supStartY = 0;
+            s.supEndY = spaces[0].extY;
+            s.supStartZ = 0;
+            s.supEndZ = spaces[0].extZ;
+        } else {
+            const int startY = packY[carrier] - s.y;
+            const int startZ = packZ[carrier] - s.z;
+            s.supStartY = static_cast<std::int16_t>(startY);
+            s.supEndY = static_cast<std::int16_t>(startY + packDY[carrier]);
+            s.supStartZ = static_cast<std::int16_t>(startZ);
+            s.supEndZ = static_cast<std::int16_t>(startZ + packDZ[carrier]);
+        }
+        if (s.supStartY < 0)
+            s.supStartY = 0;
+        if (s.supStartZ < 0)
+            s.supStartZ = 0;
     }
 }
 

@@ -282,14 +282,22 @@ private:
         std::int16_t lo[3], hi[3];
     };
     // Working lists of one corner creation, as parallel arrays so that the pair and cover scans read
-    // only the values they compare. Kept here so that packing never allocates.
+    // only the values they compare, padded to whole blocks that are compared at once. Kept here so that
+    // packing never allocates.
+    static constexpr int ScanBlock = 16;
+    static constexpr int ScratchSize = (PackArraySize + ScanBlock - 1) / ScanBlock * ScanBlock;
     struct CornerScratch {
         // Boxes that bound a corner on a2 (j) and on a3 (k), the wall first.
-        std::array<std::int16_t, PackArraySize> jBox, jEnd2, jEnd3, jStart1, jStart3;
-        std::array<std::int16_t, PackArraySize> kBox, kEnd2, kEnd3, kStart1, kStart2;
+        std::array<std::int16_t, ScratchSize> jBox, jEnd2, jEnd3, jStart1, jStart3;
+        std::array<std::int16_t, ScratchSize> kBox, kEnd2, kEnd3, kStart1, kStart2;
         // Boxes that may cover a new corner, in descending order of their far a2-face.
-        std::array<std::int16_t, PackArraySize> qStart1, qStart2, qStart3, qEnd2, qEnd3;
+        std::array<std::int16_t, ScratchSize> qStart1, qStart2, qStart3, qEnd2, qEnd3;
+        // 1 for the k partners of the current j, 0 for the others and the padding.
+        std::array<std::uint8_t, ScratchSize> kPairs;
     };
+    // Appends a new corner of the given face: its coordinates and reach on the face's axes a1, a2, a3,
+    // and the boxes j and k that bound it.
+    void appendCorner(Face face, int bj, int bk, const std::array<int, 3>& at, const std::array<int, 3>& reach);
     void clearPlaced();
     void appendPlaced(int b);
     void rebuildAfterRemoval();
