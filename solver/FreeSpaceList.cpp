@@ -225,15 +225,22 @@ void PackingContext::addCornerPoints(Face face)
         }
     }
 
-    // Padding entries of the k list never pair with a j.
+    // The k list is padded to whole blocks. kReal marks the real entries, kWall the wall (which pairs
+    // with every j) and kLim3 is the k part of the a3 reach limit; limits are capped at the largest
+    // 16-bit value, which changes no comparison with a 16-bit bound.
+    constexpr int Top16 = std::numeric_limits<std::int16_t>::max();
+    const int mss = minSpaceSide;
     const int kBlocks = (kCount + ScanBlock - 1) / ScanBlock;
-    for (int kk = kCount; kk < kBlocks * ScanBlock; ++kk) {
-        w.kEnd2[kk] = std::numeric_limits<std::int16_t>::min();
-        w.kEnd3[kk] = std::numeric_limits<std::int16_t>::max();
+    for (int kk = 0; kk < kBlocks * ScanBlock; ++kk) {
+        const bool real = kk < kCount;
+        if (!real)
+            w.kEnd2[kk] = w.kEnd3[kk] = w.kStart1[kk] = w.kStart2[kk] = 0;
+        w.kReal[kk] = real ? 1 : 0;
+        w.kWall[kk] = kk == 0 ? 1 : 0;
+        w.kLim3[kk] = static_cast<std::int16_t>(std::min(w.kEnd3[kk] + mss, Top16));
     }
     static_assert(std::endian::native == std::endian::little, "the k flags are read eight at a time, lowest first");
 
-    const int mss = minSpaceSide;
     int lastCover = 0;
     for (int jj = 0; jj < jCount; ++jj) {
         const int bj = w.jBox[jj];
@@ -247,24 +254,42 @@ void PackingContext::addCornerPoints(Face face)
         const int nearCount = static_cast<int>(
             std::partition_point(w.qEnd2.begin(), w.qEnd2.begin() + blockerCount, [e2](int v) { return v > e2; })
             - w.qEnd2.begin());
-        // The k partners of this j: with a box j only the wall and the boxes whose far a3-face lies before
-        // j's and whose far a2-face lies beyond j's. Flagged a block at a time (the compiler turns the
-        // block into vector compares), then taken in k order eight flags at a time.
-        if (jj == 0) {
-            for (int kk = 0; kk < kBlocks * ScanBlock; ++kk)
-                w.kPairs[kk] = kk < kCount ? 1 : 0;
-        } else {
-            const auto j3 = static_cast<std::int16_t>(jEnd3), j2 = static_cast<std::int16_t>(e2);
+
+        // The k partners of this j: the wall, and with the wall as j every box, otherwise the boxes whose
+        // far a3-face lies before j's and whose far a2-face lies beyond j's. Neighbouring corners are
+        // mostly covered by the same box, so partners whose corner the last covering box covers are
+        // dropped here too. Flagged a block at a time in a form that the compiler turns into vector
+        // compares, then taken in k order eight flags at a time.
+        {
+            const auto j2 = static_cast<std::int16_t>(e2), j3 = static_cast<std::int16_t>(jEnd3);
+            const std::uint8_t wallJ = jj == 0 ? 1 : 0;
+            const auto b1 = static_cast<std::int16_t>(std::min(base1, Top16));
+            const auto b2 = static_cast<std::int16_t>(std::min(base2, Top16));
+            const auto b3 = static_cast<std::int16_t>(base3);
+            // A box that covers nothing when there is no last covering box among the near ones.
+            const bool cached = lastCover < nearCount;
+            const std::int16_t qs1 = cached ? w.qStart1[lastCover] : std::int16_t { 0 };
+            const std::int16_t qs2 = cached ? w.qStart2[lastCover] : std::int16_t { 0 };
+            const std::int16_t qs3 = cached ? w.qStart3[lastCover] : std::int16_t { 0 };
+            const std::int16_t qe3 = cached ? w.qEnd3[lastCover] : std::numeric_limits<std::int16_t>::min();
             for (int at = 0; at < kBlocks * ScanBlock; at += ScanBlock) {
-                std::int16_t end2[ScanBlock], end3[ScanBlock];
-                std::uint8_t pairs[ScanBlock];
+                std::int16_t end2[ScanBlock], end3[ScanBlock], start1[ScanBlock], start2[ScanBlock], lim3[ScanBlock];
+                std::uint8_t real[ScanBlock], wallK[ScanBlock], pairs[ScanBlock];
                 std::copy_n(w.kEnd2.data() + at, ScanBlock, end2);
                 std::copy_n(w.kEnd3.data() + at, ScanBlock, end3);
-                for (int l = 0; l < ScanBlock; ++l)
-                    pairs[l] = (end3[l] < j3) & (end2[l] > j2);
+                std::copy_n(w.kStart1.data() + at, ScanBlock, start1);
+                std::copy_n(w.kStart2.data() + at, ScanBlock, start2);
+                std::copy_n(w.kLim3.data() + at, ScanBlock, lim3);
+                std::copy_n(w.kReal.data() + at, ScanBlock, real);
+                std::copy_n(w.kWall.data() + at, ScanBlock, wallK);
+                for (int l = 0; l < ScanBlock; ++l) {
+                    const std::uint8_t partner = ((end3[l] < j3) & (end2[l] > j2)) | wallJ | wallK[l];
+                    const std::uint8_t coveredByLast = (qs1 <= std::max(b1, start1[l]))
+                        & (qs2 <= std::max(b2, start2[l])) & (qs3 <= std::max(b3, lim3[l])) & (qe3 > end3[l]);
+                    pairs[l] = real[l] & partner & (coveredByLast ^ 1);
+                }
                 std::copy_n(pairs, ScanBlock, w.kPairs.data() + at);
             }
-            w.kPairs[0] = 1;
         }
         for (int at = 0; at < kCount; at += 8) {
             std::uint64_t flags;
@@ -275,7 +300,6 @@ void PackingContext::addCornerPoints(Face face)
                 const int lim1 = std::max(base1, static_cast<int>(w.kStart1[kk]));
                 const int lim2 = std::max(base2, static_cast<int>(w.kStart2[kk]));
                 const int lim3 = std::max(base3, e3 + mss);
-                // Neighbouring corners are mostly covered by the same box: it is tried first.
                 const auto covers = [&](int i) {
                     return w.qStart1[i] <= lim1 && w.qStart2[i] <= lim2 && w.qStart3[i] <= lim3 && w.qEnd3[i] > e3;
                 };

@@ -292,7 +292,9 @@ private:
         std::array<std::int16_t, ScratchSize> kBox, kEnd2, kEnd3, kStart1, kStart2;
         // Boxes that may cover a new corner, in descending order of their far a2-face.
         std::array<std::int16_t, ScratchSize> qStart1, qStart2, qStart3, qEnd2, qEnd3;
-        // 1 for the k partners of the current j, 0 for the others and the padding.
+        std::array<std::int16_t, ScratchSize> kLim3;
+        std::array<std::uint8_t, ScratchSize> kReal, kWall;
+        // 1 for the k partners of the current j still to be tested, 0 for the others and the padding.
         std::array<std::uint8_t, ScratchSize> kPairs;
     };
     // Appends a new corner of the given face: its coordinates and reach on the face's axes a1, a2, a3,
@@ -310,7 +312,7 @@ private:
     // The placed boxes in descending order of their far face on each axis: the covering boxes of a face
     // come out of one pass already sorted, so the boxes beyond any far face are a prefix.
     std::array<BoxArray<std::int16_t>, 3> m_byFarFace {};
-    CornerScratch m_corner;
+    CornerScratch m_corner {};
     // Orientation the last failed box was tried in, and whether its other orientations were tried too.
     std::int16_t m_failedDX = 0, m_failedDY = 0, m_failedDZ = 0;
     bool m_failedAllOrientations = false;
