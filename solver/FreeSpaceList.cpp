@@ -273,15 +273,15 @@ void PackingContext::addCornerPoints(Face face)
             const std::int16_t qs3 = cached ? w.qStart3[lastCover] : std::int16_t { 0 };
             const std::int16_t qe3 = cached ? w.qEnd3[lastCover] : std::numeric_limits<std::int16_t>::min();
             for (int at = 0; at < kBlocks * ScanBlock; at += ScanBlock) {
-                std::int16_t end2[ScanBlock], end3[ScanBlock], start1[ScanBlock], start2[ScanBlock], lim3[ScanBlock];
-                std::uint8_t real[ScanBlock], wallK[ScanBlock], pairs[ScanBlock];
-                std::copy_n(w.kEnd2.data() + at, ScanBlock, end2);
-                std::copy_n(w.kEnd3.data() + at, ScanBlock, end3);
-                std::copy_n(w.kStart1.data() + at, ScanBlock, start1);
-                std::copy_n(w.kStart2.data() + at, ScanBlock, start2);
-                std::copy_n(w.kLim3.data() + at, ScanBlock, lim3);
-                std::copy_n(w.kReal.data() + at, ScanBlock, real);
-                std::copy_n(w.kWall.data() + at, ScanBlock, wallK);
+                const std::int16_t* end2 = w.kEnd2.data() + at;
+                const std::int16_t* end3 = w.kEnd3.data() + at;
+                const std::int16_t* start1 = w.kStart1.data() + at;
+                const std::int16_t* start2 = w.kStart2.data() + at;
+                const std::int16_t* lim3 = w.kLim3.data() + at;
+                const std::uint8_t* real = w.kReal.data() + at;
+                const std::uint8_t* wallK = w.kWall.data() + at;
+                // Written to a local block first, so that the compiler sees that it overlaps no input.
+                std::uint8_t pairs[ScanBlock];
                 for (int l = 0; l < ScanBlock; ++l) {
                     const std::uint8_t partner = ((end3[l] < j3) & (end2[l] > j2)) | wallJ | wallK[l];
                     const std::uint8_t coveredByLast = (qs1 <= std::max(b1, start1[l]))
@@ -300,24 +300,52 @@ void PackingContext::addCornerPoints(Face face)
                 const int lim1 = std::max(base1, static_cast<int>(w.kStart1[kk]));
                 const int lim2 = std::max(base2, static_cast<int>(w.kStart2[kk]));
                 const int lim3 = std::max(base3, e3 + mss);
-                const auto covers = [&](int i) {
-                    return w.qStart1[i] <= lim1 && w.qStart2[i] <= lim2 && w.qStart3[i] <= lim3 && w.qEnd3[i] > e3;
-                };
-                if (lastCover < nearCount && covers(lastCover))
+                if (lastCover < nearCount && w.qStart1[lastCover] <= lim1 && w.qStart2[lastCover] <= lim2
+                    && w.qStart3[lastCover] <= lim3 && w.qEnd3[lastCover] > e3)
                     continue;
-                bool covered = false;
-                for (int i = 0; i < nearCount; ++i) {
-                    if (covers(i)) {
-                        lastCover = i;
-                        covered = true;
-                        break;
-                    }
-                }
-                if (!covered)
+                const int cover
+                    = findCover(nearCount, std::min(lim1, Top16), std::min(lim2, Top16), std::min(lim3, Top16), e3);
+                if (cover >= 0)
+                    lastCover = cover;
+                else
                     appendCorner(face, bj, w.kBox[kk], { t, e2, e3 }, { lim1 - t, lim2 - e2, lim3 - e3 });
             }
         }
     }
+}
+
+int PackingContext::findCover(int nearCount, int lim1, int lim2, int lim3, int e3) const
+{
+    const CornerScratch& w = m_corner;
+    const auto l1 = static_cast<std::int16_t>(lim1), l2 = static_cast<std::int16_t>(lim2),
+               l3 = static_cast<std::int16_t>(lim3), c3 = static_cast<std::int16_t>(e3);
+    for (int at = 0; at < nearCount; at += ScanBlock) {
+        const std::int16_t* start1 = w.qStart1.data() + at;
+        const std::int16_t* start2 = w.qStart2.data() + at;
+        const std::int16_t* start3 = w.qStart3.data() + at;
+        const std::int16_t* end3 = w.qEnd3.data() + at;
+        std::uint8_t hits[ScanBlock];
+        for (int l = 0; l < ScanBlock; ++l)
+            hits[l] = (start1[l] <= l1) & (start2[l] <= l2) & (start3[l] <= l3) & (end3[l] > c3);
+        static_assert(ScanBlock == 16);
+        std::uint64_t low, high;
+        std::memcpy(&low, hits, sizeof low);
+        std::memcpy(&high, hits + 8, sizeof high);
+        // Entries past the near prefix don't count.
+        const int valid = nearCount - at;
+        if (valid <= 8) {
+            high = 0;
+            if (valid < 8)
+                low &= (std::uint64_t { 1 } << (8 * valid)) - 1;
+        } else if (valid < 16) {
+            high &= (std::uint64_t { 1 } << (8 * (valid - 8))) - 1;
+        }
+        if (low != 0)
+            return at + std::countr_zero(low) / 8;
+        if (high != 0)
+            return at + 8 + std::countr_zero(high) / 8;
+    }
+    return -1;
 }
 
 void PackingContext::appendCorner(
