@@ -273,10 +273,6 @@ public:
     RandomGenerator random;
 
 private:
-    // Placed boxes in sequence order, as boxes and as extents, for the collision and corner scans.
-    struct PlacedBox {
-        std::int16_t x1, y1, z1, x2, y2, z2;
-    };
     // Lower and far bounds of a placed box, indexed by axis (0 = X, 1 = Y, 2 = Z).
     struct Bounds {
         std::int16_t lo[3], hi[3];
@@ -297,6 +293,13 @@ private:
         // 1 for the k partners of the current j still to be tested, 0 for the others and the padding.
         std::array<std::uint8_t, ScratchSize> kPairs;
     };
+    // The placed boxes' bounds in sequence order as parallel arrays, padded with boxes that meet nothing,
+    // for the collision scan.
+    struct PlacedLists {
+        std::array<std::int16_t, ScratchSize> x1, y1, z1, x2, y2, z2;
+    };
+    // Whether a box with these bounds (inside the container) would overlap a placed box.
+    bool overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2) const;
     // Appends a new corner of the given face: its coordinates and reach on the face's axes a1, a2, a3,
     // and the boxes j and k that bound it.
     void appendCorner(Face face, int bj, int bk, const std::array<int, 3>& at, const std::array<int, 3>& reach);
@@ -309,8 +312,8 @@ private:
     void sortWeights(double& w1, double& w2, double& w3) const;
     void resetSpaceEntry(FreeSpace& s) const;
 
-    std::vector<PlacedBox> m_placedExtents;
     std::vector<std::int16_t> m_placedBoxes;
+    PlacedLists m_placed {};
     BoxArray<Bounds> m_bounds {};
     // The placed boxes in descending order of their far face on each axis: the covering boxes of a face
     // come out of one pass already sorted, so the boxes beyond any far face are a prefix.
