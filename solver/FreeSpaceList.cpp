@@ -231,6 +231,8 @@ void PackingContext::addCornerPoints(Face face)
     constexpr int Top16 = std::numeric_limits<std::int16_t>::max();
     const int mss = minSpaceSide;
     const int kBlocks = (kCount + ScanBlock - 1) / ScanBlock;
+    const int wallEnd3 = w.kEnd3[0];
+    const int kMaxEnd3 = *std::max_element(w.kEnd3.begin(), w.kEnd3.begin() + kCount);
     for (int kk = 0; kk < kBlocks * ScanBlock; ++kk) {
         const bool real = kk < kCount;
         if (!real)
@@ -251,6 +253,15 @@ void PackingContext::addCornerPoints(Face face)
         const int base1 = std::max(static_cast<int>(w.jStart1[jj]), t + mss);
         const int base2 = std::max(cStart2, e2 + mss);
         const int base3 = std::max(cStart3, static_cast<int>(w.jStart3[jj]));
+
+        // A box that covers the corners of all partners of this j leaves nothing to test: a partner's
+        // limits are never below the parts taken from j, and its a3 coordinate never above the farthest
+        // (below j's far a3-face, or the wall's).
+        const int partnersEnd3 = jj == 0 ? kMaxEnd3 : std::max(jEnd3 - 1, wallEnd3);
+        // (The covering boxes are in descending order of their far a2-face: those beyond e2 come first.)
+        if (lastCover < blockerCount && w.qEnd2[lastCover] > e2 && w.qStart1[lastCover] <= base1
+            && w.qStart2[lastCover] <= base2 && w.qStart3[lastCover] <= base3 && w.qEnd3[lastCover] > partnersEnd3)
+            continue;
         const int nearCount = static_cast<int>(
             std::partition_point(w.qEnd2.begin(), w.qEnd2.begin() + blockerCount, [e2](int v) { return v > e2; })
             - w.qEnd2.begin());
