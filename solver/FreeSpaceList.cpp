@@ -265,6 +265,13 @@ void PackingContext::addCornerPoints(Face face)
         const int nearCount = static_cast<int>(
             std::partition_point(w.qEnd2.begin(), w.qEnd2.begin() + blockerCount, [e2](int v) { return v > e2; })
             - w.qEnd2.begin());
+        {
+            const int whole = findCover(nearCount, std::min(base1, Top16), std::min(base2, Top16), base3, partnersEnd3);
+            if (whole >= 0) {
+                lastCover = whole;
+                continue;
+            }
+        }
 
         // The k partners of this j: the wall, and with the wall as j every box, otherwise the boxes whose
         // far a3-face lies before j's and whose far a2-face lies beyond j's. Neighbouring corners are
