@@ -179,28 +179,41 @@ void PackingContext::addCornerPoints(Face face)
         w.jStart3[0] = wall[a3];
         w.kStart2[0] = wall[a2];
     }
+    constexpr int Top16 = std::numeric_limits<std::int16_t>::max();
+    const int mss = minSpaceSide;
+    w.kLim3[0] = static_cast<std::int16_t>(std::min(w.kEnd3[0] + mss, Top16));
     int jCount = 1, kCount = 1;
-    for (const std::int16_t b : m_placedBoxes) {
-        if (b == c)
-            break;
-        const Bounds& q = m_bounds[b];
-        if (q.hi[a1] + flag <= t)
-            continue;
-        if (cEnd2 > q.hi[a2]) {
-            w.jBox[jCount] = b;
-            w.jEnd2[jCount] = q.hi[a2];
-            w.jEnd3[jCount] = q.hi[a3];
-            w.jStart1[jCount] = q.lo[a1];
-            w.jStart3[jCount] = q.lo[a3];
-            ++jCount;
-        }
-        if (cEnd3 > q.hi[a3]) {
-            w.kBox[kCount] = b;
-            w.kEnd2[kCount] = q.hi[a2];
-            w.kEnd3[kCount] = q.hi[a3];
-            w.kStart1[kCount] = q.lo[a1];
-            w.kStart2[kCount] = q.lo[a2];
-            ++kCount;
+    {
+        const PlacedLists& pl = m_placed;
+        const std::int16_t* lo[3] = { pl.x1.data(), pl.y1.data(), pl.z1.data() };
+        const std::int16_t* hi[3] = { pl.x2.data(), pl.y2.data(), pl.z2.data() };
+        const std::int16_t *lo1 = lo[a1], *lo2 = lo[a2], *lo3 = lo[a3], *hi1 = hi[a1], *hi2 = hi[a2], *hi3 = hi[a3];
+        int before = static_cast<int>(m_placedBoxes.size());
+        if (before > 0 && m_placedBoxes[before - 1] == c)
+            --before;
+        for (int p = 0; p < before; ++p) {
+            if (hi1[p] + flag <= t)
+                continue;
+            const std::int16_t b = m_placedBoxes[p];
+            if (cEnd2 > hi2[p]) {
+                w.jBox[jCount] = b;
+                w.jEnd2[jCount] = hi2[p];
+                w.jEnd3[jCount] = hi3[p];
+                w.jStart1[jCount] = lo1[p];
+                w.jStart3[jCount] = lo3[p];
+                ++jCount;
+            }
+            if (cEnd3 > hi3[p]) {
+                w.kBox[kCount] = b;
+                w.kEnd2[kCount] = hi2[p];
+                w.kEnd3[kCount] = hi3[p];
+                w.kStart1[kCount] = lo1[p];
+                w.kStart2[kCount] = lo2[p];
+                // The k part of the a3 reach limit, capped at the largest 16-bit value: that changes no
+                // comparison with a 16-bit bound.
+                w.kLim3[kCount] = static_cast<std::int16_t>(std::min(hi3[p] + mss, Top16));
+                ++kCount;
+            }
         }
     }
 
@@ -225,22 +238,19 @@ void PackingContext::addCornerPoints(Face face)
         }
     }
 
-    // The k list is padded to whole blocks. kReal marks the real entries, kWall the wall (which pairs
-    // with every j) and kLim3 is the k part of the a3 reach limit; limits are capped at the largest
-    // 16-bit value, which changes no comparison with a 16-bit bound.
-    constexpr int Top16 = std::numeric_limits<std::int16_t>::max();
-    const int mss = minSpaceSide;
+    // The k list is padded to whole blocks; positions tell the real entries and the wall (the first)
+    // apart inside a block.
+    static constexpr auto positions = [] {
+        std::array<std::int16_t, ScratchSize> a {};
+        for (int i = 0; i < ScratchSize; ++i)
+            a[i] = static_cast<std::int16_t>(i);
+        return a;
+    }();
     const int kBlocks = (kCount + ScanBlock - 1) / ScanBlock;
+    for (int kk = kCount; kk < kBlocks * ScanBlock; ++kk)
+        w.kEnd2[kk] = w.kEnd3[kk] = w.kStart1[kk] = w.kStart2[kk] = w.kLim3[kk] = 0;
     const int wallEnd3 = w.kEnd3[0];
     const int kMaxEnd3 = *std::max_element(w.kEnd3.begin(), w.kEnd3.begin() + kCount);
-    for (int kk = 0; kk < kBlocks * ScanBlock; ++kk) {
-        const bool real = kk < kCount;
-        if (!real)
-            w.kEnd2[kk] = w.kEnd3[kk] = w.kStart1[kk] = w.kStart2[kk] = 0;
-        w.kReal[kk] = real ? 1 : 0;
-        w.kWall[kk] = kk == 0 ? 1 : 0;
-        w.kLim3[kk] = static_cast<std::int16_t>(std::min(w.kEnd3[kk] + mss, Top16));
-    }
     static_assert(std::endian::native == std::endian::little, "the k flags are read eight at a time, lowest first");
 
     int lastCover = 0;
@@ -281,6 +291,7 @@ void PackingContext::addCornerPoints(Face face)
         {
             const auto j2 = static_cast<std::int16_t>(e2), j3 = static_cast<std::int16_t>(jEnd3);
             const std::uint8_t wallJ = jj == 0 ? 1 : 0;
+            const auto count = static_cast<std::int16_t>(kCount);
             const auto b1 = static_cast<std::int16_t>(std::min(base1, Top16));
             const auto b2 = static_cast<std::int16_t>(std::min(base2, Top16));
             const auto b3 = static_cast<std::int16_t>(base3);
@@ -296,15 +307,14 @@ void PackingContext::addCornerPoints(Face face)
                 const std::int16_t* start1 = w.kStart1.data() + at;
                 const std::int16_t* start2 = w.kStart2.data() + at;
                 const std::int16_t* lim3 = w.kLim3.data() + at;
-                const std::uint8_t* real = w.kReal.data() + at;
-                const std::uint8_t* wallK = w.kWall.data() + at;
+                const std::int16_t* position = positions.data() + at;
                 // Written to a local block first, so that the compiler sees that it overlaps no input.
                 std::uint8_t pairs[ScanBlock];
                 for (int l = 0; l < ScanBlock; ++l) {
-                    const std::uint8_t partner = ((end3[l] < j3) & (end2[l] > j2)) | wallJ | wallK[l];
+                    const std::uint8_t partner = ((end3[l] < j3) & (end2[l] > j2)) | wallJ | (position[l] == 0);
                     const std::uint8_t coveredByLast = (qs1 <= std::max(b1, start1[l]))
                         & (qs2 <= std::max(b2, start2[l])) & (qs3 <= std::max(b3, lim3[l])) & (qe3 > end3[l]);
-                    pairs[l] = real[l] & partner & (coveredByLast ^ 1);
+                    pairs[l] = (position[l] < count) & partner & (coveredByLast ^ 1);
                 }
                 std::copy_n(pairs, ScanBlock, w.kPairs.data() + at);
             }

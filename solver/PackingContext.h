@@ -288,8 +288,8 @@ private:
         std::array<std::int16_t, ScratchSize> kBox, kEnd2, kEnd3, kStart1, kStart2;
         // Boxes that may cover a new corner, in descending order of their far a2-face.
         std::array<std::int16_t, ScratchSize> qStart1, qStart2, qStart3, qEnd2, qEnd3;
+        // The k part of the a3 reach limit.
         std::array<std::int16_t, ScratchSize> kLim3;
-        std::array<std::uint8_t, ScratchSize> kReal, kWall;
         // 1 for the k partners of the current j still to be tested, 0 for the others and the padding.
         std::array<std::uint8_t, ScratchSize> kPairs;
     };
