@@ -3,7 +3,10 @@
 #include "solver/Round.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace solver {
 
@@ -141,151 +144,299 @@ void PackingContext::addCornerPoints(Face face)
 {
     const int c = curBox;
     // Axis roles: a1 is the face's normal, a2 and a3 the axes across it.
-    const std::int16_t *p1, *d1, *p2, *d2, *p3, *d3;
+    int a1, a2, a3;
     int flag = 0;
     switch (face) {
     case Face::Top:
-        p1 = packX.data(), d1 = packDX.data(), p2 = packY.data(), d2 = packDY.data(), p3 = packZ.data(),
-        d3 = packDZ.data();
+        a1 = 0, a2 = 1, a3 = 2;
         flag = stackRule > 0 ? 1 : 0;
         break;
     case Face::FarY:
-        p1 = packY.data(), d1 = packDY.data(), p2 = packZ.data(), d2 = packDZ.data(), p3 = packX.data(),
-        d3 = packDX.data();
+        a1 = 1, a2 = 2, a3 = 0;
         break;
     default:
-        p1 = packZ.data(), d1 = packDZ.data(), p2 = packX.data(), d2 = packDX.data(), p3 = packY.data(),
-        d3 = packDY.data();
+        a1 = 2, a2 = 0, a3 = 1;
         break;
     }
-    const int t = p1[c] + d1[c];
-    const int cEnd2 = p2[c] + d2[c];
-    const int cEnd3 = p3[c] + d3[c];
-    const bool withSupport = supportFrac < 1.0f || supportFracB < 1.0f;
+    const Bounds& cb = m_bounds[c];
+    const int t = cb.hi[a1];
+    const int cEnd2 = cb.hi[a2];
+    const int cEnd3 = cb.hi[a3];
+    const int cStart2 = cb.lo[a2];
+    const int cStart3 = cb.lo[a3];
+    CornerScratch& w = m_corner;
 
-    // Earlier placed boxes that can bound a corner on a2 (j list) and on a3 (k list); the wall comes first.
-    // Positions before curPos only: the placed list is in sequence order.
-    std::int16_t jList[PackArraySize];
-    std::int16_t kList[PackArraySize];
-    int jCount = 0, kCount = 0;
-    jList[jCount++] = 0;
-    kList[kCount++] = 0;
-    for (const std::int16_t b : m_placedBoxes) {
-        if (b == c)
-            break;
-        const bool rises = p1[b] + d1[b] + flag > t;
-        if (!rises)
-            continue;
-        if (cEnd2 > p2[b] + d2[b])
-            jList[jCount++] = b;
-        if (cEnd3 > p3[b] + d3[b])
-            kList[kCount++] = b;
+    // Earlier placed boxes that can bound a corner on a2 (j list) and on a3 (k list); the wall (box 0)
+    // comes first. The placed list is in sequence order and ends with c.
+    {
+        const std::int16_t wall[3] = { packX[0], packY[0], packZ[0] };
+        const std::int16_t wallEnd[3] = { static_cast<std::int16_t>(packX[0] + packDX[0]),
+            static_cast<std::int16_t>(packY[0] + packDY[0]), static_cast<std::int16_t>(packZ[0] + packDZ[0]) };
+        w.jBox[0] = w.kBox[0] = 0;
+        w.jEnd2[0] = w.kEnd2[0] = wallEnd[a2];
+        w.jEnd3[0] = w.kEnd3[0] = wallEnd[a3];
+        w.jStart1[0] = w.kStart1[0] = wall[a1];
+        w.jStart3[0] = wall[a3];
+        w.kStart2[0] = wall[a2];
+    }
+    constexpr int Top16 = std::numeric_limits<std::int16_t>::max();
+    const int mss = minSpaceSide;
+    w.kLim3[0] = static_cast<std::int16_t>(std::min(w.kEnd3[0] + mss, Top16));
+    int jCount = 1, kCount = 1;
+    {
+        const PlacedLists& pl = m_placed;
+        const std::int16_t* lo[3] = { pl.x1.data(), pl.y1.data(), pl.z1.data() };
+        const std::int16_t* hi[3] = { pl.x2.data(), pl.y2.data(), pl.z2.data() };
+        const std::int16_t *lo1 = lo[a1], *lo2 = lo[a2], *lo3 = lo[a3], *hi1 = hi[a1], *hi2 = hi[a2], *hi3 = hi[a3];
+        int before = static_cast<int>(m_placedBoxes.size());
+        if (before > 0 && m_placedBoxes[before - 1] == c)
+            --before;
+        for (int p = 0; p < before; ++p) {
+            if (hi1[p] + flag <= t)
+                continue;
+            const std::int16_t b = m_placedBoxes[p];
+            if (cEnd2 > hi2[p]) {
+                w.jBox[jCount] = b;
+                w.jEnd2[jCount] = hi2[p];
+                w.jEnd3[jCount] = hi3[p];
+                w.jStart1[jCount] = lo1[p];
+                w.jStart3[jCount] = lo3[p];
+                ++jCount;
+            }
+            if (cEnd3 > hi3[p]) {
+                w.kBox[kCount] = b;
+                w.kEnd2[kCount] = hi2[p];
+                w.kEnd3[kCount] = hi3[p];
+                w.kStart1[kCount] = lo1[p];
+                w.kStart2[kCount] = lo2[p];
+                // The k part of the a3 reach limit, capped at the largest 16-bit value: that changes no
+                // comparison with a 16-bit bound.
+                w.kLim3[kCount] = static_cast<std::int16_t>(std::min(hi3[p] + mss, Top16));
+                ++kCount;
+            }
+        }
     }
 
-    // Boxes that can cover a new corner must reach beyond the face; the corner scan below only needs
-    // their other bounds. Which box covers does not matter, only whether one does.
-    struct Blocker {
-        std::int16_t s1, s2, e2, s3, e3;
-    };
-    Blocker blockers[PackArraySize];
+    // Boxes that can cover a new corner must reach beyond the face. Taken in descending order of their
+    // far a2-face, those that also reach beyond a corner's a2 coordinate are a prefix of the list. Which
+    // box covers does not matter, only whether one does.
     int blockerCount = 0;
-    for (const std::int16_t q : m_placedBoxes) {
-        if (q == c || p1[q] + d1[q] <= t)
-            continue;
-        blockers[blockerCount++] = { p1[q], p2[q], static_cast<std::int16_t>(p2[q] + d2[q]), p3[q],
-            static_cast<std::int16_t>(p3[q] + d3[q]) };
+    {
+        const std::int16_t* order = m_byFarFace[a2].data();
+        const int placedCount = static_cast<int>(m_placedBoxes.size());
+        for (int i = 0; i < placedCount; ++i) {
+            const int q = order[i];
+            const Bounds& qb = m_bounds[q];
+            if (q == c || qb.hi[a1] <= t)
+                continue;
+            w.qStart1[blockerCount] = qb.lo[a1];
+            w.qStart2[blockerCount] = qb.lo[a2];
+            w.qStart3[blockerCount] = qb.lo[a3];
+            w.qEnd2[blockerCount] = qb.hi[a2];
+            w.qEnd3[blockerCount] = qb.hi[a3];
+            ++blockerCount;
+        }
     }
-    Blocker near[PackArraySize];
 
+    // The k list is padded to whole blocks; positions tell the real entries and the wall (the first)
+    // apart inside a block.
+    static constexpr auto positions = [] {
+        std::array<std::int16_t, ScratchSize> a {};
+        for (int i = 0; i < ScratchSize; ++i)
+            a[i] = static_cast<std::int16_t>(i);
+        return a;
+    }();
+    const int kBlocks = (kCount + ScanBlock - 1) / ScanBlock;
+    for (int kk = kCount; kk < kBlocks * ScanBlock; ++kk)
+        w.kEnd2[kk] = w.kEnd3[kk] = w.kStart1[kk] = w.kStart2[kk] = w.kLim3[kk] = 0;
+    const int wallEnd3 = w.kEnd3[0];
+    const int kMaxEnd3 = *std::max_element(w.kEnd3.begin(), w.kEnd3.begin() + kCount);
+    static_assert(std::endian::native == std::endian::little, "the k flags are read eight at a time, lowest first");
+
+    int lastCover = 0;
     for (int jj = 0; jj < jCount; ++jj) {
-        const int bj = jList[jj];
-        const int e2 = p2[bj] + d2[bj];
-        int nearCount = 0;
-        for (int i = 0; i < blockerCount; ++i) {
-            if (blockers[i].e2 > e2)
-                near[nearCount++] = blockers[i];
-        }
-        for (int kk = 0; kk < kCount; ++kk) {
-            const int bk = kList[kk];
-            const int e3 = p3[bk] + d3[bk];
-            if (bj > 0 && bk > 0 && !(p3[bj] + d3[bj] > e3 && p2[bk] + d2[bk] > e2))
-                continue;
-            const int r1 = std::max<int>(std::max(p1[bj], p1[bk]) - t, minSpaceSide);
-            const int r2 = std::max<int>(std::max(p2[c], p2[bk]) - e2, minSpaceSide);
-            const int r3 = std::max<int>(std::max(p3[c], p3[bj]) - e3, minSpaceSide);
-            const int lim1 = t + r1, lim2 = e2 + r2, lim3 = e3 + r3;
-            bool covered = false;
-            for (int i = 0; i < nearCount; ++i) {
-                const Blocker& q = near[i];
-                if (q.s1 <= lim1 && q.s2 <= lim2 && q.s3 <= lim3 && q.e3 > e3) {
-                    covered = true;
-                    break;
-                }
-            }
-            if (covered)
-                continue;
-            ++spaceCount;
-            growSpaces();
+        const int bj = w.jBox[jj];
+        const int e2 = w.jEnd2[jj];
+        const int jEnd3 = w.jEnd3[jj];
+        // A reach limit (corner + reach) is the farthest start of the enclosing faces, at least corner +
+        // MinSpaceSide; the parts that don't depend on k are taken once.
+        const int base1 = std::max(static_cast<int>(w.jStart1[jj]), t + mss);
+        const int base2 = std::max(cStart2, e2 + mss);
+        const int base3 = std::max(cStart3, static_cast<int>(w.jStart3[jj]));
 
-            FreeSpace& s = spaces[spaceCount];
-            resetSpaceEntry(s);
-            std::int16_t* corner[3];
-            std::int16_t* reach[3];
-            switch (face) {
-            case Face::Top:
-                corner[0] = &s.x, corner[1] = &s.y, corner[2] = &s.z;
-                reach[0] = &s.extX, reach[1] = &s.extY, reach[2] = &s.extZ;
-                break;
-            case Face::FarY:
-                corner[0] = &s.y, corner[1] = &s.z, corner[2] = &s.x;
-                reach[0] = &s.extY, reach[1] = &s.extZ, reach[2] = &s.extX;
-                break;
-            default:
-                corner[0] = &s.z, corner[1] = &s.x, corner[2] = &s.y;
-                reach[0] = &s.extZ, reach[1] = &s.extX, reach[2] = &s.extY;
-                break;
-            }
-            *corner[0] = static_cast<std::int16_t>(t);
-            *corner[1] = static_cast<std::int16_t>(e2);
-            *corner[2] = static_cast<std::int16_t>(e3);
-            *reach[0] = static_cast<std::int16_t>(r1);
-            *reach[1] = static_cast<std::int16_t>(r2);
-            *reach[2] = static_cast<std::int16_t>(r3);
-            s.tag = 1;
-
-            if (withSupport) {
-                // The box whose top carries the corner, or the floor.
-                int carrier;
-                switch (face) {
-                case Face::Top:
-                    carrier = c;
-                    break;
-                case Face::FarY:
-                    carrier = bk;
-                    break;
-                default:
-                    carrier = bj;
-                    break;
-                }
-                if (carrier == 0) {
-                    s.supStartY = 0;
-                    s.supEndY = spaces[0].extY;
-                    s.supStartZ = 0;
-                    s.supEndZ = spaces[0].extZ;
-                } else {
-                    const int startY = packY[carrier] - s.y;
-                    const int startZ = packZ[carrier] - s.z;
-                    s.supStartY = static_cast<std::int16_t>(startY);
-                    s.supEndY = static_cast<std::int16_t>(startY + packDY[carrier]);
-                    s.supStartZ = static_cast<std::int16_t>(startZ);
-                    s.supEndZ = static_cast<std::int16_t>(startZ + packDZ[carrier]);
-                }
-                if (s.supStartY < 0)
-                    s.supStartY = 0;
-                if (s.supStartZ < 0)
-                    s.supStartZ = 0;
+        // A box that covers the corners of all partners of this j leaves nothing to test: a partner's
+        // limits are never below the parts taken from j, and its a3 coordinate never above the farthest
+        // (below j's far a3-face, or the wall's).
+        const int partnersEnd3 = jj == 0 ? kMaxEnd3 : std::max(jEnd3 - 1, wallEnd3);
+        // (The covering boxes are in descending order of their far a2-face: those beyond e2 come first.)
+        if (lastCover < blockerCount && w.qEnd2[lastCover] > e2 && w.qStart1[lastCover] <= base1
+            && w.qStart2[lastCover] <= base2 && w.qStart3[lastCover] <= base3 && w.qEnd3[lastCover] > partnersEnd3)
+            continue;
+        const int nearCount = static_cast<int>(
+            std::partition_point(w.qEnd2.begin(), w.qEnd2.begin() + blockerCount, [e2](int v) { return v > e2; })
+            - w.qEnd2.begin());
+        {
+            const int whole = findCover(nearCount, std::min(base1, Top16), std::min(base2, Top16), base3, partnersEnd3);
+            if (whole >= 0) {
+                lastCover = whole;
+                continue;
             }
         }
+
+        // The k partners of this j: the wall, and with the wall as j every box, otherwise the boxes whose
+        // far a3-face lies before j's and whose far a2-face lies beyond j's. Neighbouring corners are
+        // mostly covered by the same box, so partners whose corner the last covering box covers are
+        // dropped here too. Flagged a block at a time in a form that the compiler turns into vector
+        // compares, then taken in k order eight flags at a time.
+        {
+            const auto j2 = static_cast<std::int16_t>(e2), j3 = static_cast<std::int16_t>(jEnd3);
+            const std::uint8_t wallJ = jj == 0 ? 1 : 0;
+            const auto count = static_cast<std::int16_t>(kCount);
+            const auto b1 = static_cast<std::int16_t>(std::min(base1, Top16));
+            const auto b2 = static_cast<std::int16_t>(std::min(base2, Top16));
+            const auto b3 = static_cast<std::int16_t>(base3);
+            // A box that covers nothing when there is no last covering box among the near ones.
+            const bool cached = lastCover < nearCount;
+            const std::int16_t qs1 = cached ? w.qStart1[lastCover] : std::int16_t { 0 };
+            const std::int16_t qs2 = cached ? w.qStart2[lastCover] : std::int16_t { 0 };
+            const std::int16_t qs3 = cached ? w.qStart3[lastCover] : std::int16_t { 0 };
+            const std::int16_t qe3 = cached ? w.qEnd3[lastCover] : std::numeric_limits<std::int16_t>::min();
+            for (int at = 0; at < kBlocks * ScanBlock; at += ScanBlock) {
+                const std::int16_t* end2 = w.kEnd2.data() + at;
+                const std::int16_t* end3 = w.kEnd3.data() + at;
+                const std::int16_t* start1 = w.kStart1.data() + at;
+                const std::int16_t* start2 = w.kStart2.data() + at;
+                const std::int16_t* lim3 = w.kLim3.data() + at;
+                const std::int16_t* position = positions.data() + at;
+                // Written to a local block first, so that the compiler sees that it overlaps no input.
+                std::uint8_t pairs[ScanBlock];
+                for (int l = 0; l < ScanBlock; ++l) {
+                    const std::uint8_t partner = ((end3[l] < j3) & (end2[l] > j2)) | wallJ | (position[l] == 0);
+                    const std::uint8_t coveredByLast = (qs1 <= std::max(b1, start1[l]))
+                        & (qs2 <= std::max(b2, start2[l])) & (qs3 <= std::max(b3, lim3[l])) & (qe3 > end3[l]);
+                    pairs[l] = (position[l] < count) & partner & (coveredByLast ^ 1);
+                }
+                std::copy_n(pairs, ScanBlock, w.kPairs.data() + at);
+            }
+        }
+        for (int at = 0; at < kCount; at += 8) {
+            std::uint64_t flags;
+            std::memcpy(&flags, w.kPairs.data() + at, sizeof flags);
+            for (; flags != 0; flags &= flags - 1) {
+                const int kk = at + std::countr_zero(flags) / 8;
+                const int e3 = w.kEnd3[kk];
+                const int lim1 = std::max(base1, static_cast<int>(w.kStart1[kk]));
+                const int lim2 = std::max(base2, static_cast<int>(w.kStart2[kk]));
+                const int lim3 = std::max(base3, e3 + mss);
+                if (lastCover < nearCount && w.qStart1[lastCover] <= lim1 && w.qStart2[lastCover] <= lim2
+                    && w.qStart3[lastCover] <= lim3 && w.qEnd3[lastCover] > e3)
+                    continue;
+                const int cover
+                    = findCover(nearCount, std::min(lim1, Top16), std::min(lim2, Top16), std::min(lim3, Top16), e3);
+                if (cover >= 0)
+                    lastCover = cover;
+                else
+                    appendCorner(face, bj, w.kBox[kk], { t, e2, e3 }, { lim1 - t, lim2 - e2, lim3 - e3 });
+            }
+        }
+    }
+}
+
+int PackingContext::findCover(int nearCount, int lim1, int lim2, int lim3, int e3) const
+{
+    const CornerScratch& w = m_corner;
+    const auto l1 = static_cast<std::int16_t>(lim1), l2 = static_cast<std::int16_t>(lim2),
+               l3 = static_cast<std::int16_t>(lim3), c3 = static_cast<std::int16_t>(e3);
+    for (int at = 0; at < nearCount; at += ScanBlock) {
+        const std::int16_t* start1 = w.qStart1.data() + at;
+        const std::int16_t* start2 = w.qStart2.data() + at;
+        const std::int16_t* start3 = w.qStart3.data() + at;
+        const std::int16_t* end3 = w.qEnd3.data() + at;
+        std::uint8_t hits[ScanBlock];
+        for (int l = 0; l < ScanBlock; ++l)
+            hits[l] = (start1[l] <= l1) & (start2[l] <= l2) & (start3[l] <= l3) & (end3[l] > c3);
+        static_assert(ScanBlock == 16);
+        std::uint64_t low, high;
+        std::memcpy(&low, hits, sizeof low);
+        std::memcpy(&high, hits + 8, sizeof high);
+        // Entries past the near prefix don't count.
+        const int valid = nearCount - at;
+        if (valid <= 8) {
+            high = 0;
+            if (valid < 8)
+                low &= (std::uint64_t { 1 } << (8 * valid)) - 1;
+        } else if (valid < 16) {
+            high &= (std::uint64_t { 1 } << (8 * (valid - 8))) - 1;
+        }
+        if (low != 0)
+            return at + std::countr_zero(low) / 8;
+        if (high != 0)
+            return at + 8 + std::countr_zero(high) / 8;
+    }
+    return -1;
+}
+
+void PackingContext::appendCorner(
+    Face face, int bj, int bk, const std::array<int, 3>& at, const std::array<int, 3>& reach)
+{
+    ++spaceCount;
+    growSpaces();
+    FreeSpace& s = spaces[spaceCount];
+    resetSpaceEntry(s);
+    // The face's axes a1, a2, a3 as list fields.
+    std::int16_t* corner[3];
+    std::int16_t* ext[3];
+    switch (face) {
+    case Face::Top:
+        corner[0] = &s.x, corner[1] = &s.y, corner[2] = &s.z;
+        ext[0] = &s.extX, ext[1] = &s.extY, ext[2] = &s.extZ;
+        break;
+    case Face::FarY:
+        corner[0] = &s.y, corner[1] = &s.z, corner[2] = &s.x;
+        ext[0] = &s.extY, ext[1] = &s.extZ, ext[2] = &s.extX;
+        break;
+    default:
+        corner[0] = &s.z, corner[1] = &s.x, corner[2] = &s.y;
+        ext[0] = &s.extZ, ext[1] = &s.extX, ext[2] = &s.extY;
+        break;
+    }
+    for (int a = 0; a < 3; ++a) {
+        *corner[a] = static_cast<std::int16_t>(at[a]);
+        *ext[a] = static_cast<std::int16_t>(reach[a]);
+    }
+    s.tag = 1;
+
+    if (supportFrac < 1.0f || supportFracB < 1.0f) {
+        // The box whose top carries the corner, or the floor.
+        int carrier;
+        switch (face) {
+        case Face::Top:
+            carrier = curBox;
+            break;
+        case Face::FarY:
+            carrier = bk;
+            break;
+        default:
+            carrier = bj;
+            break;
+        }
+        if (carrier == 0) {
+            s.supStartY = 0;
+            s.supEndY = spaces[0].extY;
+            s.supStartZ = 0;
+            s.supEndZ = spaces[0].extZ;
+        } else {
+            const int startY = packY[carrier] - s.y;
+            const int startZ = packZ[carrier] - s.z;
+            s.supStartY = static_cast<std::int16_t>(startY);
+            s.supEndY = static_cast<std::int16_t>(startY + packDY[carrier]);
+            s.supStartZ = static_cast<std::int16_t>(startZ);
+            s.supEndZ = static_cast<std::int16_t>(startZ + packDZ[carrier]);
+        }
+        if (s.supStartY < 0)
+            s.supStartY = 0;
+        if (s.supStartZ < 0)
+            s.supStartZ = 0;
     }
 }
 

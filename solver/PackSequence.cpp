@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace solver {
 
@@ -38,9 +40,6 @@ void PackingContext::findBestSpace()
     const bool overhangTest = supportFrac < 1.0f;
     const bool stackTest = supportFracB < 1.0f;
     const double fracB = supportFracB;
-
-    const PlacedBox* placed = m_placedExtents.data();
-    const int placedCount = static_cast<int>(m_placedExtents.size());
 
     for (int i = 1; i <= spaceCount; ++i) {
         const FreeSpace& s = spaces[i];
@@ -85,24 +84,16 @@ void PackingContext::findBestSpace()
         }
         if (y1 < 0 || z1 < 0 || x1 < 0 || y2 > contExtY || z2 > contExtZ || x2 > contExtX)
             continue;
-        bool hit = false;
-        for (int p = placedCount - 1; p >= 0; --p) {
-            const PlacedBox& q = placed[p];
-            if (q.y1 < y2 && q.z1 < z2 && q.x1 < x2 && q.y2 > y1 && q.z2 > z1 && q.x2 > x1) {
-                hit = true;
-                break;
-            }
-        }
-        if (hit)
+        if (overlapsPlaced(x1, y1, z1, x2, y2, z2))
             continue;
         // Merging coinciding corners keeps the smaller reach on each axis, which can come from two
         // different carriers; with a relaxed support start nothing else then proves that the box
         // touches anything. A box above the floor must rest on the top of at least one placed box.
         if (x1 != 0) {
+            const PlacedLists& q = m_placed;
             bool carried = false;
-            for (int p = placedCount - 1; p >= 0; --p) {
-                const PlacedBox& q = placed[p];
-                if (q.x2 == x1 && q.y1 < y2 && q.y2 > y1 && q.z1 < z2 && q.z2 > z1) {
+            for (int p = static_cast<int>(m_placedBoxes.size()) - 1; p >= 0; --p) {
+                if (q.x2[p] == x1 && q.y1[p] < y2 && q.y2[p] > y1 && q.z1[p] < z2 && q.z2[p] > z1) {
                     carried = true;
                     break;
                 }
@@ -124,11 +115,63 @@ void PackingContext::findBestSpace()
 
 bool PackingContext::orientChanged(int b) const { return packDX[b] != ruleDX[b] || packDY[b] != ruleDY[b]; }
 
+bool PackingContext::overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2) const
+{
+    // The bounds fit 16 bits: the box lies inside the container. Which box overlaps does not matter, so
+    // whole blocks are compared at once (the compiler turns a block into vector compares), the most
+    // recent boxes first.
+    const auto lx = static_cast<std::int16_t>(x1), ly = static_cast<std::int16_t>(y1),
+               lz = static_cast<std::int16_t>(z1), hx = static_cast<std::int16_t>(x2),
+               hy = static_cast<std::int16_t>(y2), hz = static_cast<std::int16_t>(z2);
+    const PlacedLists& q = m_placed;
+    const int count = static_cast<int>(m_placedBoxes.size());
+    for (int at = (count - 1) / ScanBlock * ScanBlock; count > 0 && at >= 0; at -= ScanBlock) {
+        const std::int16_t *qx1 = q.x1.data() + at, *qy1 = q.y1.data() + at, *qz1 = q.z1.data() + at;
+        const std::int16_t *qx2 = q.x2.data() + at, *qy2 = q.y2.data() + at, *qz2 = q.z2.data() + at;
+        std::uint8_t hits[ScanBlock];
+        for (int l = 0; l < ScanBlock; ++l)
+            hits[l] = (qy1[l] < hy) & (qz1[l] < hz) & (qx1[l] < hx) & (qy2[l] > ly) & (qz2[l] > lz) & (qx2[l] > lx);
+        std::uint64_t low, high;
+        std::memcpy(&low, hits, sizeof low);
+        std::memcpy(&high, hits + 8, sizeof high);
+        if ((low | high) != 0)
+            return true;
+    }
+    return false;
+}
+
+void PackingContext::clearPlaced()
+{
+    // Padding boxes lie beyond every bound: they overlap and carry nothing.
+    const int used = (static_cast<int>(m_placedBoxes.size()) + ScanBlock - 1) / ScanBlock * ScanBlock;
+    const int filled = std::max(used, ScanBlock);
+    std::fill_n(m_placed.x1.begin(), filled, std::numeric_limits<std::int16_t>::max());
+    std::fill_n(m_placed.y1.begin(), filled, std::numeric_limits<std::int16_t>::max());
+    std::fill_n(m_placed.z1.begin(), filled, std::numeric_limits<std::int16_t>::max());
+    std::fill_n(m_placed.x2.begin(), filled, std::numeric_limits<std::int16_t>::min());
+    std::fill_n(m_placed.y2.begin(), filled, std::numeric_limits<std::int16_t>::min());
+    std::fill_n(m_placed.z2.begin(), filled, std::numeric_limits<std::int16_t>::min());
+    m_placedBoxes.clear();
+}
+
 void PackingContext::appendPlaced(int b)
 {
+    const int n = static_cast<int>(m_placedBoxes.size());
     m_placedBoxes.push_back(static_cast<std::int16_t>(b));
-    m_placedExtents.push_back({ packX[b], packY[b], packZ[b], static_cast<std::int16_t>(packX[b] + packDX[b]),
-        static_cast<std::int16_t>(packY[b] + packDY[b]), static_cast<std::int16_t>(packZ[b] + packDZ[b]) });
+    const Bounds e = { { packX[b], packY[b], packZ[b] },
+        { static_cast<std::int16_t>(packX[b] + packDX[b]), static_cast<std::int16_t>(packY[b] + packDY[b]),
+            static_cast<std::int16_t>(packZ[b] + packDZ[b]) } };
+    m_bounds[b] = e;
+    m_placed.x1[n] = e.lo[0], m_placed.y1[n] = e.lo[1], m_placed.z1[n] = e.lo[2];
+    m_placed.x2[n] = e.hi[0], m_placed.y2[n] = e.hi[1], m_placed.z2[n] = e.hi[2];
+    for (int axis = 0; axis < 3; ++axis) {
+        auto& order = m_byFarFace[axis];
+        const std::int16_t far = e.hi[axis];
+        int i = n;
+        for (; i > 0 && m_bounds[order[i - 1]].hi[axis] < far; --i)
+            order[i] = order[i - 1];
+        order[i] = static_cast<std::int16_t>(b);
+    }
 }
 
 // Boxes taken out of a packing must take their corners with them, or later boxes could stand on boxes
@@ -138,8 +181,7 @@ void PackingContext::rebuildAfterRemoval()
 {
     const std::int16_t savedPos = curPos;
     const std::int16_t savedBox = curBox;
-    m_placedBoxes.clear();
-    m_placedExtents.clear();
+    clearPlaced();
     resetSpaceRange(0, spaceCap);
     spaceCount = 1;
     loadMaxX = loadMaxY = loadMaxZ = 0;
@@ -302,8 +344,7 @@ void PackingContext::packSequence()
     density = 1.0f;
     loadCentreY = 0;
     lastFailedBox = 0;
-    m_placedBoxes.clear();
-    m_placedExtents.clear();
+    clearPlaced();
 
     const double weightLimit = CapacityTolerance * curWgtCap;
     const double volumeLimit = CapacityTolerance * curVolCap;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace solver {
 
@@ -44,8 +45,12 @@ PackingContext::PackingContext()
 {
     // Room for the largest search capacity (2 x 1000 + 20) and some growth, so that packings don't allocate.
     spaces.reserve(4096);
-    m_placedExtents.reserve(PackArraySize);
     m_placedBoxes.reserve(PackArraySize);
+    // Every entry of the placed lists starts as padding: a box beyond every bound.
+    for (auto* lo : { &m_placed.x1, &m_placed.y1, &m_placed.z1 })
+        lo->fill(std::numeric_limits<std::int16_t>::max());
+    for (auto* hi : { &m_placed.x2, &m_placed.y2, &m_placed.z2 })
+        hi->fill(std::numeric_limits<std::int16_t>::min());
     resetSolverDefaults();
 }
 
@@ -199,8 +204,7 @@ void PackingContext::resetSolverDefaults()
 
     scoreTotals = ScoreTotals {};
     inputStatus = PackStatus::NotPrepared;
-    m_placedExtents.clear();
-    m_placedBoxes.clear();
+    clearPlaced();
 }
 
 PackStatus PackingContext::prepareTaskRun()

@@ -273,17 +273,52 @@ public:
     RandomGenerator random;
 
 private:
-    // Placed boxes in sequence order, as boxes and as extents, for the collision and corner scans.
-    struct PlacedBox {
-        std::int16_t x1, y1, z1, x2, y2, z2;
+    // Lower and far bounds of a placed box, indexed by axis (0 = X, 1 = Y, 2 = Z).
+    struct Bounds {
+        std::int16_t lo[3], hi[3];
     };
+    // Working lists of one corner creation, as parallel arrays so that the pair and cover scans read
+    // only the values they compare, padded to whole blocks that are compared at once. Kept here so that
+    // packing never allocates.
+    static constexpr int ScanBlock = 16;
+    static constexpr int ScratchSize = (PackArraySize + ScanBlock - 1) / ScanBlock * ScanBlock;
+    struct CornerScratch {
+        // Boxes that bound a corner on a2 (j) and on a3 (k), the wall first.
+        std::array<std::int16_t, ScratchSize> jBox, jEnd2, jEnd3, jStart1, jStart3;
+        std::array<std::int16_t, ScratchSize> kBox, kEnd2, kEnd3, kStart1, kStart2;
+        // Boxes that may cover a new corner, in descending order of their far a2-face.
+        std::array<std::int16_t, ScratchSize> qStart1, qStart2, qStart3, qEnd2, qEnd3;
+        // The k part of the a3 reach limit.
+        std::array<std::int16_t, ScratchSize> kLim3;
+        // 1 for the k partners of the current j still to be tested, 0 for the others and the padding.
+        std::array<std::uint8_t, ScratchSize> kPairs;
+    };
+    // The placed boxes' bounds in sequence order as parallel arrays, padded with boxes that meet nothing,
+    // for the collision scan.
+    struct PlacedLists {
+        std::array<std::int16_t, ScratchSize> x1, y1, z1, x2, y2, z2;
+    };
+    // Whether a box with these bounds (inside the container) would overlap a placed box.
+    bool overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2) const;
+    // Appends a new corner of the given face: its coordinates and reach on the face's axes a1, a2, a3,
+    // and the boxes j and k that bound it.
+    void appendCorner(Face face, int bj, int bk, const std::array<int, 3>& at, const std::array<int, 3>& reach);
+    // Index of a box among the first nearCount covering boxes that covers the corner with the given
+    // 16-bit reach limits and a3 coordinate, or -1.
+    int findCover(int nearCount, int lim1, int lim2, int lim3, int e3) const;
+    void clearPlaced();
     void appendPlaced(int b);
     void rebuildAfterRemoval();
     void sortWeights(double& w1, double& w2, double& w3) const;
     void resetSpaceEntry(FreeSpace& s) const;
 
-    std::vector<PlacedBox> m_placedExtents;
     std::vector<std::int16_t> m_placedBoxes;
+    PlacedLists m_placed {};
+    BoxArray<Bounds> m_bounds {};
+    // The placed boxes in descending order of their far face on each axis: the covering boxes of a face
+    // come out of one pass already sorted, so the boxes beyond any far face are a prefix.
+    std::array<BoxArray<std::int16_t>, 3> m_byFarFace {};
+    CornerScratch m_corner {};
     // Orientation the last failed box was tried in, and whether its other orientations were tried too.
     std::int16_t m_failedDX = 0, m_failedDY = 0, m_failedDZ = 0;
     bool m_failedAllOrientations = false;

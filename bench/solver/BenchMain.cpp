@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -43,19 +45,24 @@ struct Options {
     double timeSeconds = 0;
     int overPercent = -1; // -1: 25 for the engine alone, 100 (unrestricted) for the search
     int seed = 1;
+    bool fingerprint = false;
 };
 
 void usage()
 {
     std::fprintf(stderr,
         "usage: kelvaro-bench [--dir DIR] [--classes 1-7] [--first N] [--mode engine|search|task] [--power P]\n"
-        "                     [--time SECONDS] [--over PERCENT] [--seed N]\n");
+        "                     [--time SECONDS] [--over PERCENT] [--seed N] [--fingerprint]\n");
 }
 
 bool parseArgs(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--fingerprint") {
+            o.fingerprint = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             usage();
             return false;
@@ -292,6 +299,35 @@ Result packEngine(solver::PackingContext& ctx, const Instance& inst, const Optio
     return r;
 }
 
+// One line per instance that changes whenever any result does: a hash of every placed box (position and
+// extents, in loading order), the placed count, the score's bits and the number of packings tried. Used
+// to show that a change to the engine leaves every result exactly as it was.
+void printFingerprint(const std::string& name, int number, const solver::PackingContext& ctx, int packings)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    const auto mix = [&hash](std::int64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            hash ^= static_cast<std::uint64_t>(value >> (8 * i)) & 0xff;
+            hash *= 1099511628211ull;
+        }
+    };
+    int placed = 0;
+    for (int p = 1; p <= ctx.packCount; ++p) {
+        const int b = ctx.packOrder[p];
+        if (b < 1 || !ctx.packPlaced[b])
+            continue;
+        ++placed;
+        for (const std::int64_t v : { std::int64_t { b }, std::int64_t { ctx.packX[b] }, std::int64_t { ctx.packY[b] },
+                 std::int64_t { ctx.packZ[b] }, std::int64_t { ctx.packDX[b] }, std::int64_t { ctx.packDY[b] },
+                 std::int64_t { ctx.packDZ[b] } })
+            mix(v);
+    }
+    std::uint32_t scoreBits = 0;
+    std::memcpy(&scoreBits, &ctx.packTotals.currentScore, sizeof scoreBits);
+    std::printf("fingerprint %s %d hash=%016llx placed=%d score=%08x packings=%d\n", name.c_str(), number,
+        static_cast<unsigned long long>(hash), placed, scoreBits, packings);
+}
+
 struct ClassSums {
     int instances = 0;
     double util = 0, gap = 0, seconds = 0;
@@ -345,6 +381,8 @@ int main(int argc, char** argv)
         ClassSums sums;
         for (const Instance& inst : instances) {
             const Result r = o.mode == "search" ? packSearch(*ctx, inst, o) : packEngine(*ctx, inst, o);
+            if (o.fingerprint)
+                printFingerprint(name, inst.number, *ctx, r.packings);
             for (const auto& v : r.violations)
                 std::fprintf(stderr, "%s instance %d: %s\n", name.c_str(), inst.number, v.c_str());
             failures += r.violations.empty() ? 0 : 1;
