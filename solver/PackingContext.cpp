@@ -129,7 +129,7 @@ void PackingContext::useContainerAsTask()
         boxVol += packVolume[b];
         boxCost += std::abs(packCost[b]);
     }
-    t.taskBoxWgt = static_cast<std::int32_t>(std::min(boxWgt, 2147483647.0));
+    t.taskBoxWgt = static_cast<std::int64_t>(boxWgt);
     t.taskBoxVol = static_cast<float>(boxVol);
     t.taskBoxCost = static_cast<float>(boxCost);
     t.taskCapWgt = curWgtCap;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "solver/LoadPlan.h"
 #include "solver/Random.h"
 
 #include <array>
@@ -14,7 +15,8 @@ inline constexpr int PackArraySize = 1002;
 // Placement key meaning "no place found".
 inline constexpr std::int32_t NoPlaceKey = 1555555555;
 
-template <typename T> using BoxArray = std::array<T, PackArraySize>;
+// Per-box arrays share the plan's bounds (BoxArray of the load plan).
+static_assert(PackArraySize == BoxSlots);
 
 // Inside the packing routines X is vertical (0 is the floor), Y runs along the container's length and Z across it.
 
@@ -48,11 +50,12 @@ struct PackTotals {
 };
 
 // Task-wide totals that the container score is measured against; filled by the run driver.
+// Weight sums over a task can leave 32 bits, so they are kept wide.
 struct ScoreTotals {
-    std::int32_t taskBoxWgt = 0;
+    std::int64_t taskBoxWgt = 0;
     float taskBoxVol = 0;
     float taskBoxCost = 0;
-    std::int32_t taskCapWgt = 0;
+    std::int64_t taskCapWgt = 0;
     float taskCapVol = 0;
     float taskContCost = 0;
 };

@@ -9,17 +9,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace solver {
 
 namespace {
-
-    std::int32_t clamp32(std::int64_t v)
-    {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-    }
 
     std::int16_t to16(long v) { return static_cast<std::int16_t>(std::clamp<long>(v, -32768, 32767)); }
 
@@ -296,10 +289,10 @@ void RunDriver::packContainer(int c, int t)
     pack.qgMode = qgModeOf(p.QgFrac);
 
     ScoreTotals totals;
-    totals.taskBoxWgt = clamp32(task.TaskBoxWgt);
+    totals.taskBoxWgt = task.TaskBoxWgt;
     totals.taskBoxVol = static_cast<float>(task.TaskBoxVol);
     totals.taskBoxCost = static_cast<float>(task.TaskBoxCost);
-    totals.taskCapWgt = clamp32(task.TaskCapWgt);
+    totals.taskCapWgt = task.TaskCapWgt;
     totals.taskCapVol = static_cast<float>(task.TaskCapVol);
     totals.taskContCost = static_cast<float>(task.TaskContCost);
     pack.scoreTotals = totals;
