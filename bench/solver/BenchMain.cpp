@@ -7,6 +7,7 @@
 #include "solver/PackingContext.h"
 #include "solver/PackingSearch.h"
 #include "solver/Progress.h"
+#include "tests/solver/CheckAdapters.h"
 #include "tests/support/PlanChecker.h"
 
 #include <algorithm>
@@ -158,36 +159,7 @@ void sortByVolume(solver::PackingContext& ctx)
 
 std::vector<std::string> checkPlan(const solver::PackingContext& ctx)
 {
-    plancheck::CheckedContainer c;
-    c.length = ctx.spaces[0].extY;
-    c.width = ctx.spaces[0].extZ;
-    c.height = ctx.spaces[0].extX;
-    c.weightCapacity = ctx.curWgtCap;
-    c.support = ctx.supportFrac < 1.0f ? plancheck::SupportRule::Overhang : plancheck::SupportRule::None;
-    c.overhang = ctx.supportFrac;
-    c.limitStart = !ctx.supportRelax;
-    std::vector<plancheck::CheckedBox> boxes;
-    for (int b = 1; b <= ctx.packCount; ++b) {
-        if (!ctx.packPlaced[b])
-            continue;
-        plancheck::CheckedBox box;
-        box.id = b;
-        box.x = ctx.packY[b];
-        box.y = ctx.packZ[b];
-        box.z = ctx.packX[b];
-        box.length = ctx.packDY[b];
-        box.width = ctx.packDZ[b];
-        box.height = ctx.packDX[b];
-        box.sideLength = ctx.origDY[b];
-        box.sideWidth = ctx.origDZ[b];
-        box.sideHeight = ctx.origDX[b];
-        box.mayTurn = ctx.packTurnOn[b];
-        box.mayLieOnSide = ctx.packOnSide[b];
-        box.mayLieOnBack = ctx.packOnBack[b];
-        box.weight = ctx.packWeight[b];
-        boxes.push_back(box);
-    }
-    return plancheck::checkLoading(c, boxes);
+    return plancheck::checkLoading(solvercheck::checkedContainerOf(ctx), solvercheck::checkedBoxesOf(ctx));
 }
 
 // Hands the instance's container and boxes to the context and prepares it, as the run driver does.
@@ -234,25 +206,6 @@ bool loadInstance(solver::PackingContext& ctx, const Instance& inst, const Optio
     return true;
 }
 
-// No box may be loaded before a box under it.
-void checkLoadingOrder(const solver::PackingContext& ctx, std::vector<std::string>& out)
-{
-    std::vector<int> position(ctx.packCount + 1, 0);
-    for (int i = 1; i <= ctx.packCount; ++i)
-        position[ctx.packOrder[i]] = i;
-    for (int a = 1; a <= ctx.packCount; ++a) {
-        for (int b = 1; b <= ctx.packCount; ++b) {
-            if (a == b || !ctx.packPlaced[a] || !ctx.packPlaced[b])
-                continue;
-            const bool under = ctx.packX[a] + ctx.packDX[a] <= ctx.packX[b]
-                && ctx.packY[a] < ctx.packY[b] + ctx.packDY[b] && ctx.packY[b] < ctx.packY[a] + ctx.packDY[a]
-                && ctx.packZ[a] < ctx.packZ[b] + ctx.packDZ[b] && ctx.packZ[b] < ctx.packZ[a] + ctx.packDZ[a];
-            if (under && position[a] > position[b])
-                out.push_back("box " + std::to_string(b) + " is loaded before box " + std::to_string(a) + " under it");
-        }
-    }
-}
-
 // The whole search over rules for the single container, on the wall clock.
 Result packSearch(solver::PackingContext& ctx, const Instance& inst, const Options& o)
 {
@@ -270,7 +223,8 @@ Result packSearch(solver::PackingContext& ctx, const Instance& inst, const Optio
     r.packings = static_cast<int>(search.progressCount);
     r.util = 100.0 * ctx.packTotals.placedVolume / (double(inst.length) * inst.width * inst.height);
     r.violations = checkPlan(ctx);
-    checkLoadingOrder(ctx, r.violations);
+    for (std::string& fault : solvercheck::loadingOrderFaults(ctx))
+        r.violations.push_back(std::move(fault));
     return r;
 }
 
