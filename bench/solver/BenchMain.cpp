@@ -2,6 +2,7 @@
 // utilisation, the gap to the best known results and the packing speed. Every plan is checked by the
 // independent plan checker; the program exits non-zero when one fails.
 
+#include "bench/solver/Instances.h"
 #include "bench/solver/TaskMode.h"
 #include "solver/Clock.h"
 #include "solver/PackingContext.h"
@@ -25,17 +26,8 @@
 
 namespace {
 
-struct BoxType {
-    int length, width, height;
-    bool lengthUp, widthUp, heightUp;
-    int count;
-};
-
-struct Instance {
-    int number = 0;
-    int length = 0, width = 0, height = 0;
-    std::vector<BoxType> types;
-};
+using bench::BoxType;
+using bench::Instance;
 
 struct Options {
     std::string dir = std::string(KELVARO_SHARED_DIR) + "/bench/br";
@@ -97,47 +89,6 @@ bool parseArgs(int argc, char** argv, Options& o)
         return false;
     }
     return true;
-}
-
-bool readInstances(const std::string& path, int first, std::vector<Instance>& out)
-{
-    std::ifstream in(path);
-    if (!in)
-        return false;
-    int count = 0;
-    in >> count;
-    for (int p = 0; p < count && in; ++p) {
-        Instance inst;
-        long long seed = 0;
-        int types = 0;
-        in >> inst.number >> seed >> inst.length >> inst.width >> inst.height >> types;
-        for (int t = 0; t < types; ++t) {
-            int id, l, vl, w, vw, h, vh, n;
-            in >> id >> l >> vl >> w >> vw >> h >> vh >> n;
-            inst.types.push_back({ l, w, h, vl == 1, vw == 1, vh == 1, n });
-        }
-        if (!in)
-            return false;
-        if (first == 0 || p < first)
-            out.push_back(inst);
-    }
-    return true;
-}
-
-// best-known.csv: class,instance,volume.
-std::map<std::pair<std::string, int>, double> readBestKnown(const std::string& dir)
-{
-    std::map<std::pair<std::string, int>, double> best;
-    std::ifstream in(dir + "/best-known.csv");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::stringstream s(line);
-        std::string cls, num, vol;
-        if (std::getline(s, cls, ',') && std::getline(s, num, ',') && std::getline(s, vol))
-            best[{ cls, std::atoi(num.c_str()) }] = std::atof(vol.c_str());
-    }
-    return best;
 }
 
 struct Result {
@@ -319,7 +270,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kelvaro-bench: mode '%s' is not available yet\n", o.mode.c_str());
         return 2;
     }
-    const auto best = readBestKnown(o.dir);
+    const auto best = bench::readBestKnown(o.dir);
     auto ctx = std::make_unique<solver::PackingContext>();
     ClassSums all;
     int failures = 0;
@@ -327,7 +278,7 @@ int main(int argc, char** argv)
     for (int k = o.firstClass; k <= o.lastClass; ++k) {
         const std::string name = "BR" + std::to_string(k);
         std::vector<Instance> instances;
-        if (!readInstances(o.dir + "/" + name + ".txt", o.first, instances)) {
+        if (!bench::readInstances(o.dir + "/" + name + ".txt", o.first, instances)) {
             std::fprintf(stderr, "kelvaro-bench: cannot read %s/%s.txt\n", o.dir.c_str(), name.c_str());
             continue;
         }

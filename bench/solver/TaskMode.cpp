@@ -5,6 +5,8 @@
 
 #include "bench/solver/TaskMode.h"
 
+#include "bench/solver/Instances.h"
+
 #include "solver/Clock.h"
 #include "solver/LoadPlan.h"
 #include "solver/Progress.h"
@@ -24,57 +26,8 @@
 
 namespace {
 
-struct BoxType {
-    int length, width, height;
-    bool lengthUp, widthUp;
-    int count;
-};
-
-struct Instance {
-    int number = 0;
-    int length = 0, width = 0, height = 0;
-    std::vector<BoxType> types;
-};
-
-bool readInstances(const std::string& path, int first, std::vector<Instance>& out)
-{
-    std::ifstream in(path);
-    if (!in)
-        return false;
-    int count = 0;
-    in >> count;
-    for (int p = 0; p < count && in; ++p) {
-        Instance inst;
-        long long seed = 0;
-        int types = 0;
-        in >> inst.number >> seed >> inst.length >> inst.width >> inst.height >> types;
-        for (int t = 0; t < types; ++t) {
-            int id, l, vl, w, vw, h, vh, n;
-            in >> id >> l >> vl >> w >> vw >> h >> vh >> n;
-            inst.types.push_back({ l, w, h, vl == 1, vw == 1, n });
-        }
-        if (!in)
-            return false;
-        if (first == 0 || p < first)
-            out.push_back(inst);
-    }
-    return true;
-}
-
-std::map<int, double> readBestKnown(const std::string& dir, const std::string& cls)
-{
-    std::map<int, double> best;
-    std::ifstream in(dir + "/best-known.csv");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::stringstream s(line);
-        std::string c, num, vol;
-        if (std::getline(s, c, ',') && std::getline(s, num, ',') && std::getline(s, vol) && c == cls)
-            best[std::atoi(num.c_str())] = std::atof(vol.c_str());
-    }
-    return best;
-}
+using bench::BoxType;
+using bench::Instance;
 
 struct ContType {
     int avail, length, width, height;
@@ -270,12 +223,12 @@ int runTaskMode(const TaskModeOptions& o)
     for (int k = o.firstClass; k <= o.lastClass; ++k) {
         const std::string name = "BR" + std::to_string(k);
         std::vector<Instance> instances;
-        if (!readInstances(o.dir + "/" + name + ".txt", o.first, instances)) {
+        if (!bench::readInstances(o.dir + "/" + name + ".txt", o.first, instances)) {
             std::fprintf(stderr, "kelvaro-bench: cannot read %s/%s.txt\n", o.dir.c_str(), name.c_str());
             continue;
         }
         anyFile = true;
-        const auto best = readBestKnown(o.dir, name);
+        const bench::BestKnown best = bench::readBestKnown(o.dir);
 
         Sums single;
         for (const Instance& inst : instances) {
@@ -283,7 +236,7 @@ int runTaskMode(const TaskModeOptions& o)
             const Outcome r = solve(*task);
             failures += report(name, inst.number, r);
             single.add(r);
-            const auto it = best.find(inst.number);
+            const auto it = best.find({ name, inst.number });
             if (it != best.end() && r.faults.empty()) {
                 const double volume = double(inst.length) * inst.width * inst.height;
                 single.gap += 100.0 * (it->second - r.loadVol) / volume;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The BR container-loading instances and their best-known results, as the benchmark modes read them.
+namespace bench {
+
+struct BoxType {
+    int length, width, height;
+    bool lengthUp, widthUp, heightUp; // this side may stand vertical
+    int count;
+};
+
+struct Instance {
+    int number = 0;
+    int length = 0, width = 0, height = 0;
+    std::vector<BoxType> types;
+};
+
+// Reads the instances of one BRk.txt file, the first `first` of them (all for 0). False when the file
+// cannot be read or ends inside an instance.
+bool readInstances(const std::string& path, int first, std::vector<Instance>& out);
+
+// best-known.csv of the folder (class,instance,volume) keyed by class name and instance number; empty
+// when the folder has none.
+using BestKnown = std::map<std::pair<std::string, int>, double>;
+BestKnown readBestKnown(const std::string& dir);
+
+} // namespace bench
