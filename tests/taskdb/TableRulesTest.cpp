@@ -1,5 +1,7 @@
 #include "RulesFixture.h"
 
+#include <map>
+
 using namespace taskdb;
 using Indexes = std::vector<std::vector<int>>;
 
@@ -44,6 +46,54 @@ protected:
         clearMessages();
     }
 
+    // Every message shown so far has the kind of box, the buttons and the help page that its guard uses.
+    void expectGuardBoxes() const
+    {
+        struct Box {
+            MsgType type;
+            Buttons buttons;
+            int help;
+        };
+        using B = Buttons;
+        const Box question { MsgType::Confirmation, B::YesNoAllYesToAll, 9 };
+        const Box usedByTask { MsgType::Warning, B::Ok, 9 };
+        const Box usedInExport { MsgType::Warning, B::Ok, 15 };
+        const Box fixed { MsgType::Warning, B::OkIgnore, 5 };
+        const Box twice { MsgType::Error, B::Ok, 3 };
+        const Box plainWarning { MsgType::Warning, B::Ok, 0 };
+        const std::map<std::vector<int>, Box> boxes {
+            { { 61, 77, 79, 80 }, question },
+            { { 63, 78, 79, 80 }, { MsgType::Confirmation, B::YesNoAllYesToAll, 11 } },
+            { { 61, 66 }, usedByTask },
+            { { 63, 66 }, { MsgType::Warning, B::Ok, 11 } },
+            { { 61, 60 }, usedByTask },
+            { { 63, 60 }, { MsgType::Warning, B::Ok, 11 } },
+            { { 62, 67 }, usedInExport },
+            { { 64, 67 }, usedInExport },
+            { { 62, 60 }, usedInExport },
+            { { 64, 60 }, usedInExport },
+            { { 65 }, { MsgType::Information, B::Ok, 15 } },
+            { { 88 }, fixed },
+            { { 89 }, fixed },
+            { { 84 }, fixed },
+            { { 86 }, fixed },
+            { { 82 }, twice },
+            { { 83 }, twice },
+            { { 74 }, plainWarning },
+            { { 75 }, plainWarning },
+            { { 85 }, plainWarning },
+            { { 87 }, plainWarning },
+            { { 81 }, { MsgType::Error, B::Ok, 10 } },
+        };
+        for (const Message& m : ui.shown) {
+            const auto box = boxes.find(m.indexes());
+            ASSERT_NE(box, boxes.end()) << "a guard message not in the table";
+            EXPECT_EQ(m.type, box->second.type) << m.indexes().front();
+            EXPECT_EQ(m.buttons, box->second.buttons) << m.indexes().front();
+            EXPECT_EQ(m.helpContext, box->second.help) << m.indexes().front();
+        }
+    }
+
     int typeId = 0;
     int kindId = 0;
 };
@@ -75,6 +125,7 @@ TEST_P(LibraryEditTest, EditingALibraryRowAsksOrRefusesByItsUse)
 
     EXPECT_EQ(library.edit(), c.allowed);
     EXPECT_EQ(ui.shownIndexes(), c.messages);
+    expectGuardBoxes();
     EXPECT_TRUE(ui.answers.empty()) << "questions left unasked";
     EXPECT_EQ(c.boxes ? dm->WarnKindEdit : dm->WarnTypeEdit, c.warnAfter);
     // The task is named in quotes with a full stop, on a line of its own.
@@ -130,6 +181,7 @@ TEST_P(LibraryDeleteTest, DeletingALibraryRowIsRefusedWhileAnyTaskUsesIt)
     EXPECT_EQ(library.deleteRecord(), c.allowed);
     EXPECT_EQ(library.recordCount(), c.allowed ? rows - 1 : rows);
     EXPECT_EQ(ui.shownIndexes(), c.messages);
+    expectGuardBoxes();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LibraryDeleteTest,
@@ -210,6 +262,7 @@ TEST_P(TaskRowDeleteTest, ARowHeldByFixedContainersIsDeletedOnlyOnIgnore)
     EXPECT_EQ(rows.recordCount(), c.deleted ? 0 : 1);
     EXPECT_EQ(storedRows(c.boxes ? "tb" : "tc"), c.deleted ? 0 : 1);
     EXPECT_EQ(ui.shownIndexes(), c.messages);
+    expectGuardBoxes();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TaskRowDeleteTest,
@@ -260,6 +313,7 @@ TEST_P(TaskRowValueTest, TaskRowValuesAreCheckedWhenTyped)
 
     EXPECT_EQ(rows.setValue(c.field, value), c.accepted);
     EXPECT_EQ(ui.shownIndexes(), c.messages);
+    expectGuardBoxes();
     if (c.accepted) {
         EXPECT_EQ(rows.value(c.field), value);
     } else if (c.rowCancelled) {
@@ -344,6 +398,7 @@ TEST_F(LibraryTest, AxleDisplacementsStayShorterThanTheContainer)
         ASSERT_TRUE(dm->conts.edit());
         EXPECT_EQ(dm->conts.setValue(c.field, c.value), c.ok);
         EXPECT_EQ(ui.shownIndexes(), c.ok ? Indexes {} : Indexes { { 81 } });
+        expectGuardBoxes();
         dm->conts.cancel();
     }
 }
