@@ -112,7 +112,8 @@ namespace {
                 col("GenID", T::Integer, 0, true),
                 col("Genus", T::String, 12, true),
             },
-            {} });
+            // The key's order: the rows come with the database, in whatever order they were added.
+            { "GenID" } });
         tables.push_back({ QStringLiteral("solut"),
             {
                 col("TaskID", T::Integer),

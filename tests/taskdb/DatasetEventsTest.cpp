@@ -264,6 +264,16 @@ TEST_F(DatasetEventTest, RowsKeepTheirOrderingAndBookmarksFindThemAgain)
     EXPECT_EQ(dm->tb.asInt("KindID"), k1);
     EXPECT_FALSE(dm->tb.locate({ "KindID" }, { 99 }));
     EXPECT_EQ(dm->tb.asInt("KindID"), k1);
+
+    // The container kinds come with the database in any order; the view lists them by their key.
+    for (int genId : { 3, 1, 2 })
+        ASSERT_TRUE(dm->database().connection().exec(
+            "INSERT INTO gens (GenID, Genus) VALUES (?, ?)", { genId, QString::number(genId) }));
+    ASSERT_TRUE(dm->gens.refresh());
+    QList<int> genIds;
+    for (int row = 0; row < dm->gens.recordCount(); ++row)
+        genIds << dm->gens.value(row, dm->gens.fieldIndex("GenID")).toInt();
+    EXPECT_EQ(genIds, QList<int>({ 1, 2, 3 }));
 }
 
 TEST_F(DatasetEventTest, FilteredSearchesOverAllTasks)
