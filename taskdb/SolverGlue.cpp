@@ -8,6 +8,7 @@
 #include "taskdb/DataModule.h"
 #include "taskdb/SettingsFile.h"
 #include "taskdb/Sqlite.h"
+#include "taskdb/TableRules.h"
 
 #include <limits>
 #include <optional>
@@ -41,6 +42,9 @@ namespace {
             return std::nullopt;
         return T(v);
     }
+
+    // A container or box size as the library guards accept it.
+    bool librarySize(qint64 size) { return size >= 1 && size <= kMaxSize; }
 
     // One container row of the task with its library values, as stored.
     struct ContRow {
@@ -203,6 +207,11 @@ GlueResult SolverGlue::LoadTaskFromTables()
             if (!typeId || !avail || *avail < 0 || !loadWt || !length || !width || !height || !noseWt || !tailWt
                 || !noseDL || !tailDL)
                 return damaged(r.name.isEmpty() ? rows.text(0) : r.name);
+            // The library guards keep these ranges, but an imported database may not have passed them.
+            if (*avail > 0
+                && (!librarySize(*length) || !librarySize(*width) || !librarySize(*height) || *loadWt < 0 || *noseWt < 0
+                    || *tailWt < 0))
+                return damaged(r.name.isEmpty() ? rows.text(0) : r.name);
             r.typeId = *typeId;
             r.avail = *avail;
             r.loadWt = *loadWt;
@@ -239,6 +248,8 @@ GlueResult SolverGlue::LoadTaskFromTables()
             const auto width = fitting<std::int16_t>(rows, 4);
             const auto height = fitting<std::int16_t>(rows, 5);
             if (!kindId || !total || *total < 0 || !weight || !length || !width || !height)
+                return damaged(r.name.isEmpty() ? rows.text(0) : r.name);
+            if (*total > 0 && (!librarySize(*length) || !librarySize(*width) || !librarySize(*height) || *weight < 0))
                 return damaged(r.name.isEmpty() ? rows.text(0) : r.name);
             r.kindId = *kindId;
             r.total = *total;

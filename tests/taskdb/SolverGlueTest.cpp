@@ -539,6 +539,22 @@ std::vector<RefusedCase> refusedCases()
              t.sql("UPDATE boxes SET Length = 70000");
          }),
             texts.damagedTaskRow },
+        // Values the library guards refuse, as an imported database may still hold them.
+        { "SizeBeyondTheLibraryLimit", wrap([](RefusedTaskTest& t) {
+             t.makeTask();
+             t.sql(QStringLiteral("UPDATE conts SET Length = 32001 WHERE TypeID = %1").arg(t.big));
+         }),
+            texts.damagedTaskRow },
+        { "NegativeBoxWeight", wrap([](RefusedTaskTest& t) {
+             t.makeTask();
+             t.sql(QStringLiteral("UPDATE boxes SET Weight = -5 WHERE KindID = %1").arg(t.kindA));
+         }),
+            texts.damagedTaskRow },
+        { "NegativeLoadWeight", wrap([](RefusedTaskTest& t) {
+             t.makeTask();
+             t.sql(QStringLiteral("UPDATE conts SET LoadWt = -1 WHERE TypeID = %1").arg(t.big));
+         }),
+            texts.damagedTaskRow },
         { "AxlesWithoutRoomBetweenThem", wrap([](RefusedTaskTest& t) {
              t.makeTask();
              t.sql(QStringLiteral("UPDATE conts SET NoseDL = 100, TailDL = 100 WHERE TypeID = %1").arg(t.big));
