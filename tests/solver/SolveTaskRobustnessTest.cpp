@@ -60,6 +60,16 @@ TEST_P(HostileTasks, GiveASoundPlanOrAReasonedRefusal)
 INSTANTIATE_TEST_SUITE_P(Tasks, HostileTasks,
     testing::Values(HostileCase { "SizesAtThe16BitLimit", { { 1, Max16, Max16, Max16, Max32 } },
                         { { 2, Max16, Max16, Max16 / 2, 1 }, { 3, 1, 1, 1, 1 } }, noChange, SolveStatus::Finished },
+        HostileCase { "BoxGapBeyond16Bits", { { 1, Max16, Max16, Max16 } }, { { 2, Max16, 10, 10 } },
+            [](TaskArrays& tk) { tk.params.RunBB = 1; }, SolveStatus::InvalidInput },
+        HostileCase { "ContainerGapsBeyond16Bits", { { 1, Max16, 100, 100 } }, { { 2, 10, 10, 10 } },
+            [](TaskArrays& tk) {
+                tk.params.RunBB = 4;
+                tk.params.RunBW = 1;
+            },
+            SolveStatus::InvalidInput },
+        HostileCase { "NegativeBoxGapLeavesNoBox", { { 1, 100, 100, 100 } }, { { 2, 10, 10, 1 } },
+            [](TaskArrays& tk) { tk.params.RunBB = -1; }, SolveStatus::InvalidInput },
         HostileCase { "TwelveContainersAThousandBoxes",
             { { 4, 120, 80, 80, 5000 }, { 4, 100, 60, 60, 4000 }, { 4, 60, 50, 50, 3000 } },
             { { 250, 20, 15, 10, 5 }, { 250, 25, 20, 10, 7 }, { 250, 10, 10, 10, 2 }, { 250, 30, 20, 15, 9 } },
