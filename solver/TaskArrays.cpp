@@ -141,8 +141,8 @@ void TaskArrays::PrepareTask(RandomGenerator& random)
 
 int computeOrderSteps(const TaskArrays& task)
 {
-    const int power = task.params.RunPower;
-    int s = std::min(2 * power, std::max(power, task.ContTypeCount - 1));
+    const std::int64_t power = task.params.RunPower;
+    std::int64_t s = std::min(2 * power, std::max<std::int64_t>(power, task.ContTypeCount - 1));
 
     // Distinct orders of the units when units of one type are alike (a multinomial coefficient, built
     // so that every intermediate division is exact).
@@ -157,8 +157,8 @@ int computeOrderSteps(const TaskArrays& task)
         }
     }
 
-    s = std::min(s, m - 1);
-    return std::clamp(s, 0, MaxOrderSteps);
+    s = std::min<std::int64_t>(s, m - 1);
+    return static_cast<int>(std::clamp<std::int64_t>(s, 0, MaxOrderSteps));
 }
 
 TaskValidation validateTask(const TaskArrays& task)

@@ -80,6 +80,13 @@ INSTANTIATE_TEST_SUITE_P(Tasks, HostileTasks,
                 tk.ContFillDir[1] = solver::FillAnyDir;
             },
             SolveStatus::Finished },
+        HostileCase { "ExtremeRunParameters", { { 2, 60, 40, 40 }, { 1, 50, 30, 30 } }, { { 10, 20, 20, 10 } },
+            [](TaskArrays& tk) {
+                tk.params.RunPower = std::numeric_limits<int>::max();
+                tk.params.RunSeed = std::numeric_limits<int>::max();
+                tk.params.RunTimeBudget = -1.0;
+            },
+            SolveStatus::StoppedByTime },
         HostileCase { "ZeroWeightsAndCapacity", { { 2, 60, 40, 40, 0 } }, { { 12, 20, 20, 20, 0 } },
             [](TaskArrays& tk) {
                 tk.ContNoseWt[1] = 100;
