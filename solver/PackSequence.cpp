@@ -247,7 +247,7 @@ void PackingContext::axleLoads()
         packTotals.placedNoseLoad = packTotals.placedWeight;
         return;
     }
-    packTotals.placedTailLoad = static_cast<std::int32_t>(
+    packTotals.placedTailLoad = static_cast<std::int64_t>(
         roundEven((static_cast<double>(loadCentreY) - curNoseDL) * packTotals.placedWeight / span));
     packTotals.placedNoseLoad = packTotals.placedWeight - packTotals.placedTailLoad;
 }

@@ -42,10 +42,11 @@ struct PackTotals {
     float currentScore = 0;
     float placedVolume = 0;
     float placedCost = 0;
-    std::int32_t placedWeight = 0;
+    // Weights are 64-bit: a load of 32-bit box weights can pass 32 bits within the capacity's tolerance.
+    std::int64_t placedWeight = 0;
     std::int32_t placedBoxes = 0;
-    std::int32_t placedNoseLoad = 0;
-    std::int32_t placedTailLoad = 0;
+    std::int64_t placedNoseLoad = 0;
+    std::int64_t placedTailLoad = 0;
     float bestScore = 0;
 };
 

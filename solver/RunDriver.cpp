@@ -16,6 +16,12 @@ namespace {
 
     std::int16_t to16(long v) { return static_cast<std::int16_t>(std::clamp<long>(v, -32768, 32767)); }
 
+    // The generator's seed is 32 bits: seed sums wrap around instead of overflowing.
+    std::uint32_t seedPlus(int seed, long offset)
+    {
+        return static_cast<std::uint32_t>(seed) + static_cast<std::uint32_t>(offset);
+    }
+
     // How the packing treats a kind split over containers, from the Qg option.
     std::int16_t qgModeOf(float qgFrac)
     {
@@ -78,7 +84,7 @@ void RunDriver::RunSearch(const LoadPlan& taskPlan)
     for (;;) {
         if (m_swapPhase == 0) {
             m_order.setIdentity(m_task.ContCount);
-            m_random.setSeed(static_cast<std::int32_t>(p.RunSeed + m_packingCount));
+            m_random.setSeed(seedPlus(p.RunSeed, m_packingCount));
             // Two type sequences can share a signature; when no new order is left the run is over.
             if (!NextContainerOrder(m_order, m_task, m_random))
                 break;
@@ -302,7 +308,7 @@ void RunDriver::packContainer(int c, int t)
     if (task.ContCount > 1)
         timeLeft *= 2.0;
     pack.searchTimeBudget = timeLeft;
-    pack.searchSeed = static_cast<std::int32_t>(p.RunSeed + c);
+    pack.searchSeed = static_cast<std::int32_t>(seedPlus(p.RunSeed, c));
 
     if (!ready || pack.prepareTaskRun() != PackStatus::Ok)
         return;

@@ -3,6 +3,7 @@
 #include "solver/Random.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace solver {
@@ -12,6 +13,7 @@ namespace {
     // Combination counts stop growing here.
     constexpr int CountCap = 25555;
     constexpr int MaxOrderSteps = 40;
+    constexpr std::int64_t Max16 = 32767;
 
     std::string rowText(const char* what, int row) { return std::string(what) + " row " + std::to_string(row); }
 
@@ -139,8 +141,8 @@ void TaskArrays::PrepareTask(RandomGenerator& random)
 
 int computeOrderSteps(const TaskArrays& task)
 {
-    const int power = task.params.RunPower;
-    int s = std::min(2 * power, std::max(power, task.ContTypeCount - 1));
+    const std::int64_t power = task.params.RunPower;
+    std::int64_t s = std::min(2 * power, std::max<std::int64_t>(power, task.ContTypeCount - 1));
 
     // Distinct orders of the units when units of one type are alike (a multinomial coefficient, built
     // so that every intermediate division is exact).
@@ -155,8 +157,8 @@ int computeOrderSteps(const TaskArrays& task)
         }
     }
 
-    s = std::min(s, m - 1);
-    return std::clamp(s, 0, MaxOrderSteps);
+    s = std::min<std::int64_t>(s, m - 1);
+    return static_cast<int>(std::clamp<std::int64_t>(s, 0, MaxOrderSteps));
 }
 
 TaskValidation validateTask(const TaskArrays& task)
@@ -186,6 +188,10 @@ TaskValidation validateTask(const TaskArrays& task)
             return refuse(row + " has no volume.");
         if (task.ContNoseDL[t] + task.ContTailDL[t] >= task.ContLength[t])
             return refuse(row + ": the axle distances together must be less than the container length.");
+        // The packing works on sizes grown by the box gap and shrunk by the wall gaps, in 16 bits.
+        const std::int64_t grow = std::int64_t { task.params.RunBB } - 2 * std::int64_t { task.params.RunBW };
+        if (std::max({ task.ContLength[t], task.ContWidth[t], task.ContHeight[t] }) + grow > Max16)
+            return refuse(row + " with the gaps is larger than " + std::to_string(Max16) + ".");
     }
     if (units < 1)
         return refuse("The task has no container units.");
@@ -204,6 +210,11 @@ TaskValidation validateTask(const TaskArrays& task)
             return refuse(row + " has a length, width or height that is not positive.");
         if (!(task.KindVolume[k] > 0))
             return refuse(row + " has no volume.");
+        const std::int64_t gap = task.params.RunBB;
+        if (std::min({ task.KindLength[k], task.KindWidth[k], task.KindHeight[k] }) + gap <= 0)
+            return refuse(row + " has a side that the box gap makes zero or less.");
+        if (std::max({ task.KindLength[k], task.KindWidth[k], task.KindHeight[k] }) + gap > Max16)
+            return refuse(row + " with the box gap is larger than " + std::to_string(Max16) + ".");
     }
     if (boxes < 1)
         return refuse("The task has no box units.");

@@ -128,8 +128,9 @@ struct TaskArrays {
 };
 
 // Checks the rows read into the task before a run: at least one container unit and one box unit, the
-// task limits, no negative quantities, real sizes and volumes for every row that has units, and axle
-// distances shorter than the container together. A refused task names the offending row.
+// task limits, no negative quantities, real sizes and volumes for every row that has units, axle
+// distances shorter than the container together, and sizes that stay within 16 bits and above 0 once
+// the gaps are applied. A refused task names the offending row.
 TaskValidation validateTask(const TaskArrays& task);
 
 // How many further container orders a run tries after the first; PrepareTask stores it in OrderSteps.
