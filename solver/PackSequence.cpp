@@ -210,14 +210,7 @@ void PackingContext::rebuildAfterRemoval()
     curBox = savedBox;
     if (any) {
         // The same measures as after a placement.
-        const int axis = (curFillDir == 0 || curFillDir == 6) ? fillAxis : curFillDir;
-        if (axis == 2)
-            usedFrac = static_cast<float>(static_cast<double>(loadMaxZ) / spaces[0].extZ);
-        else if (axis >= 3 && axis <= 5)
-            usedFrac = static_cast<float>(static_cast<double>(loadMaxX) / spaces[0].extX);
-        else
-            usedFrac = static_cast<float>(static_cast<double>(loadMaxY) / spaces[0].extY);
-        density = static_cast<float>(packTotals.placedVolume / static_cast<double>(curVolCap) / (Eps + usedFrac));
+        updateFillMeasures();
     }
 }
 
@@ -227,6 +220,12 @@ void PackingContext::updateExtents()
     loadMaxX = std::max<std::int16_t>(loadMaxX, static_cast<std::int16_t>(packX[b] + packDX[b]));
     loadMaxY = std::max<std::int16_t>(loadMaxY, static_cast<std::int16_t>(packY[b] + packDY[b]));
     loadMaxZ = std::max<std::int16_t>(loadMaxZ, static_cast<std::int16_t>(packZ[b] + packDZ[b]));
+    updateFillMeasures();
+}
+
+// Used length along the fill axis as a fraction of the container's, and the volume fill over it.
+void PackingContext::updateFillMeasures()
+{
     const int axis = (curFillDir == 0 || curFillDir == 6) ? fillAxis : curFillDir;
     if (axis == 2)
         usedFrac = static_cast<float>(static_cast<double>(loadMaxZ) / spaces[0].extZ);

@@ -149,6 +149,7 @@ public:
     void packSequence();
     void scoreLoading();
     void updateExtents();
+    void updateFillMeasures();
     int countSplitKinds() const;
     void axleLoads();
     void noseAxleShift();
