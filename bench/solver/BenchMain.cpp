@@ -244,14 +244,10 @@ void printLine(const std::string& name, const ClassSums& s)
 {
     if (s.instances == 0)
         return;
-    char gap[32];
-    if (s.gapCount > 0)
-        std::snprintf(gap, sizeof gap, "%.2f", s.gap / s.gapCount);
-    else
-        std::snprintf(gap, sizeof gap, "-");
+    const std::string gap = bench::gapText(s.gap, s.gapCount);
     const double perSecond = s.seconds > 0 ? s.packings / s.seconds : 0;
     std::printf("class=%s instances=%d util=%.2f gap=%s seconds=%.3f packings_per_s=%.0f\n", name.c_str(), s.instances,
-        s.util / s.instances, gap, s.seconds / s.instances, perSecond);
+        s.util / s.instances, gap.c_str(), s.seconds / s.instances, perSecond);
 }
 
 } // namespace

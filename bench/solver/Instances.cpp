@@ -1,5 +1,6 @@
 #include "bench/solver/Instances.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,15 @@ BestKnown readBestKnown(const std::string& dir)
             best[{ cls, std::atoi(num.c_str()) }] = std::atof(vol.c_str());
     }
     return best;
+}
+
+std::string gapText(double gapSum, int gapCount)
+{
+    if (gapCount <= 0)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", gapSum / gapCount);
+    return text;
 }
 
 } // namespace bench

@@ -29,4 +29,7 @@ bool readInstances(const std::string& path, int first, std::vector<Instance>& ou
 using BestKnown = std::map<std::pair<std::string, int>, double>;
 BestKnown readBestKnown(const std::string& dir);
 
+// The mean gap in points as printed, or "-" when no instance had a best-known result.
+std::string gapText(double gapSum, int gapCount);
+
 } // namespace bench

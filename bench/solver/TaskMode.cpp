@@ -193,15 +193,11 @@ void printLine(const std::string& name, const Sums& s)
 {
     if (s.runs == 0)
         return;
-    char gap[32];
-    if (s.gapCount > 0)
-        std::snprintf(gap, sizeof gap, "%.2f", s.gap / s.gapCount);
-    else
-        std::snprintf(gap, sizeof gap, "-");
+    const std::string gap = bench::gapText(s.gap, s.gapCount);
     const double perSecond = s.seconds > 0 ? double(s.packings) / s.seconds : 0;
     std::printf("class=%s instances=%d util=%.2f gap=%s containers=%.2f placed=%.2f stopped=%ld searches=%.1f "
                 "seconds=%.3f packings_per_s=%.0f\n",
-        name.c_str(), s.runs, s.util / s.runs, gap, double(s.containers) / s.runs, s.placed / s.runs, s.stopped,
+        name.c_str(), s.runs, s.util / s.runs, gap.c_str(), double(s.containers) / s.runs, s.placed / s.runs, s.stopped,
         double(s.searches) / s.runs, s.seconds / s.runs, perSecond);
     std::fflush(stdout);
 }
