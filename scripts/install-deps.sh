@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Kelvaro needs. Safe to run again.
+# Installs the Debian packages that building, running and testing Kelvaro need, plus any extra
+# packages named on the command line. Installs only what is missing; safe to run again.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libjpeg62-turbo-dev
-    libgtest-dev libgmock-dev fontconfig fonts-dejavu-core)
+    libgtest-dev libgmock-dev fontconfig fonts-dejavu-core xvfb xauth poppler-utils "$@")
 
 missing=()
 for p in "${packages[@]}"; do

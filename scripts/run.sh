@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Kelvaro. Until the windows exist, this runs the
-# solver benchmark on the sample instances instead.
+# Installs what is missing, builds, and starts Kelvaro.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KELVARO_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" -DKELVARO_BUILD_TESTS=OFF
-if [ -x "$build/app/kelvaro" ]; then
-    exec "$build/app/kelvaro" "$@"
+# The same configuration as the test command, so the two can follow each other in any order.
+"$root/scripts/build.sh" -DKELVARO_BUILD_TESTS=ON
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "kelvaro: no display is available; start it on a desktop, or without one as: xvfb-run -a $build/app/kelvaro" >&2
+    exit 1
 fi
-exec "$build/bench/solver/kelvaro-bench" --dir "$root/../shared/bench/br" --first 10 "$@"
+exec "$build/app/kelvaro" "$@"

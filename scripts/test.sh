@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. Exits non-zero when any test fails.
+# Installs what is missing, builds, and runs every test: the whole suite, the solver and storage
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a
+# short while. Exits non-zero when any of them fails.
+#   KELVARO_QUICK=1 runs the whole suite only.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KELVARO_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DKELVARO_BUILD_TESTS=ON
 export QT_QPA_PLATFORM=offscreen
-cd "$build"
-ctest --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 900
+(cd "$build" && ctest --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 900)
+[ "${KELVARO_QUICK:-0}" = 1 ] && exit 0
+
+asan="${KELVARO_ASAN_BUILD_DIR:-$root/build-asan}"
+cmake -S "$root" -B "$asan" -G Ninja -DKELVARO_BUILD_TESTS=ON -DKELVARO_SANITIZE=ON
+cmake --build "$asan" --parallel "$(nproc)" --target kelvaro_solver_tests kelvaro_taskdb_tests
+(cd "$asan" && ctest --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 1800 \
+    -R '^(solver|taskdb)\.')
+
+"$root/scripts/fuzz.sh" "${KELVARO_FUZZ_SECONDS:-60}"
