@@ -1,5 +1,6 @@
 #include "taskdb/SettingsLink.h"
 
+#include "lang/Texts.h"
 #include "taskdb/DataModule.h"
 
 namespace taskdb {
@@ -10,6 +11,8 @@ void applySettings(const ProgramSettings& settings, TDMForm& dm)
     dm.VolMultPow = settings.VolMultPow;
     dm.Customize = settings.Customize;
     dm.Language = settings.Language;
+    // The language layer holds the live value: the windows apply it at first show, a menu item changes it.
+    lang::setLanguageValue(settings.Language);
     dm.ActiveOpt = settings.ActiveOpt;
     dm.TaskOptSet = settings.TaskOptSet;
 }
@@ -19,7 +22,7 @@ void collectSettings(const TDMForm& dm, ProgramSettings& settings)
     settings.SavedTaskID = dm.tasks.isOpen() && !dm.tasks.isEmpty() ? dm.tasks.asInt("TaskID") : 0;
     settings.VolMultPow = dm.VolMultPow;
     settings.Customize = dm.Customize;
-    settings.Language = dm.Language;
+    settings.Language = lang::Language();
     settings.ActiveOpt = dm.ActiveOpt;
     settings.TaskOptSet = dm.TaskOptSet;
 }

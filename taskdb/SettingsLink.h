@@ -10,7 +10,8 @@ class TDMForm;
 
 // The settings file's values that live in the data module: the task to reopen, the volume exponent, the
 // customization, the language and the optimizer settings. The rest of the file (view positions, stacking
-// switches, import options) belongs to the windows, which keep it in the same record.
+// switches, import options) belongs to the windows, which keep it in the same record. The language is
+// also handed to the language layer, and saved from there, so that a language chosen at run time is kept.
 void applySettings(const ProgramSettings& settings, TDMForm& dm);
 // The data module's part of the file: the current task is the one to reopen (0 without one).
 void collectSettings(const TDMForm& dm, ProgramSettings& settings);
