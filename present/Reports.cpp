@@ -43,12 +43,13 @@ namespace {
         if (index < 0)
             return {};
         const QVariant v = ds.value(row, index);
+        const taskdb::FieldDef& def = ds.fields()[size_t(index)];
+        // An empty Boolean reads as false everywhere in the program.
+        if (def.type == taskdb::FieldType::Boolean)
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         if (!v.isValid() || v.isNull())
             return {};
-        const taskdb::FieldDef& def = ds.fields()[size_t(index)];
         switch (def.type) {
-        case taskdb::FieldType::Boolean:
-            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         case taskdb::FieldType::Date:
             return displayDate(v.toDate());
         case taskdb::FieldType::Float:
@@ -202,9 +203,9 @@ ReportDocument boxLibraryReport(const taskdb::TDMForm& dm)
     ReportDocument doc = portrait("KLVR Box Library", kLibraryMargins);
     ReportSection s;
     s.title.push_back(heading(QStringLiteral("Box Library")));
-    s.columns = { text("Box Kind", 36), text("Mark", 11), number("Weight", 15), number("Volume", 17),
-        number("Length", 14), number("Width", 13), number("Height", 14), centred("OnSide", 14), centred("OnBack", 14),
-        centred("TurnOn", 14), text("Description", 28) };
+    s.columns = { text("Box Kind", 32), text("Mark", 10), number("Weight", 14), number("Volume", 18),
+        number("Length", 14), number("Width", 13), number("Height", 14), centred("OnSide", 15), centred("OnBack", 16),
+        centred("TurnOn", 15), text("Description", 29) };
     s.rows = rowsOf(dm.boxes,
         { "Kind", "Mark", "Weight", "Volume", "Length", "Width", "Height", "OnSide", "OnBack", "TurnOn", "Descr" });
     doc.sections.push_back(std::move(s));
@@ -275,9 +276,9 @@ ReportDocument solutionReport(const taskdb::TDMForm& dm)
                 label(128, QStringLiteral("Date:")), label(142, current(dm.tasks, "Date")) } },
             heading(QStringLiteral("Container Total Load Data: ")),
         };
-        list.columns = { text("Container Type", 38), number("Cont No", 14), number("Box Sum", 15), number("Weight", 19),
-            number("Util,%", 15), number("Volume", 20), number("Util,%", 15), number("Cost", 20), number("NoseWgt", 14),
-            number("TailWgt", 14) };
+        list.columns = { text("Container Type", 36), number("Cont No", 14), number("Box Sum", 14), number("Weight", 18),
+            number("Util,%", 15), number("Volume", 20), number("Util,%", 15), number("Cost", 18), number("NoseWgt", 17),
+            number("TailWgt", 17) };
         for (int r : order) {
             QStringList row;
             for (const char* f : { "Type", "ContNo", "BoxLoad", "WgtLoad", "WgtEff", "VolLoad", "VolEff", "CostLoad",

@@ -2,6 +2,7 @@
 
 #include "present/Reports.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -21,6 +22,14 @@ protected:
         QString error;
         EXPECT_TRUE(writeReportPdf(doc, path, &error, paper)) << error.toStdString();
         lastPdf = path;
+        // For looking at the pages: KELVARO_REPORT_DIR keeps a copy of every PDF the tests write.
+        if (const QString keep = qEnvironmentVariable("KELVARO_REPORT_DIR"); !keep.isEmpty()) {
+            const QString copy = keep + "/"
+                + QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name()).replace('/', '_')
+                + "-" + name + ".pdf";
+            QFile::remove(copy);
+            QFile::copy(path, copy);
+        }
         return pdfText(path, true);
     }
     static QStringList pages(const QString& text)
