@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -373,11 +374,13 @@ bool renderReport(const ReportDocument& document, QPagedPaintDevice& device, QSt
     QPainter painter;
     if (!painter.begin(&device)) {
         if (error) {
-            QString where;
-            if (auto* printer = dynamic_cast<QPrinter*>(&device); printer && !printer->outputFileName().isEmpty())
-                where = printer->outputFileName();
-            *error = where.isEmpty() ? QStringLiteral("The printer cannot be used.")
-                                     : QStringLiteral("The file cannot be written: %1").arg(where);
+            *error = QStringLiteral("The printer cannot be used.");
+            if (auto* printer = dynamic_cast<QPrinter*>(&device);
+                printer && printer->outputFormat() == QPrinter::PdfFormat) {
+                *error = printer->outputFileName().isEmpty()
+                    ? QStringLiteral("No PDF file was chosen to print to.")
+                    : QStringLiteral("The file cannot be written: %1").arg(printer->outputFileName());
+            }
         }
         return false;
     }
@@ -394,6 +397,15 @@ bool renderReport(const ReportDocument& document, QPagedPaintDevice& device, QSt
         drawer.drawPage(pages[p], int(p) + 1, int(pages.size()));
     }
     return painter.end();
+}
+
+bool printingAvailable()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        return true;
+    QPrinter pdf;
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    return pdf.isValid();
 }
 
 bool writeReportPdf(const ReportDocument& document, const QString& path, QString* error, QPageSize::PageSizeId paper)

@@ -83,6 +83,10 @@ PageBands layoutReport(const ReportDocument& document, QPagedPaintDevice& device
 // reason when the device cannot be painted on (for example a PDF file that cannot be created).
 bool renderReport(const ReportDocument& document, QPagedPaintDevice& device, QString* error = nullptr);
 
+// Whether reports can be printed at all: on a printer, or else to a PDF file (which needs no printer, so on
+// this platform only a broken print system makes it false). The start-up sets the no-printer flag from it.
+bool printingAvailable();
+
 // Writes the document to a PDF file without any dialog, on A4 or on Letter.
 bool writeReportPdf(const ReportDocument& document, const QString& path, QString* error = nullptr,
     QPageSize::PageSizeId paper = QPageSize::A4);

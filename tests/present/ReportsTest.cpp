@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -198,6 +199,7 @@ TEST_F(ReportsTest, SolutionReportListsContainersForTheFirstOnly)
 TEST_F(ReportsTest, PrintsThroughAPrinterWithPdfOutput)
 {
     buildLoadA();
+    EXPECT_TRUE(printingAvailable());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString path = tempPath() + "/printer.pdf";
@@ -225,6 +227,37 @@ TEST(ReportFormats, DisplayFormats)
     EXPECT_EQ(displayCost(150.5), "150,5");
     EXPECT_EQ(displayDate(QDate(2026, 3, 4)), "04/03/2026");
     QLocale::setDefault(QLocale::c());
+}
+
+} // namespace
+
+namespace {
+
+// The picture report: a landscape page with the task's heading and the picture drawn into its 262 x 168 mm
+// rectangle below it, on A4 as on Letter.
+TEST_F(ReportsTest, ImageReportDrawsThePictureBelowTheHeading)
+{
+    buildLoadA();
+    for (const auto paper : { QPageSize::A4, QPageSize::Letter }) {
+        QRectF drawn;
+        double dpi = 0;
+        const ReportDocument doc = imageReport(*dm, [&](QPainter& painter, const QRectF& target) {
+            drawn = target;
+            dpi = painter.device()->logicalDpiX();
+            painter.drawRect(target.adjusted(10, 10, -10, -10));
+            painter.drawLine(target.topLeft(), target.bottomRight());
+            painter.drawText(target.center(), "picture");
+        });
+        EXPECT_EQ(doc.orientation, QPageLayout::Landscape);
+        const QString text = pdf(doc, paper == QPageSize::A4 ? "image-a4" : "image-letter", paper);
+        const QStringList p = pages(text);
+        ASSERT_EQ(p.size(), 1);
+        expectAll(text, { "Loading Image for a task:", "Load A", "Date:", "picture" });
+        EXPECT_LT(text.indexOf("Load A"), text.indexOf("picture"));
+        ASSERT_GT(dpi, 0);
+        EXPECT_NEAR(drawn.width() * 25.4 / dpi, 262, 0.5);
+        EXPECT_NEAR(drawn.height() * 25.4 / dpi, 168, 0.5);
+    }
 }
 
 } // namespace
