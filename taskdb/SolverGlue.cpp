@@ -100,9 +100,8 @@ SolverRun defaultSolverRun()
     };
 }
 
-SolverGlue::SolverGlue(TDMForm& dm, ProgramSettings& settings, DataModuleUi& ui)
+SolverGlue::SolverGlue(TDMForm& dm, DataModuleUi& ui)
     : m_dm(dm)
-    , m_settings(settings)
     , m_task(std::make_unique<solver::TaskArrays>())
     , m_taskPlan(std::make_unique<solver::LoadPlan>())
     , m_resultPlan(std::make_unique<solver::LoadPlan>())
@@ -184,11 +183,11 @@ GlueResult SolverGlue::LoadTaskFromTables()
     task.params.TaskDefltOn = tasks.asBool(QStringLiteral("DefltOn"));
 
     task.params.StackMode = 0;
-    if (m_settings.CheckFloor) {
-        m_settings.CheckLength = false;
+    if (m_dm.Settings.CheckFloor) {
+        m_dm.Settings.CheckLength = false;
         task.params.StackMode = 1;
     }
-    if (m_settings.CheckLength)
+    if (m_dm.Settings.CheckLength)
         task.params.StackMode = 2;
 
     SqliteConnection& db = m_dm.database().connection();
@@ -367,7 +366,7 @@ void SolverGlue::ApplyRunSettings()
     p.QcFrac = float(opt.Qc * 0.01);
     p.QrFrac = float(opt.Qr * 0.01);
     p.OverFrac = float(opt.Over * 0.01);
-    p.RunRelax = !m_settings.StrictOver;
+    p.RunRelax = !m_dm.Settings.StrictOver;
     p.RunBB = opt.BB;
     p.RunBW = opt.BW;
     p.RunLast = opt.LastOff;

@@ -23,7 +23,6 @@ namespace taskdb {
 
 class TDMForm;
 class TaskEvents;
-struct ProgramSettings;
 
 // How one solver run ended. A stopped run (time budget or Esc) still hands back its best plan.
 enum class RunStatus { Finished, Stopped, Refused, Failed };
@@ -119,11 +118,11 @@ struct PackResult {
 // stored solution and the task row exactly as they were. Stored rows are checked before they are used,
 // since a database may come from another user through the Import database.
 //
-// The run uses the data module's active optimizer settings; the stacking switches and StrictOver come from
-// the settings record that the windows keep. Messages go to the windows through ui.
+// The run uses the data module's active optimizer settings and, from the same settings record of the data
+// module, the stacking switches and StrictOver. Messages go to the windows through ui.
 class SolverGlue {
 public:
-    SolverGlue(TDMForm& dm, ProgramSettings& settings, DataModuleUi& ui);
+    SolverGlue(TDMForm& dm, DataModuleUi& ui);
     ~SolverGlue();
     SolverGlue(const SolverGlue&) = delete;
     SolverGlue& operator=(const SolverGlue&) = delete;
@@ -196,7 +195,6 @@ private:
     int m_loadedBoxRows = 0;
 
     TDMForm& m_dm;
-    ProgramSettings& m_settings;
     std::unique_ptr<solver::TaskArrays> m_task;
     std::unique_ptr<solver::LoadPlan> m_taskPlan;
     std::unique_ptr<solver::LoadPlan> m_resultPlan;

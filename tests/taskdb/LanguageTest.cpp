@@ -21,7 +21,7 @@ protected:
     {
         lang::SetLanguage(false, lang::English);
         RulesTest::SetUp();
-        glue = std::make_unique<SolverGlue>(*dm, settings, ui);
+        glue = std::make_unique<SolverGlue>(*dm, ui);
         glue->setProgress(&progress);
         glue->setSolverRun([](RunInput&) { return RunOutcome {}; });
         lang::SetLanguage(false, lang::French);
@@ -35,7 +35,6 @@ protected:
 
     QString lastShown() const { return ui.shown.empty() ? QString() : ui.shown.back().compose(lang::MessageText); }
 
-    ProgramSettings settings;
     solver::NullProgress progress;
     std::unique_ptr<SolverGlue> glue;
 };
