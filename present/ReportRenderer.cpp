@@ -295,6 +295,10 @@ namespace {
             const QSizeF size = fittedPictureSize(picture, m_area.width);
             const QRectF target(0, m_m.pxY(band.top), m_m.pxX(size.width()), m_m.pxY(size.height()));
             m_painter.save();
+            // The picture starts from a plain pen and font, whatever the bands before it used.
+            m_painter.setPen(QPen(Qt::black));
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.setFont(reportFont(kColumnPoints, false));
             m_painter.setClipRect(target);
             picture.draw(m_painter, target);
             m_painter.restore();

@@ -1,5 +1,6 @@
 #include "SolutionFixture.h"
 
+#include "lang/Texts.h"
 #include "present/Reports.h"
 
 #include <QFile>
@@ -258,6 +259,44 @@ TEST_F(ReportsTest, ImageReportDrawsThePictureBelowTheHeading)
         EXPECT_NEAR(drawn.width() * 25.4 / dpi, 262, 0.5);
         EXPECT_NEAR(drawn.height() * 25.4 / dpi, 168, 0.5);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The task page's figures become the report's labels: utilizations with " %", gaps as "item / wall", the turn
+// answers in the order TurnOn, OnSide, OnBack when the task's own rules apply, else the box library's.
+TEST_F(ReportsTest, TaskLabelsFromTheTotals)
+{
+    buildLoadA();
+    dm->ActiveOpt.BB = 10;
+    dm->ActiveOpt.BW = 0;
+    dm->VolMult = 1000;
+    taskdb::TaskTotals totals;
+    totals.EffVol = "37.71";
+    totals.EffWgt = "...";
+    totals.CostPck = "-4.00";
+    totals.AvlNmb = 3;
+    totals.UsdWgt = 25000;
+    totals.LftVol = 12;
+    TaskReportLabels l = taskReportLabels(*dm, totals);
+    EXPECT_EQ(l.EffVolLbl, "37.71 %");
+    EXPECT_EQ(l.EffWgtLbl, "... %");
+    EXPECT_EQ(l.CostPckLbl, "-4.00");
+    EXPECT_EQ(l.GapsLbl, "10 / 0");
+    EXPECT_EQ(l.VolMultLbl, "1000");
+    EXPECT_EQ(l.AvlNmbLbl, lang::CapText(66) + "3");
+    EXPECT_EQ(l.UsdWgtLbl, "25000");
+    EXPECT_EQ(l.LftVolLbl, "12");
+    EXPECT_EQ(l.TurnsLbl, lang::CapText(65));
+
+    ASSERT_TRUE(dm->tasks.edit());
+    ASSERT_TRUE(dm->tasks.setValue("DefltOn", true));
+    ASSERT_TRUE(dm->tasks.setValue("OnBack", true));
+    ASSERT_TRUE(dm->tasks.post());
+    l = taskReportLabels(*dm, totals);
+    EXPECT_EQ(l.TurnsLbl, lang::CapText(62) + "  " + lang::CapText(62) + "  " + lang::CapText(61));
 }
 
 } // namespace
