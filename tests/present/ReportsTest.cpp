@@ -300,3 +300,37 @@ TEST_F(ReportsTest, TaskLabelsFromTheTotals)
 }
 
 } // namespace
+
+namespace {
+
+// A task with more rows than a page holds: both tables repeat their headers where they go on over a page, and
+// no page ends with a title that belongs to the table on the next.
+TEST_F(ReportsTest, LongTaskReportKeepsTitlesWithTheirTables)
+{
+    addTask("Many rows");
+    for (int i = 1; i <= 45; ++i) {
+        addTc(addContainer(QString("Cont %1").arg(i), 100, 100, 100, 100), 1, 0, i);
+        addTb(addBox(QString("Box %1").arg(i), 10, 10, 10, 1), 1, 0, i);
+    }
+    const ReportDocument doc = taskReport(*dm, someLabels());
+    const QStringList p = pages(pdf(doc, "long-task"));
+    ASSERT_GE(p.size(), 3);
+    for (const QString& page : p.mid(1))
+        EXPECT_TRUE(page.contains("Container Type") || page.contains("Box Kind"));
+
+    QPdfWriter writer(tempPath() + "/layout.pdf");
+    writer.setPageOrientation(doc.orientation);
+    writer.setPageMargins(doc.margins, QPageLayout::Millimeter);
+    const PageBands bands = layoutReport(doc, writer);
+    int rows[2] = { 0, 0 };
+    for (const auto& page : bands) {
+        EXPECT_NE(page.back().kind, PlacedBand::Title);
+        EXPECT_NE(page.back().kind, PlacedBand::ColumnHeader);
+        for (const PlacedBand& b : page)
+            rows[b.section] += b.kind == PlacedBand::Row;
+    }
+    EXPECT_EQ(rows[0], 45);
+    EXPECT_EQ(rows[1], 45);
+}
+
+} // namespace
