@@ -334,3 +334,39 @@ TEST_F(ReportsTest, LongTaskReportKeepsTitlesWithTheirTables)
 }
 
 } // namespace
+
+namespace {
+
+// A picture drawn beforehand fills the 262 x 168 mm under the heading, stretched, and nothing beyond it.
+TEST_F(ReportsTest, ImageReportStretchesAReadyPicture)
+{
+    buildLoadA();
+    QImage picture(131, 84, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString path = tempPath() + "/picture.pdf";
+    QString error;
+    ASSERT_TRUE(writeReportPdf(imageReport(*dm, picture), path, &error)) << error.toStdString();
+    QProcess render;
+    render.start("pdftoppm", { "-png", "-r", "30", "-singlefile", path, tempPath() + "/picture" });
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage page(tempPath() + "/picture.png");
+    ASSERT_FALSE(page.isNull());
+    ASSERT_GT(page.width(), page.height()) << "landscape";
+    const double pxPerMm = page.width() / 297.0;
+    // Colours pass through the PDF's colour handling: compare them loosely.
+    auto at = [&](double xMm, double yMm) -> std::string {
+        const QColor c = page.pixelColor(int(xMm * pxPerMm), int(yMm * pxPerMm));
+        return c.red() > 230 && c.green() < 30 && c.blue() < 30  ? "red"
+            : c.red() > 230 && c.green() > 230 && c.blue() > 230 ? "white"
+                                                                 : "other";
+    };
+    // Left margin 10 mm; the picture starts below the heading, so its middle is well inside it.
+    EXPECT_EQ(at(141, 110), "red");
+    EXPECT_EQ(at(15, 40), "red");
+    EXPECT_EQ(at(268, 180), "red");
+    EXPECT_EQ(at(5, 110), "white");
+    EXPECT_EQ(at(285, 110), "white");
+    EXPECT_EQ(at(141, 205), "white");
+}
+
+} // namespace
