@@ -269,6 +269,7 @@ namespace {
 // answers in the order TurnOn, OnSide, OnBack when the task's own rules apply, else the box library's.
 TEST_F(ReportsTest, TaskLabelsFromTheTotals)
 {
+    lang::LangEnglish(false);
     buildLoadA();
     dm->ActiveOpt.BB = 10;
     dm->ActiveOpt.BW = 0;
@@ -286,17 +287,17 @@ TEST_F(ReportsTest, TaskLabelsFromTheTotals)
     EXPECT_EQ(l.CostPckLbl, "-4.00");
     EXPECT_EQ(l.GapsLbl, "10 / 0");
     EXPECT_EQ(l.VolMultLbl, "1000");
-    EXPECT_EQ(l.AvlNmbLbl, lang::CapText(66) + "3");
+    EXPECT_EQ(l.AvlNmbLbl, "Number  3");
     EXPECT_EQ(l.UsdWgtLbl, "25000");
     EXPECT_EQ(l.LftVolLbl, "12");
-    EXPECT_EQ(l.TurnsLbl, lang::CapText(65));
+    EXPECT_EQ(l.TurnsLbl, "Box Library");
 
     ASSERT_TRUE(dm->tasks.edit());
     ASSERT_TRUE(dm->tasks.setValue("DefltOn", true));
     ASSERT_TRUE(dm->tasks.setValue("OnBack", true));
     ASSERT_TRUE(dm->tasks.post());
     l = taskReportLabels(*dm, totals);
-    EXPECT_EQ(l.TurnsLbl, lang::CapText(62) + "  " + lang::CapText(62) + "  " + lang::CapText(61));
+    EXPECT_EQ(l.TurnsLbl, "No  No  Yes");
 }
 
 } // namespace
