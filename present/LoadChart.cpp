@@ -18,7 +18,7 @@ namespace {
 
 } // namespace
 
-ChartScales ChartScalesOf(int height, int textHeight, double maxContVolume, std::int64_t maxContWeight)
+ChartScales chartScales(int height, int textHeight, double maxContVolume, std::int64_t maxContWeight)
 {
     const double room = double(height) - 5.0 * textHeight;
     ChartScales scales;
@@ -27,19 +27,19 @@ ChartScales ChartScalesOf(int height, int textHeight, double maxContVolume, std:
     return scales;
 }
 
-int ChartSlotWidth(int width, int loadedCount) { return width / (3 * std::max(loadedCount, 3)); }
+int chartSlotWidth(int width, int loadedCount) { return width / (3 * std::max(loadedCount, 3)); }
 
-int ChartLevel(int height, double amount, double scale)
+int chartLevel(int height, double amount, double scale)
 {
     const double level = std::nearbyint(height - amount * scale);
     // Far beyond the picture either way it is clipped; keep it inside int.
     return static_cast<int>(std::clamp(level, -1e6, 1e6));
 }
 
-int LoadedContainers(const solver::LoadPlan& plan, const solver::TaskArrays& task)
+int loadedContainers(const solver::LoadPlan& plan, const solver::TaskArrays& task)
 {
     int count = 0;
-    for (int c = 1; c <= ContainerLimit(task); ++c)
+    for (int c = 1; c <= containerLimit(task); ++c)
         count += plan.BoxLoad[c] > 0 ? 1 : 0;
     return count;
 }
@@ -58,11 +58,11 @@ void DrawLoadChart(QPainter& painter, const QRect& target, const ViewState& view
     canvas.clear(width, height, view.Background, view.LineWidth);
     canvas.setDrawFont(7);
     const int th = canvas.textHeight();
-    const ChartScales scales = ChartScalesOf(height, th, task.MaxContVolume, task.MaxContWeight);
-    const int slot = ChartSlotWidth(width, LoadedContainers(plan, task));
+    const ChartScales scales = chartScales(height, th, task.MaxContVolume, task.MaxContWeight);
+    const int slot = chartSlotWidth(width, loadedContainers(plan, task));
 
     int j = 0;
-    for (int c = 1; c <= ContainerLimit(task); ++c) {
+    for (int c = 1; c <= containerLimit(task); ++c) {
         const int t = task.ContType[c];
         if (plan.BoxLoad[c] <= 0 || t < 1 || t >= solver::ContSlots)
             continue;
@@ -77,12 +77,12 @@ void DrawLoadChart(QPainter& painter, const QRect& target, const ViewState& view
         canvas.textOut(a - 1, th + 5, QString::number(plan.BoxLoad[c]) + QStringLiteral(" it."));
 
         canvas.setDrawColor(VolumeColor);
-        canvas.rectangle(a - 3, height, b - 5, ChartLevel(height, task.ContVolume[t], scales.volume));
-        canvas.textOut(a - 1, 3 * th + 5, PercentText(plan.VolEff[c]) + QStringLiteral(" %V"));
+        canvas.rectangle(a - 3, height, b - 5, chartLevel(height, task.ContVolume[t], scales.volume));
+        canvas.textOut(a - 1, 3 * th + 5, percentText(plan.VolEff[c]) + QStringLiteral(" %V"));
 
         canvas.setDrawColor(WeightColor);
-        canvas.rectangle(b - 3, height, e - 5, ChartLevel(height, task.ContLoadWt[t], scales.weight));
-        canvas.textOut(a - 1, 2 * th + 5, PercentText(plan.WgtEff[c]) + QStringLiteral(" %W"));
+        canvas.rectangle(b - 3, height, e - 5, chartLevel(height, task.ContLoadWt[t], scales.weight));
+        canvas.textOut(a - 1, 2 * th + 5, percentText(plan.WgtEff[c]) + QStringLiteral(" %W"));
 
         canvas.setDrawFont(6);
         canvas.setDrawColor(view.LineColor);
@@ -95,8 +95,8 @@ void DrawLoadChart(QPainter& painter, const QRect& target, const ViewState& view
                 continue;
             volume += task.KindVolume[k];
             weight += task.KindWeight[k];
-            const int yv = ChartLevel(height, volume, scales.volume);
-            const int yw = ChartLevel(height, double(weight), scales.weight);
+            const int yv = chartLevel(height, volume, scales.volume);
+            const int yw = chartLevel(height, double(weight), scales.weight);
             // Across the inside of the bar: a line ends before its last point.
             canvas.line(a - 3, yv, b - 6, yv);
             canvas.line(b - 3, yw, e - 6, yw);

@@ -20,17 +20,17 @@ struct ChartScales {
     double volume = 0;
     double weight = 0;
 };
-ChartScales ChartScalesOf(int height, int textHeight, double maxContVolume, std::int64_t maxContWeight);
+ChartScales chartScales(int height, int textHeight, double maxContVolume, std::int64_t maxContWeight);
 
 // Width of one of the chart's slots: each loaded container takes three (volume bar, weight bar, gap), and
 // the chart is laid out for at least three containers.
-int ChartSlotWidth(int width, int loadedCount);
+int chartSlotWidth(int width, int loadedCount);
 
 // Screen y of a bar top or a tick at `amount` on a scale, from the chart's bottom edge at `height`.
-int ChartLevel(int height, double amount, double scale);
+int chartLevel(int height, double amount, double scale);
 
 // Containers of the plan holding at least one box.
-int LoadedContainers(const solver::LoadPlan& plan, const solver::TaskArrays& task);
+int loadedContainers(const solver::LoadPlan& plan, const solver::TaskArrays& task);
 
 // Draws the volume and weight utilization chart of the plan into target: per loaded container a blue volume
 // bar and a red weight bar scaled to the task's largest container, a tick for the running total after each

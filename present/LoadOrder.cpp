@@ -6,14 +6,14 @@
 
 namespace present {
 
-int ContainerLimit(const solver::TaskArrays& task) { return std::clamp(task.ContCount, 0, solver::ContSlots - 1); }
+int containerLimit(const solver::TaskArrays& task) { return std::clamp(task.ContCount, 0, solver::ContSlots - 1); }
 
-int BoxLimit(const solver::TaskArrays& task) { return std::clamp(task.BoxCount, 0, solver::BoxSlots - 1); }
+int boxLimit(const solver::TaskArrays& task) { return std::clamp(task.BoxCount, 0, solver::BoxSlots - 1); }
 
 LoadOrder::LoadOrder(const solver::LoadPlan& plan, const solver::TaskArrays& task)
 {
-    const int conts = ContainerLimit(task);
-    const int boxes = BoxLimit(task);
+    const int conts = containerLimit(task);
+    const int boxes = boxLimit(task);
     for (int n = 1; n <= boxes; ++n) {
         const int c = plan.ContNo[n];
         const int loadNo = plan.LoadNo[n];

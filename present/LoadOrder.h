@@ -31,7 +31,7 @@ private:
 };
 
 // Container and box counts of the task, cut to the plan's arrays so that no index leaves them.
-int ContainerLimit(const solver::TaskArrays& task);
-int BoxLimit(const solver::TaskArrays& task);
+int containerLimit(const solver::TaskArrays& task);
+int boxLimit(const solver::TaskArrays& task);
 
 } // namespace present

@@ -39,7 +39,7 @@ namespace {
 
 } // namespace
 
-KindPalette MakeKindPalette(int brightness, BgrColor background, bool printLook)
+KindPalette makeKindPalette(int brightness, BgrColor background, bool printLook)
 {
     KindPalette palette;
     // A brightness outside the tracks' range must not wrap a component into the next byte.
@@ -60,7 +60,7 @@ KindPalette MakeKindPalette(int brightness, BgrColor background, bool printLook)
     return palette;
 }
 
-int KindPaletteEntry(int k, int paletteShift)
+int kindPaletteEntry(int k, int paletteShift)
 {
     const int index = (k - 1 + paletteShift * 3) % 25;
     return (index < 0 ? index + 25 : index) + 1;
@@ -68,12 +68,12 @@ int KindPaletteEntry(int k, int paletteShift)
 
 void BuildKindPalette(ViewState& view, solver::TaskArrays& task, int lineTrack)
 {
-    const KindPalette palette = MakeKindPalette(view.Brightness, view.Background, lineTrack < view.LineWidth);
+    const KindPalette palette = makeKindPalette(view.Brightness, view.Background, lineTrack < view.LineWidth);
     view.LineColor = palette.LineColor;
     view.FrameColor = palette.FrameColor;
     const int kinds = std::clamp(task.KindCount, 0, static_cast<int>(task.KindColor.size()) - 1);
     for (int k = 1; k <= kinds; ++k)
-        task.KindColor[k] = palette.entry[KindPaletteEntry(k, view.PaletteShift)];
+        task.KindColor[k] = palette.entry[kindPaletteEntry(k, view.PaletteShift)];
 }
 
 void ApplyScreenLook(ViewState& view, solver::TaskArrays& task, const LookTracks& tracks)

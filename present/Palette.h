@@ -22,11 +22,11 @@ struct KindPalette {
 // The palette for a darkening (0 = brightest) and a background. On a background lighter than 0x909090
 // texts are nearly black and entry 1, otherwise white, becomes black. With printLook (the line width
 // above the "Lines" track, as printing sets it) texts are black.
-KindPalette MakeKindPalette(int brightness, BgrColor background, bool printLook);
+KindPalette makeKindPalette(int brightness, BgrColor background, bool printLook);
 
 // Palette entry (1..25) of kind row k (1-based) under a palette shift: the palette repeats every 25 kinds
 // and each shift step moves it by three entries.
-int KindPaletteEntry(int k, int paletteShift);
+int kindPaletteEntry(int k, int paletteShift);
 
 // Fills KindColor of the task's kind rows and LineColor and FrameColor of the view from Brightness,
 // Background and PaletteShift. lineTrack is the "Lines" track position: a LineWidth above it is the print
@@ -47,6 +47,6 @@ inline constexpr int BrightTrackMax = 16;
 void ApplyScreenLook(ViewState& view, solver::TaskArrays& task, const LookTracks& tracks);
 void ApplyPrintLook(ViewState& view, solver::TaskArrays& task, const LookTracks& tracks);
 
-inline QColor ToQColor(BgrColor bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+inline QColor toQColor(BgrColor bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 } // namespace present

@@ -36,13 +36,13 @@ PictureCanvas::PictureCanvas(QPainter& painter, bool printMode)
 
 void PictureCanvas::setDrawColor(BgrColor color)
 {
-    m_textColor = ToQColor(color);
+    m_textColor = toQColor(color);
     setPenColor(color);
 }
 
 void PictureCanvas::setPenColor(BgrColor color)
 {
-    m_pen.setColor(ToQColor(color));
+    m_pen.setColor(toQColor(color));
     applyLinePen();
 }
 
@@ -68,7 +68,7 @@ void PictureCanvas::setDrawFont(int size)
 
 void PictureCanvas::clear(int width, int height, BgrColor background, int lineWidth)
 {
-    m_painter.fillRect(0, 0, width, height, ToQColor(background));
+    m_painter.fillRect(0, 0, width, height, toQColor(background));
     m_painter.setBrush(Qt::NoBrush);
     setLineWidth(lineWidth);
 }

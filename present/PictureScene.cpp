@@ -78,19 +78,19 @@ namespace {
 int ScenePicks::pick(int x, int y) const
 {
     for (int n = 1; n < solver::BoxSlots; ++n) {
-        if (Drawn[n] && std::abs(BoxScreenX[n] + 5 - x) + std::abs(BoxScreenY[n] + 5 - y) < 15)
+        if (drawn[n] && std::abs(BoxScreenX[n] + 5 - x) + std::abs(BoxScreenY[n] + 5 - y) < 15)
             return n;
     }
     return 0;
 }
 
-SceneBands SceneBandsOf(int textHeight)
+SceneBands sceneBands(int textHeight)
 {
     return { roundEven(textHeight * 1.2), roundEven(textHeight * 1.2), roundEven(textHeight * 0.4),
         roundEven(textHeight * 0.6) };
 }
 
-double CellFit(
+double cellFit(
     const ContainerSize& cont, double radius, int width, int height, int cols, int rows, const SceneBands& bands)
 {
     if (cols < 1 || rows < 1)
@@ -104,7 +104,7 @@ double CellFit(
     return std::isfinite(fit) ? fit : 0.0;
 }
 
-GridChoice ChooseGrid(
+GridChoice chooseGrid(
     const std::vector<ContainerSize>& loaded, double radius, int width, int height, const SceneBands& bands)
 {
     GridChoice best;
@@ -113,14 +113,14 @@ GridChoice ChooseGrid(
         const int rows = count / cols + (count % cols != 0 ? 1 : 0);
         double fit = 1555555555.0;
         for (const ContainerSize& cont : loaded)
-            fit = std::min(fit, CellFit(cont, radius, width, height, cols, rows, bands));
+            fit = std::min(fit, cellFit(cont, radius, width, height, cols, rows, bands));
         if (fit > best.fit)
             best = { cols, rows, fit };
     }
     return best;
 }
 
-CellPlace CellCentre(int k, int cols, int rows, int width, int height, const SceneBands& bands)
+CellPlace cellCentre(int k, int cols, int rows, int width, int height, const SceneBands& bands)
 {
     CellPlace place;
     if (cols < 1 || rows < 1 || k < 1)
@@ -132,7 +132,7 @@ CellPlace CellCentre(int k, int cols, int rows, int width, int height, const Sce
     return place;
 }
 
-bool InCutWindow(const ViewState& view, const BoxSpan& box, const ContainerSize& cont)
+bool inCutWindow(const ViewState& view, const BoxSpan& box, const ContainerSize& cont)
 {
     if (view.LoadX >= 100 && view.LoadY >= 100 && view.LoadZ >= 100 && view.LoadX0 <= 0 && view.LoadY0 <= 0
         && view.LoadZ0 <= 0)
@@ -145,35 +145,35 @@ bool InCutWindow(const ViewState& view, const BoxSpan& box, const ContainerSize&
         && box.z <= view.LoadZ / 100.0 * h && box.z + box.h >= view.LoadZ0 / 100.0 * h;
 }
 
-std::vector<int> DrawnBoxes(const ViewState& view, const solver::LoadPlan& plan, const solver::TaskArrays& task,
+std::vector<int> drawnBoxes(const ViewState& view, const solver::LoadPlan& plan, const solver::TaskArrays& task,
     const LoadOrder& order, int c, int shown)
 {
     std::vector<int> boxes;
     ContainerSize cont;
-    if (c < 1 || c > ContainerLimit(task) || !containerSize(task, c, cont))
+    if (c < 1 || c > containerLimit(task) || !containerSize(task, c, cont))
         return boxes;
     // No loading number goes beyond the container's box count.
     const int last = std::min<int>(shown, plan.BoxLoad[c]);
     for (int j = 1; j <= last; ++j) {
         const int n = order.box(c, j);
-        if (n != 0 && InCutWindow(view, spanOf(plan, n), cont))
+        if (n != 0 && inCutWindow(view, spanOf(plan, n), cont))
             boxes.push_back(n);
     }
     return boxes;
 }
 
-QString PercentText(float efficiency)
+QString percentText(float efficiency)
 {
     return QString::number(roundEven(100.0 * efficiency)).rightJustified(2, QLatin1Char(' '));
 }
 
-QString SceneCaption(
+QString sceneCaption(
     const solver::LoadPlan& plan, const solver::TaskArrays& task, int c, const CaptionFigures& figures, bool single)
 {
     const int t = task.ContType[c];
     QString text = QString::number(c) + QStringLiteral(". ")
         + QString::fromStdString(t >= 1 && t < solver::ContSlots ? task.ContMark[t] : std::string())
-        + QStringLiteral(": ") + PercentText(plan.WgtEff[c]) + QStringLiteral(" %W,  ") + PercentText(plan.VolEff[c])
+        + QStringLiteral(": ") + percentText(plan.WgtEff[c]) + QStringLiteral(" %W,  ") + percentText(plan.VolEff[c])
         + QStringLiteral(" %V,  ");
     if (plan.BoxLoad[c] > figures.drawn)
         text += QString::number(figures.drawn) + QStringLiteral(" of ");
@@ -188,7 +188,7 @@ QString SceneCaption(
 void DrawBox3D(PictureCanvas& canvas, const Projection& projection, int boxNo, const BoxSpan& box,
     const HalfSizes& half, BgrColor color, const QString& label, double space, ScenePicks* picks)
 {
-    const BoxPoints p = ProjectBox(projection, box, half, space);
+    const BoxPoints p = projectBox(projection, box, half, space);
     canvas.setDrawColor(color);
     std::array<QLine, BoxEdges.size()> segments;
     int count = 0;
@@ -210,7 +210,7 @@ void DrawBox3D(PictureCanvas& canvas, const Projection& projection, int boxNo, c
         if (picks && boxNo < solver::BoxSlots) {
             picks->BoxScreenX[boxNo] = static_cast<std::int16_t>(std::clamp(x, -32768, 32767));
             picks->BoxScreenY[boxNo] = static_cast<std::int16_t>(std::clamp(y, -32768, 32767));
-            picks->Drawn[boxNo] = true;
+            picks->drawn[boxNo] = true;
         }
         return;
     }
@@ -243,12 +243,12 @@ ScenePicks DrawScene(QPainter& painter, const QRect& target, ViewState& view, co
     PictureCanvas canvas(painter, view.PrintMode);
     canvas.clear(width, height, view.Background, view.LineWidth);
 
-    const int contCount = ContainerLimit(task);
+    const int contCount = containerLimit(task);
     if (view.CurCont != 0 && (view.CurCont < 1 || view.CurCont > contCount || plan.BoxLoad[view.CurCont] <= 0))
         view.CurCont = 0;
 
     canvas.setDrawFont(7);
-    const SceneBands bands = SceneBandsOf(canvas.textHeight());
+    const SceneBands bands = sceneBands(canvas.textHeight());
     view.TopBand = bands.TopBand;
     view.CaptionBand = bands.CaptionBand;
     view.CellMargin = bands.CellMargin;
@@ -270,7 +270,7 @@ ScenePicks DrawScene(QPainter& painter, const QRect& target, ViewState& view, co
             }
         }
         view.ViewRadius = static_cast<float>(diagonal * view.Perspective);
-        const GridChoice grid = ChooseGrid(loaded, view.ViewRadius, width, height, bands);
+        const GridChoice grid = chooseGrid(loaded, view.ViewRadius, width, height, bands);
         // No grid gives a scale above 0 (nothing loaded, or a picture too small for the margins): only the
         // background and the summary lines are drawn.
         drawable = grid.cols > 0;
@@ -290,10 +290,10 @@ ScenePicks DrawScene(QPainter& painter, const QRect& target, ViewState& view, co
         if (plan.BoxLoad[c] <= 0 || !containerSize(task, c, cont))
             continue;
         ++k;
-        const CellPlace cell = CellCentre(k, view.GridCols, view.GridRows, width, height, bands);
+        const CellPlace cell = cellCentre(k, view.GridCols, view.GridRows, width, height, bands);
         if (single) {
             view.ViewRadius = static_cast<float>(diagonalOf(cont) * view.Perspective);
-            scale = CellFit(cont, view.ViewRadius, width, height, 1, 1, bands) * view.Magn;
+            scale = cellFit(cont, view.ViewRadius, width, height, 1, 1, bands) * view.Magn;
         }
         if (!(scale > 0) || !std::isfinite(scale))
             continue;
@@ -304,7 +304,7 @@ ScenePicks DrawScene(QPainter& painter, const QRect& target, ViewState& view, co
         if (!single)
             view.ShownCount = plan.BoxLoad[c];
         CaptionFigures figures { 0, cont.l, 0, 0, 0 };
-        for (int n : DrawnBoxes(view, plan, task, order, c, view.ShownCount)) {
+        for (int n : drawnBoxes(view, plan, task, order, c, view.ShownCount)) {
             const BoxSpan box = spanOf(plan, n);
             ++figures.drawn;
             figures.minX = std::min(figures.minX, box.x);
@@ -318,7 +318,7 @@ ScenePicks DrawScene(QPainter& painter, const QRect& target, ViewState& view, co
         view.DrawnCount = figures.drawn;
 
         canvas.setDrawColor(view.LineColor);
-        const QString caption = SceneCaption(plan, task, c, figures, single);
+        const QString caption = sceneCaption(plan, task, c, figures, single);
         const double shiftScale = view.Perspective != 0.0f ? scale / view.Perspective : 0.0;
         const int x = cell.x - canvas.textWidth(caption) / 2 + roundEven(view.ShiftX * shiftScale);
         const int y = (height - bands.TopBand) * cell.row / view.GridRows - roundEven(view.ShiftY * shiftScale)
@@ -332,11 +332,11 @@ ScenePicks DrawScene(QPainter& painter, const QRect& target, ViewState& view, co
     return picks;
 }
 
-QImage DrawPrintPicture(
+QImage drawPrintPicture(
     ViewState& view, const solver::LoadPlan& plan, const solver::TaskArrays& task, const LoadOrder& order, QSize size)
 {
     if (size.isEmpty())
-        size = PrintPictureSize();
+        size = printPictureSize();
     QImage image(size, QImage::Format_RGB32);
     // The resolution that makes the picture 262 mm wide, so that font sizes hold on paper.
     const int dotsPerMeter = std::max(1, size.width() * 1000 / PrintPictureWidthMm);

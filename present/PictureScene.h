@@ -30,7 +30,7 @@ enum class SceneTarget { Screen, Print };
 struct ScenePicks {
     solver::BoxArray<std::int16_t> BoxScreenX {};
     solver::BoxArray<std::int16_t> BoxScreenY {};
-    solver::BoxArray<bool> Drawn {};
+    solver::BoxArray<bool> drawn {};
 
     // The lowest drawn box number whose label lies within 15 pixels (city-block distance, from five pixels
     // into the label) of (x, y); 0 when none.
@@ -44,7 +44,7 @@ struct SceneBands {
     int CellMargin = 0; // above and below a container in its cell
     int SideMargin = 0; // left and right of a container in its cell
 };
-SceneBands SceneBandsOf(int textHeight);
+SceneBands sceneBands(int textHeight);
 
 struct ContainerSize {
     int l = 0, w = 0, h = 0;
@@ -52,7 +52,7 @@ struct ContainerSize {
 
 // The largest scale at which a container, turned to any angle and seen from `radius`, stays inside a cell
 // of a cols-by-rows grid on a width-by-height drawing. 0 or below when it cannot be drawn there.
-double CellFit(
+double cellFit(
     const ContainerSize& cont, double radius, int width, int height, int cols, int rows, const SceneBands& bands);
 
 // The grid of cells for the loaded containers: the column count (1..count) whose worst container fits
@@ -62,7 +62,7 @@ struct GridChoice {
     int rows = 0;
     double fit = 0;
 };
-GridChoice ChooseGrid(
+GridChoice chooseGrid(
     const std::vector<ContainerSize>& loaded, double radius, int width, int height, const SceneBands& bands);
 
 // Centre of the k-th cell (1-based, row by row) of a cols-by-rows grid.
@@ -70,15 +70,15 @@ struct CellPlace {
     int x = 0, y = 0;
     int row = 1, col = 1;
 };
-CellPlace CellCentre(int k, int cols, int rows, int width, int height, const SceneBands& bands);
+CellPlace cellCentre(int k, int cols, int rows, int width, int height, const SceneBands& bands);
 
 // Whether a box lies in the cut window of the view's Load tracks. Along the length the window is measured
 // from the far end of the container.
-bool InCutWindow(const ViewState& view, const BoxSpan& box, const ContainerSize& cont);
+bool inCutWindow(const ViewState& view, const BoxSpan& box, const ContainerSize& cont);
 
 // The box numbers drawn in container c when the loading numbers 1..shown are shown: in loading order, those
 // in the cut window.
-std::vector<int> DrawnBoxes(const ViewState& view, const solver::LoadPlan& plan, const solver::TaskArrays& task,
+std::vector<int> drawnBoxes(const ViewState& view, const solver::LoadPlan& plan, const solver::TaskArrays& task,
     const LoadOrder& order, int c, int shown);
 
 // The caption under container c: "1. 20F: 85 %W,  90 %V,  3 of 10 it." and, for a container shown alone,
@@ -87,11 +87,11 @@ struct CaptionFigures {
     int drawn = 0;
     int minX = 0, maxX = 0, maxY = 0, maxZ = 0;
 };
-QString SceneCaption(
+QString sceneCaption(
     const solver::LoadPlan& plan, const solver::TaskArrays& task, int c, const CaptionFigures& figures, bool single);
 
 // A utilization as the picture and the chart write it: whole percent, at least two characters.
-QString PercentText(float efficiency);
+QString percentText(float efficiency);
 
 // Draws one box (boxNo above 0) or a container frame (boxNo 0) with its label, and stores a drawn box's
 // label position in picks.
@@ -112,14 +112,14 @@ ScenePicks DrawScene(QPainter& painter, const QRect& target, ViewState& view, co
 inline constexpr int PrintPictureWidthMm = 262;
 inline constexpr int PrintPictureHeightMm = 168;
 inline constexpr int PrintPixelsPerMm = 6;
-inline QSize PrintPictureSize()
+inline QSize printPictureSize()
 {
     return { PrintPictureWidthMm * PrintPixelsPerMm, PrintPictureHeightMm * PrintPixelsPerMm };
 }
 
-// DrawScene in print mode on a new 24-bit image of the given size (empty: PrintPictureSize()), whose
+// DrawScene in print mode on a new 24-bit image of the given size (empty: printPictureSize()), whose
 // resolution makes it 262 mm wide.
-QImage DrawPrintPicture(ViewState& view, const solver::LoadPlan& plan, const solver::TaskArrays& task,
+QImage drawPrintPicture(ViewState& view, const solver::LoadPlan& plan, const solver::TaskArrays& task,
     const LoadOrder& order, QSize size = {});
 
 } // namespace present

@@ -58,7 +58,7 @@ ScreenPoint Projection::project(double x, double y, double z) const
     return point;
 }
 
-double BoxInset(int size, double space, double diagonal)
+double boxInset(int size, double space, double diagonal)
 {
     const double gap = space * diagonal / 800.0;
     const double shrink = space <= 4.0 ? 0.0 : 0.33 * ((space - 4.0) / 8.0) * ((space - 4.0) / 8.0);
@@ -66,12 +66,12 @@ double BoxInset(int size, double space, double diagonal)
     return std::clamp(inset, 0.0, std::max(0.0, size / 2.0));
 }
 
-BoxPoints ProjectBox(const Projection& projection, const BoxSpan& box, const HalfSizes& half, double space)
+BoxPoints projectBox(const Projection& projection, const BoxSpan& box, const HalfSizes& half, double space)
 {
     const double diagonal = projection.diagonal();
-    const double iL = BoxInset(box.l, space, diagonal);
-    const double iW = BoxInset(box.w, space, diagonal);
-    const double iH = BoxInset(box.h, space, diagonal);
+    const double iL = boxInset(box.l, space, diagonal);
+    const double iW = boxInset(box.w, space, diagonal);
+    const double iH = boxInset(box.h, space, diagonal);
     const double x0 = box.x - half.l + iL;
     const double x1 = box.x + box.l - half.l - iL;
     const double y0 = box.y - half.w + iW;

@@ -59,11 +59,11 @@ struct HalfSizes {
 // scene of diagonal `diagonal`: a gap of space * diagonal / 800 and, above 4, a shrink towards the centre
 // of up to a third of the extent. Never more than half the extent, or a small box in a large container
 // would be drawn inside out.
-double BoxInset(int size, double space, double diagonal);
+double boxInset(int size, double space, double diagonal);
 
 // The eleven points of a drawn box: P0..P9 the corners in the order the edges are walked, P10 the centre.
 using BoxPoints = std::array<ScreenPoint, 11>;
-BoxPoints ProjectBox(const Projection& projection, const BoxSpan& box, const HalfSizes& half, double space);
+BoxPoints projectBox(const Projection& projection, const BoxSpan& box, const HalfSizes& half, double space);
 
 // The edges of a box as pairs of point indexes: Pi-Pi+1 for i = 0..8 and Pi-Pi+5 for i = 1..4.
 inline constexpr std::array<std::array<int, 2>, 13> BoxEdges { {

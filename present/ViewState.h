@@ -13,13 +13,13 @@ using BgrColor = std::uint32_t;
 inline float PowerF(float base, float exponent) { return base == 0.0f ? 0.0f : std::exp(std::log(base) * exponent); }
 
 // Eye distance factor of the "3D look" track position (0..100): 0.5 at 0, about 0.933 at 30, 512 at 100.
-inline float PerspectiveOfTrack(int position)
+inline float perspectiveOfTrack(int position)
 {
     return PowerF(2.0f, static_cast<float>(position) * static_cast<float>(position) / 1000.0f - 1.0f);
 }
 
 // Overall scale of the "Size" track position (0..100): about 0.571 at 0, 1 at 30, 2 at 100.
-inline float MagnOfTrack(int position) { return static_cast<float>(position + 40) / 70.0f; }
+inline float magnOfTrack(int position) { return static_cast<float>(position + 40) / 70.0f; }
 
 // Background of the "Ground" track position (0..16): black at 0, 0x1F1F1F at 2, white at 16.
 inline BgrColor BackColor(int position)
@@ -56,10 +56,10 @@ struct ViewState {
     float ViewSpace = 2.0f; // visual separation of boxes, 0..12
     float ShiftX = 0.0f; // sideways shift as a fraction of the scene diagonal, -1..1
     float ShiftY = 0.0f;
-    float Perspective = PerspectiveOfTrack(30);
+    float Perspective = perspectiveOfTrack(30);
     // Eye distance from the container centre; the scene drawing sets it from the largest shown container.
     float ViewRadius = 100.0f;
-    float Magn = MagnOfTrack(30);
+    float Magn = magnOfTrack(30);
 
     int LineWidth = 1; // pen width of every line; 0 is a one-pixel line
     int PaletteShift = 0; // 0..8

@@ -102,8 +102,8 @@ int main(int argc, char** argv)
         { "all containers, largest window 1600x1200", { 1600, 1200 }, 0, present::SceneTarget::Screen },
         { "one container, window 780x480", { 780, 480 }, fullest, present::SceneTarget::Screen },
         { "one container, largest window 1600x1200", { 1600, 1200 }, fullest, present::SceneTarget::Screen },
-        { "all containers, print picture", present::PrintPictureSize(), 0, present::SceneTarget::Print },
-        { "one container, print picture", present::PrintPictureSize(), fullest, present::SceneTarget::Print },
+        { "all containers, print picture", present::printPictureSize(), 0, present::SceneTarget::Print },
+        { "one container, print picture", present::printPictureSize(), fullest, present::SceneTarget::Print },
     };
     for (const Case& c : cases) {
         QImage image(c.size, QImage::Format_RGB32);

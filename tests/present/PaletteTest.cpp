@@ -77,10 +77,10 @@ TEST(Palette, GroundTrackColours)
     EXPECT_EQ(BackColor(0), 0u);
     EXPECT_EQ(BackColor(2), 0x1F1F1Fu);
     EXPECT_EQ(BackColor(16), 0xFFFFFFu);
-    EXPECT_NEAR(PerspectiveOfTrack(0), 0.5, 1e-6);
-    EXPECT_NEAR(PerspectiveOfTrack(30), 0.933, 1e-3);
-    EXPECT_NEAR(PerspectiveOfTrack(100), 512.0, 1e-2);
-    EXPECT_NEAR(MagnOfTrack(30), 1.0, 1e-6);
+    EXPECT_NEAR(perspectiveOfTrack(0), 0.5, 1e-6);
+    EXPECT_NEAR(perspectiveOfTrack(30), 0.933, 1e-3);
+    EXPECT_NEAR(perspectiveOfTrack(100), 512.0, 1e-2);
+    EXPECT_NEAR(magnOfTrack(30), 1.0, 1e-6);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ QImage blankImage(int width, int height)
 
 bool colourAround(const QImage& image, int x, int y, BgrColor color)
 {
-    const QRgb wanted = ToQColor(color).rgb();
+    const QRgb wanted = toQColor(color).rgb();
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
             if (image.valid(x + dx, y + dy) && image.pixel(x + dx, y + dy) == wanted)
@@ -78,7 +78,7 @@ bool colourAround(const QImage& image, int x, int y, BgrColor color)
 
 bool colourAt(const QImage& image, int x, int y, BgrColor color)
 {
-    return image.valid(x, y) && image.pixel(x, y) == ToQColor(color).rgb();
+    return image.valid(x, y) && image.pixel(x, y) == toQColor(color).rgb();
 }
 
 class PictureRender : public ::testing::Test {
@@ -109,8 +109,8 @@ protected:
             return ContainerSize { task->ContLength[t], task->ContWidth[t], task->ContHeight[t] };
         };
         if (view.CurCont != 0) {
-            const double fit = CellFit(sizeOf(c), view.ViewRadius, width, height, 1, 1, bands);
-            const CellPlace cell = CellCentre(1, 1, 1, width, height, bands);
+            const double fit = cellFit(sizeOf(c), view.ViewRadius, width, height, 1, 1, bands);
+            const CellPlace cell = cellCentre(1, 1, 1, width, height, bands);
             return Projection(view, fit * view.Magn, cell.x, cell.y);
         }
         std::vector<ContainerSize> loaded;
@@ -122,8 +122,8 @@ protected:
                     ++k;
             }
         }
-        const GridChoice grid = ChooseGrid(loaded, view.ViewRadius, width, height, bands);
-        const CellPlace cell = CellCentre(k, grid.cols, grid.rows, width, height, bands);
+        const GridChoice grid = chooseGrid(loaded, view.ViewRadius, width, height, bands);
+        const CellPlace cell = cellCentre(k, grid.cols, grid.rows, width, height, bands);
         return Projection(view, grid.fit * view.Magn, cell.x, cell.y);
     }
 
@@ -131,12 +131,12 @@ protected:
     // kind's colour at the edge's middle.
     void expectLastBoxEdges(const QImage& image, int c, int shown)
     {
-        const std::vector<int> drawn = DrawnBoxes(view, *plan, *task, order, c, shown);
+        const std::vector<int> drawn = drawnBoxes(view, *plan, *task, order, c, shown);
         ASSERT_FALSE(drawn.empty());
         const int n = drawn.back();
         const int t = task->ContType[c];
         const Projection projection = projectionOf(c, image.width(), image.height());
-        const BoxPoints p = ProjectBox(projection,
+        const BoxPoints p = projectBox(projection,
             { plan->PosX[n], plan->PosY[n], plan->PosZ[n], plan->PosLh[n], plan->PosWh[n], plan->PosHh[n] },
             { task->ContLength[t] / 2.0, task->ContWidth[t] / 2.0, task->ContHeight[t] / 2.0 }, view.ViewSpace);
         const BgrColor color = task->KindColor[task->BoxKind[n]];
@@ -179,8 +179,8 @@ TEST_F(PictureRender, AllContainersInTheirCells)
     }
     // Every placed box is drawn, and its label position picks it (or a lower box under the same spot).
     for (int n = 1; n <= task->BoxCount; ++n) {
-        EXPECT_EQ(picks.Drawn[n], plan->ContNo[n] != 0) << "box " << n;
-        if (picks.Drawn[n]) {
+        EXPECT_EQ(picks.drawn[n], plan->ContNo[n] != 0) << "box " << n;
+        if (picks.drawn[n]) {
             const int picked = picks.pick(picks.BoxScreenX[n] + 5, picks.BoxScreenY[n] + 5);
             EXPECT_TRUE(picked != 0 && picked <= n);
         }
@@ -209,7 +209,7 @@ TEST_F(PictureRender, OneContainerAloneAndMidSequence)
     expectLastBoxEdges(mid, 2, shown);
     for (int n = 1; n <= task->BoxCount; ++n) {
         const bool loaded = plan->ContNo[n] == 2 && plan->LoadNo[n] <= shown;
-        EXPECT_EQ(picks.Drawn[n], loaded) << "box " << n;
+        EXPECT_EQ(picks.drawn[n], loaded) << "box " << n;
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(PictureRender, SolvedInstanceOnLightGroundWithCut)
     draw(image);
     savePng(image, QStringLiteral("scene-light-cut"));
     EXPECT_TRUE(colourAt(image, image.width() - 1, image.height() - 1, 0xFFFFFF));
-    EXPECT_EQ(view.DrawnCount, static_cast<int>(DrawnBoxes(view, *plan, *task, order, 1, view.ShownCount).size()));
+    EXPECT_EQ(view.DrawnCount, static_cast<int>(drawnBoxes(view, *plan, *task, order, 1, view.ShownCount).size()));
     EXPECT_LT(view.DrawnCount, plan->BoxLoad[1]);
     expectLastBoxEdges(image, 1, view.ShownCount);
 }
@@ -234,9 +234,9 @@ TEST_F(PictureRender, PrintPicture)
 {
     use(threeContainerTask());
     ApplyPrintLook(view, *task, LookTracks {});
-    const QImage image = DrawPrintPicture(view, *plan, *task, order);
+    const QImage image = drawPrintPicture(view, *plan, *task, order);
     savePng(image, QStringLiteral("scene-print"));
-    EXPECT_EQ(image.size(), PrintPictureSize());
+    EXPECT_EQ(image.size(), printPictureSize());
     EXPECT_TRUE(view.PrintMode);
     EXPECT_NEAR(image.physicalDpiX(), 6 * 25.4, 1.0);
     EXPECT_TRUE(colourAt(image, image.width() - 1, image.height() - 1, 0xFFFFFF));
@@ -261,8 +261,8 @@ TEST_F(PictureRender, ChartBarsAtTheirHeights)
     PictureCanvas canvas(scratchPainter, false);
     canvas.setDrawFont(7);
     const int h = image.height();
-    const ChartScales scales = ChartScalesOf(h, canvas.textHeight(), task->MaxContVolume, task->MaxContWeight);
-    const int slot = ChartSlotWidth(image.width(), 3);
+    const ChartScales scales = chartScales(h, canvas.textHeight(), task->MaxContVolume, task->MaxContWeight);
+    const int slot = chartSlotWidth(image.width(), 3);
     EXPECT_TRUE(colourAt(image, image.width() - 2, 2, view.Background));
     int j = 0;
     for (int c = 1; c <= task->ContCount; ++c) {
@@ -271,8 +271,8 @@ TEST_F(PictureRender, ChartBarsAtTheirHeights)
         ++j;
         const int t = task->ContType[c];
         const int a = slot * (3 * j - 2), b = slot * (3 * j - 1), e = slot * 3 * j;
-        const int volumeTop = ChartLevel(h, task->ContVolume[t], scales.volume);
-        const int weightTop = ChartLevel(h, task->ContLoadWt[t], scales.weight);
+        const int volumeTop = chartLevel(h, task->ContVolume[t], scales.volume);
+        const int weightTop = chartLevel(h, task->ContLoadWt[t], scales.weight);
         EXPECT_TRUE(colourAt(image, (a - 3 + b - 6) / 2, volumeTop, 0xFF0000)) << "volume bar top of " << c;
         EXPECT_TRUE(colourAt(image, (b - 3 + e - 6) / 2, weightTop, 0x0000FF)) << "weight bar top of " << c;
         // Ticks stay inside their bars: the gap between the bars keeps the background.
@@ -281,7 +281,7 @@ TEST_F(PictureRender, ChartBarsAtTheirHeights)
         double volume = 0;
         for (int n : order.boxesOf(c))
             volume += task->KindVolume[task->BoxKind[n]];
-        EXPECT_TRUE(colourAt(image, (a - 3 + b - 6) / 2, ChartLevel(h, volume, scales.volume), 0x808080))
+        EXPECT_TRUE(colourAt(image, (a - 3 + b - 6) / 2, chartLevel(h, volume, scales.volume), 0x808080))
             << "last volume tick of " << c;
         EXPECT_NEAR(volume / task->ContVolume[t], plan->VolEff[c], 1e-4);
     }

@@ -87,7 +87,7 @@ class Inset : public ::testing::TestWithParam<InsetCase> { };
 TEST_P(Inset, MovesEachSideInwards)
 {
     const InsetCase& c = GetParam();
-    EXPECT_NEAR(BoxInset(c.size, c.space, 800.0), c.inset, 1e-9);
+    EXPECT_NEAR(boxInset(c.size, c.space, 800.0), c.inset, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Projection, Inset,
@@ -105,7 +105,7 @@ TEST(Projection, BoxWithoutSpaceHasItsExactCorners)
     const Projection projection(view, 100.0, 400, 300);
     const HalfSizes half { 50, 20, 30 };
     // Corner (10, 20, 0), extents (20, 0, 30): the box stands in the plane through the centre (y - half.w = 0).
-    const BoxPoints p = ProjectBox(projection, { 10, 20, 0, 20, 0, 30 }, half, 0);
+    const BoxPoints p = projectBox(projection, { 10, 20, 0, 20, 0, 30 }, half, 0);
     EXPECT_EQ(p[1].x, 400 + 10 - 50); // P1: x0, z0
     EXPECT_EQ(p[1].y, 300 + 30);
     EXPECT_EQ(p[3].x, 400 + 30 - 50); // P3: x1, z1
@@ -119,7 +119,7 @@ TEST(Projection, InsetBoxNeverTurnsInsideOut)
     ViewState view = straightView();
     view.Perspective = 0.125f; // scene diagonal 800: the gap at space 4 is 4 units
     const Projection projection(view, 100.0, 400, 300);
-    const BoxPoints p = ProjectBox(projection, { 0, 50, 0, 4, 0, 4 }, { 50, 50, 50 }, 4);
+    const BoxPoints p = projectBox(projection, { 0, 50, 0, 4, 0, 4 }, { 50, 50, 50 }, 4);
     EXPECT_LE(p[1].x, p[2].x); // x0 stays left of x1
     EXPECT_GE(p[1].y, p[0].y); // z0 stays below z1
 }

@@ -30,7 +30,7 @@ TEST_P(Grid, CellsForEqualContainers)
     const GridCase& c = GetParam();
     const std::vector<ContainerSize> loaded(c.containers, ContainerSize { 100, 100, 100 });
     const double radius = std::sqrt(3.0) * 100 * 0.933;
-    const GridChoice grid = ChooseGrid(loaded, radius, Width, Height, Bands);
+    const GridChoice grid = chooseGrid(loaded, radius, Width, Height, Bands);
     EXPECT_EQ(grid.cols, c.cols);
     EXPECT_EQ(grid.rows, c.rows);
     EXPECT_GT(grid.fit, 0);
@@ -48,24 +48,24 @@ TEST(SceneLayout, WorstContainerDecidesTheGrid)
     // the long one too little width; the long one's fit is the grid's.
     const std::vector<ContainerSize> loaded { { 1000, 100, 100 }, { 100, 100, 100 } };
     const double radius = std::sqrt(1000.0 * 1000 + 2 * 100 * 100) * 0.933;
-    const GridChoice grid = ChooseGrid(loaded, radius, Width, Height, Bands);
+    const GridChoice grid = chooseGrid(loaded, radius, Width, Height, Bands);
     EXPECT_EQ(grid.fit,
-        std::min(CellFit(loaded[0], radius, Width, Height, grid.cols, grid.rows, Bands),
-            CellFit(loaded[1], radius, Width, Height, grid.cols, grid.rows, Bands)));
+        std::min(cellFit(loaded[0], radius, Width, Height, grid.cols, grid.rows, Bands),
+            cellFit(loaded[1], radius, Width, Height, grid.cols, grid.rows, Bands)));
     for (int cols = 1; cols <= 2; ++cols) {
         const int rows = cols == 1 ? 2 : 1;
-        EXPECT_GE(grid.fit, CellFit(loaded[0], radius, Width, Height, cols, rows, Bands));
+        EXPECT_GE(grid.fit, cellFit(loaded[0], radius, Width, Height, cols, rows, Bands));
     }
 }
 
 TEST(SceneLayout, NoGridWithoutRoom)
 {
     const std::vector<ContainerSize> one { { 100, 100, 100 } };
-    EXPECT_EQ(ChooseGrid({}, 100, Width, Height, Bands).cols, 0) << "nothing loaded";
-    EXPECT_EQ(ChooseGrid(one, 160, 0, 0, Bands).cols, 0) << "print picture without a size";
-    EXPECT_EQ(ChooseGrid(one, 160, 10, 10, Bands).cols, 0) << "smaller than its margins";
-    EXPECT_EQ(CellFit({ 100, 100, 100 }, 160, Width, Height, 0, 0, Bands), 0) << "zero grid";
-    EXPECT_EQ(CellFit({ 0, 0, 0 }, 160, Width, Height, 1, 1, Bands), 0) << "container without a size";
+    EXPECT_EQ(chooseGrid({}, 100, Width, Height, Bands).cols, 0) << "nothing loaded";
+    EXPECT_EQ(chooseGrid(one, 160, 0, 0, Bands).cols, 0) << "print picture without a size";
+    EXPECT_EQ(chooseGrid(one, 160, 10, 10, Bands).cols, 0) << "smaller than its margins";
+    EXPECT_EQ(cellFit({ 100, 100, 100 }, 160, Width, Height, 0, 0, Bands), 0) << "zero grid";
+    EXPECT_EQ(cellFit({ 0, 0, 0 }, 160, Width, Height, 1, 1, Bands), 0) << "container without a size";
 }
 
 TEST(SceneLayout, FlatContainerFitIsNotANumberProblem)
@@ -74,7 +74,7 @@ TEST(SceneLayout, FlatContainerFitIsNotANumberProblem)
     // floor diagonal reaches it, and rounding can take (2R)^2 - d^2 a hair below 0.
     const ContainerSize flat { 587, 233, 0 };
     const float radius = static_cast<float>(std::sqrt(587.0 * 587 + 233.0 * 233) * 0.5f) * (1 - 1e-7f);
-    const double fit = CellFit(flat, radius, Width, Height, 1, 1, Bands);
+    const double fit = cellFit(flat, radius, Width, Height, 1, 1, Bands);
     EXPECT_FALSE(std::isnan(fit));
     EXPECT_GE(fit, 0);
 }
@@ -82,17 +82,17 @@ TEST(SceneLayout, FlatContainerFitIsNotANumberProblem)
 TEST(SceneLayout, CellCentres)
 {
     // Three columns, two rows: cells of 400 by 400 under the top band, the centre lifted by half a caption.
-    const CellPlace first = CellCentre(1, 3, 2, Width, Height, Bands);
+    const CellPlace first = cellCentre(1, 3, 2, Width, Height, Bands);
     EXPECT_EQ(first.x, 200);
     EXPECT_EQ(first.y, 200 + 12 - 6);
-    const CellPlace fifth = CellCentre(5, 3, 2, Width, Height, Bands);
+    const CellPlace fifth = cellCentre(5, 3, 2, Width, Height, Bands);
     EXPECT_EQ(fifth.row, 2);
     EXPECT_EQ(fifth.col, 2);
     EXPECT_EQ(fifth.x, 600);
     EXPECT_EQ(fifth.y, 600 + 12 - 6);
-    EXPECT_EQ(SceneBandsOf(10).TopBand, 12);
-    EXPECT_EQ(SceneBandsOf(10).CellMargin, 4);
-    EXPECT_EQ(SceneBandsOf(10).SideMargin, 6);
+    EXPECT_EQ(sceneBands(10).TopBand, 12);
+    EXPECT_EQ(sceneBands(10).CellMargin, 4);
+    EXPECT_EQ(sceneBands(10).SideMargin, 6);
 }
 
 struct CutCase {
@@ -114,7 +114,7 @@ TEST_P(CutWindow, KeepsBoxesInsideTheTracks)
     view.LoadY0 = c.loadY0;
     view.LoadZ = c.loadZ;
     view.LoadZ0 = c.loadZ0;
-    EXPECT_EQ(InCutWindow(view, c.box, { 100, 100, 100 }), c.inside);
+    EXPECT_EQ(inCutWindow(view, c.box, { 100, 100, 100 }), c.inside);
 }
 
 constexpr BoxSpan NearBox { 10, 20, 30, 10, 10, 10 };
@@ -169,16 +169,16 @@ TEST_F(LoadingSequence, EachStepAddsTheNextLoadedBox)
     const std::vector<std::vector<int>> expected { {}, { 2 }, { 2, 3 }, { 2, 3, 1 }, { 2, 3, 1 }, { 2, 3, 1, 4 },
         { 2, 3, 1, 4 } };
     for (int shown = 0; shown < static_cast<int>(expected.size()); ++shown)
-        EXPECT_EQ(DrawnBoxes(view, *plan, *task, order, 1, shown), expected[shown]) << "step " << shown;
-    EXPECT_EQ(DrawnBoxes(view, *plan, *task, order, 2, 1), std::vector<int> { 5 });
-    EXPECT_TRUE(DrawnBoxes(view, *plan, *task, order, 3, 1).empty()) << "beyond the task's containers";
+        EXPECT_EQ(drawnBoxes(view, *plan, *task, order, 1, shown), expected[shown]) << "step " << shown;
+    EXPECT_EQ(drawnBoxes(view, *plan, *task, order, 2, 1), std::vector<int> { 5 });
+    EXPECT_TRUE(drawnBoxes(view, *plan, *task, order, 3, 1).empty()) << "beyond the task's containers";
 }
 
 TEST_F(LoadingSequence, CutWindowLeavesGaps)
 {
     ViewState view;
     view.LoadX0 = 75; // keeps boxes starting at x <= 25 (boxes 1 and 2)
-    EXPECT_EQ(DrawnBoxes(view, *plan, *task, order, 1, 5), (std::vector<int> { 2, 1 }));
+    EXPECT_EQ(drawnBoxes(view, *plan, *task, order, 1, 5), (std::vector<int> { 2, 1 }));
 }
 
 TEST_F(LoadingSequence, IndexByContainer)
@@ -195,10 +195,10 @@ TEST(ScenePicks, OnlyDrawnBoxesArePicked)
     ScenePicks picks;
     picks.BoxScreenX[3] = 100;
     picks.BoxScreenY[3] = 100;
-    picks.Drawn[3] = true;
+    picks.drawn[3] = true;
     picks.BoxScreenX[7] = 106;
     picks.BoxScreenY[7] = 100;
-    picks.Drawn[7] = true;
+    picks.drawn[7] = true;
     // Box 2 was not drawn: its position (0, 0) must not answer a click near the corner.
     EXPECT_EQ(picks.pick(5, 5), 0);
     EXPECT_EQ(picks.pick(105, 105), 3) << "the lowest box number of two";
@@ -207,7 +207,7 @@ TEST(ScenePicks, OnlyDrawnBoxesArePicked)
     EXPECT_EQ(picks.pick(95, 110), 0) << "city-block distance 15";
 }
 
-TEST(SceneCaption, UtilizationsAndCounts)
+TEST(sceneCaption, UtilizationsAndCounts)
 {
     auto task = std::make_unique<solver::TaskArrays>();
     auto plan = std::make_unique<solver::LoadPlan>();
@@ -216,13 +216,13 @@ TEST(SceneCaption, UtilizationsAndCounts)
     plan->WgtEff[2] = 0.85f;
     plan->VolEff[2] = 0.125f; // 12.5 rounds to the even 12
     plan->BoxLoad[2] = 10;
-    EXPECT_EQ(SceneCaption(*plan, *task, 2, { 10, 0, 0, 0, 0 }, false), "2. 20F: 85 %W,  12 %V,  10 it.");
-    EXPECT_EQ(SceneCaption(*plan, *task, 2, { 3, 20, 50, 40, 30 }, true),
+    EXPECT_EQ(sceneCaption(*plan, *task, 2, { 10, 0, 0, 0, 0 }, false), "2. 20F: 85 %W,  12 %V,  10 it.");
+    EXPECT_EQ(sceneCaption(*plan, *task, 2, { 3, 20, 50, 40, 30 }, true),
         "2. 20F: 85 %W,  12 %V,  3 of 10 it., dX=30 dY=40 dZ=30");
     // Nothing drawn in a container shown alone: dX is minus its length.
-    EXPECT_EQ(SceneCaption(*plan, *task, 2, { 0, 587, 0, 0, 0 }, true),
+    EXPECT_EQ(sceneCaption(*plan, *task, 2, { 0, 587, 0, 0, 0 }, true),
         "2. 20F: 85 %W,  12 %V,  0 of 10 it., dX=-587 dY=0 dZ=0");
-    EXPECT_EQ(PercentText(0.05f), " 5");
+    EXPECT_EQ(percentText(0.05f), " 5");
 }
 
 } // namespace
