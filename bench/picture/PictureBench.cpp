@@ -108,6 +108,10 @@ void benchTask(
     const double ms
         = frameMs(frames, [&](int) { present::DrawLoadChart(painter, image.rect(), view, plan, task, order); });
     std::printf("  frame: %-46s boxes=%4d ms=%.2f\n", "chart, window 780x480", plan.BoxPlaced, ms);
+    if (!pngDir.isEmpty()) {
+        painter.end();
+        image.save(QDir(pngDir).filePath(QStringLiteral("bench-%1-chart.png").arg(QString::fromLatin1(label))));
+    }
 }
 
 int main(int argc, char** argv)
