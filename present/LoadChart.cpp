@@ -2,6 +2,7 @@
 
 #include "present/PictureCanvas.h"
 #include "present/PictureScene.h"
+#include "present/Projection.h"
 #include "solver/TaskArrays.h"
 
 #include <QPainter>
@@ -29,12 +30,7 @@ ChartScales chartScales(int height, int textHeight, double maxContVolume, std::i
 
 int chartSlotWidth(int width, int loadedCount) { return width / (3 * std::max(loadedCount, 3)); }
 
-int chartLevel(int height, double amount, double scale)
-{
-    const double level = std::nearbyint(height - amount * scale);
-    // Far beyond the picture either way it is clipped; keep it inside int.
-    return static_cast<int>(std::clamp(level, -1e6, 1e6));
-}
+int chartLevel(int height, double amount, double scale) { return roundPixel(height - amount * scale); }
 
 int loadedContainers(const solver::LoadPlan& plan, const solver::TaskArrays& task)
 {

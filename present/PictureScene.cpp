@@ -15,8 +15,6 @@ namespace present {
 
 namespace {
 
-    int roundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
-
     // Message table indexes of the summary lines.
     constexpr int LeftBoxesMsg = 96; // "Left boxes:"
     constexpr int LastContMsg = 97; // "Last cont:"
@@ -86,8 +84,8 @@ int ScenePicks::pick(int x, int y) const
 
 SceneBands sceneBands(int textHeight)
 {
-    return { roundEven(textHeight * 1.2), roundEven(textHeight * 1.2), roundEven(textHeight * 0.4),
-        roundEven(textHeight * 0.6) };
+    return { roundPixel(textHeight * 1.2), roundPixel(textHeight * 1.2), roundPixel(textHeight * 0.4),
+        roundPixel(textHeight * 0.6) };
 }
 
 double cellFit(
@@ -164,7 +162,7 @@ std::vector<int> drawnBoxes(const ViewState& view, const solver::LoadPlan& plan,
 
 QString percentText(float efficiency)
 {
-    return QString::number(roundEven(100.0 * efficiency)).rightJustified(2, QLatin1Char(' '));
+    return QString::number(roundPixel(100.0 * efficiency)).rightJustified(2, QLatin1Char(' '));
 }
 
 QString sceneCaption(
@@ -320,8 +318,8 @@ ScenePicks DrawScene(QPainter& painter, const QRect& target, ViewState& view, co
         canvas.setDrawColor(view.LineColor);
         const QString caption = sceneCaption(plan, task, c, figures, single);
         const double shiftScale = view.Perspective != 0.0f ? scale / view.Perspective : 0.0;
-        const int x = cell.x - canvas.textWidth(caption) / 2 + roundEven(view.ShiftX * shiftScale);
-        const int y = (height - bands.TopBand) * cell.row / view.GridRows - roundEven(view.ShiftY * shiftScale)
+        const int x = cell.x - canvas.textWidth(caption) / 2 + roundPixel(view.ShiftX * shiftScale);
+        const int y = (height - bands.TopBand) * cell.row / view.GridRows - roundPixel(view.ShiftY * shiftScale)
             + bands.TopBand - bands.CaptionBand + 2;
         canvas.textOut(x, y, caption);
     }

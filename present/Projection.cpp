@@ -16,11 +16,18 @@ namespace {
     {
         if (!(std::fabs(value) < NotDrawable))
             return false;
-        offset = static_cast<int>(std::nearbyint(value));
+        offset = roundPixel(value);
         return true;
     }
 
 } // namespace
+
+int roundPixel(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::nearbyint(std::clamp(value, -1e6, 1e6)));
+}
 
 Projection::Projection(const ViewState& view, double scale, int cellX, int cellY)
     : m_cosA(std::cos(radiansOfTenths(view.AngleX)))

@@ -6,6 +6,10 @@
 
 namespace present {
 
+// To the nearest whole number, halves to the even one, as every figure of the picture is rounded. What is not
+// a number gives 0 and what lies beyond a million is held there, so a damaged value cannot leave int.
+int roundPixel(double value);
+
 // Offsets at or beyond this many pixels from the cell centre, and points behind the eye, are not drawn.
 inline constexpr int NotDrawable = 25555;
 

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 using namespace present;
@@ -79,6 +80,18 @@ bool colourAround(const QImage& image, int x, int y, BgrColor color)
 bool colourAt(const QImage& image, int x, int y, BgrColor color)
 {
     return image.valid(x, y) && image.pixel(x, y) == toQColor(color).rgb();
+}
+
+// Nothing is drawn outside the target: the image keeps its magenta there.
+void expectBlankOutside(const QImage& image, const QRect& target)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (!target.contains(x, y)) {
+                ASSERT_EQ(image.pixel(x, y), QColor(Qt::magenta).rgb()) << x << ", " << y;
+            }
+        }
+    }
 }
 
 class PictureRender : public ::testing::Test {
@@ -316,13 +329,7 @@ TEST_P(DegenerateScene, DrawsOnlyWhatFits)
         DrawScene(painter, QRect(10, 10, c.width, c.height), view, *plan, *task, order);
         DrawLoadChart(painter, QRect(10, 10, c.width, c.height), view, *plan, *task, order);
     }
-    for (int x = 0; x < image.width(); ++x) {
-        for (int y = 0; y < image.height(); ++y) {
-            if (x < 10 || y < 10 || x >= 10 + c.width || y >= 10 + c.height) {
-                ASSERT_EQ(image.pixel(x, y), QColor(Qt::magenta).rgb()) << x << ", " << y;
-            }
-        }
-    }
+    expectBlankOutside(image, QRect(10, 10, c.width, c.height));
     if (c.curCont < 1 || c.curCont > task->ContCount || plan->BoxLoad[c.curCont] == 0) {
         EXPECT_EQ(view.CurCont, 0);
     }
@@ -336,6 +343,95 @@ INSTANTIATE_TEST_SUITE_P(PictureRender, DegenerateScene,
         DegenerateCase { "ContainerBeyondTheTask", 300, 200, 99, 5, false },
         DegenerateCase { "StepBeyondTheLoad", 300, 200, 1, 5000, false },
         DegenerateCase { "EmptyContainerAlone", 300, 200, 1, 3, true }),
+    [](const auto& param) { return std::string(param.param.name); });
+
+struct HostileCase {
+    const char* name;
+    void (*damage)(solver::TaskArrays& task, solver::LoadPlan& plan);
+};
+
+class HostilePlan : public PictureRender, public ::testing::WithParamInterface<HostileCase> { };
+
+// A plan rebuilt from stored rows of another user's database can hold anything; the picture and the chart draw
+// what they can and never read outside the arrays.
+TEST_P(HostilePlan, IsDrawnWithoutFault)
+{
+    use(threeContainerTask());
+    GetParam().damage(*task, *plan);
+    BuildKindPalette(view, *task, 1);
+    order = LoadOrder(*plan, *task);
+    const QRect target(10, 10, 400, 300);
+    for (int cont : { 0, 1, 2 }) {
+        view.CurCont = cont;
+        view.ShownCount = 1000;
+        QImage image = blankImage(420, 320);
+        {
+            QPainter painter(&image);
+            DrawScene(painter, target, view, *plan, *task, order);
+            DrawLoadChart(painter, target, view, *plan, *task, order);
+        }
+        expectBlankOutside(image, target);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureRender, HostilePlan,
+    ::testing::Values(HostileCase { "ContainerTypeOutOfRange",
+                          [](solver::TaskArrays& tk, solver::LoadPlan&) { tk.ContType[1] = 99; } },
+        HostileCase { "KindRowOutOfRange",
+            [](solver::TaskArrays& tk, solver::LoadPlan&) {
+                for (auto& k : tk.BoxKind)
+                    k = 5000;
+            } },
+        HostileCase { "CountsBeyondTheArrays",
+            [](solver::TaskArrays& tk, solver::LoadPlan&) {
+                tk.ContCount = 99;
+                tk.BoxCount = 5000;
+                tk.KindCount = 5000;
+            } },
+        HostileCase { "ExtremePositions",
+            [](solver::TaskArrays&, solver::LoadPlan& lp) {
+                for (int n = 1; n < solver::BoxSlots; ++n) {
+                    lp.PosX[n] = 32767;
+                    lp.PosLh[n] = 32767;
+                    lp.PosY[n] = -32768;
+                    lp.PosHh[n] = -32768;
+                }
+            } },
+        HostileCase { "LoadNumbersOutOfRange",
+            [](solver::TaskArrays&, solver::LoadPlan& lp) {
+                for (int n = 1; n < solver::BoxSlots; ++n)
+                    lp.LoadNo[n] = static_cast<std::int16_t>(n % 2 ? -5 : 32767);
+            } },
+        HostileCase { "ContainerNumbersOutOfRange",
+            [](solver::TaskArrays&, solver::LoadPlan& lp) {
+                for (int n = 1; n < solver::BoxSlots; ++n)
+                    lp.ContNo[n] = static_cast<std::int16_t>(n % 2 ? -1 : 20);
+            } },
+        HostileCase { "NegativeCounts",
+            [](solver::TaskArrays&, solver::LoadPlan& lp) {
+                lp.BoxLoad[1] = -3;
+                lp.ContUsed = -1;
+                lp.LastCont = -7;
+            } },
+        HostileCase { "ContainerWithoutSize",
+            [](solver::TaskArrays& tk, solver::LoadPlan&) {
+                tk.ContLength[1] = tk.ContWidth[1] = tk.ContHeight[1] = 0;
+                tk.ContVolume[1] = 0;
+                tk.MaxContVolume = 0;
+                tk.MaxContWeight = 0;
+            } },
+        HostileCase { "FiguresNotANumber",
+            [](solver::TaskArrays& tk, solver::LoadPlan& lp) {
+                const double nan = std::numeric_limits<double>::quiet_NaN();
+                tk.MaxContVolume = nan;
+                for (int k = 1; k < solver::BoxSlots; ++k)
+                    tk.KindVolume[k] = nan;
+                for (int c = 1; c < solver::ContSlots; ++c) {
+                    tk.ContVolume[c] = nan;
+                    lp.VolEff[c] = static_cast<float>(nan);
+                    lp.WgtEff[c] = std::numeric_limits<float>::infinity();
+                }
+            } }),
     [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
