@@ -67,6 +67,18 @@ namespace {
 
 } // namespace
 
+solver::ProgressTexts activeProgressTexts()
+{
+    solver::ProgressTexts texts;
+    texts.pleaseWait = lang::CapText(50).toStdString();
+    texts.sec = lang::CapText(51).toStdString();
+    texts.escToAbort = lang::CapText(52).toStdString();
+    texts.packingProgress = lang::CapText(53).toStdString();
+    texts.run = lang::CapText(54).toStdString();
+    texts.aborted = lang::CapText(55).toStdString();
+    return texts;
+}
+
 SolverRun defaultSolverRun()
 {
     return [](RunInput& in) {
@@ -137,7 +149,7 @@ void SolverGlue::reportDamaged(const QStringList& lines)
         return;
     // One box for all of them: a damaged table must not cost the user a click per row.
     constexpr int shown = 10;
-    QStringList text { m_texts.damagedStoredRows };
+    QStringList text { texts().damagedStoredRows };
     text << lines.mid(0, shown);
     if (lines.size() > shown)
         text << QStringLiteral("... (%1)").arg(lines.size());
@@ -156,14 +168,14 @@ GlueResult SolverGlue::LoadTaskFromTables()
     solver::TaskArrays& task = *m_task;
     auto fail = [](const Message& message) { return GlueResult { false, message }; };
     auto failText = [](const QString& text) { return GlueResult { false, Message::box(MsgType::Error).text(text) }; };
-    auto dbFail = [this](const QString& error) { return GlueResult { false, errorBox(m_texts.taskRejected, error) }; };
-    auto damaged = [this](const QString& row) { return GlueResult { false, errorBox(m_texts.damagedTaskRow, row) }; };
+    auto dbFail = [this](const QString& error) { return GlueResult { false, errorBox(texts().taskRejected, error) }; };
+    auto damaged = [this](const QString& row) { return GlueResult { false, errorBox(texts().damagedTaskRow, row) }; };
 
-    startPhase(m_texts.readingTask);
+    startPhase(texts().readingTask);
 
     const int taskId = currentTaskId();
     if (taskId == 0)
-        return failText(m_texts.noCurrentTask);
+        return failText(texts().noCurrentTask);
     const Dataset& tasks = m_dm.tasks;
     task.params.TaskOnSide = tasks.asBool(QStringLiteral("OnSide"));
     task.params.TaskOnBack = tasks.asBool(QStringLiteral("OnBack"));
@@ -289,7 +301,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
         if (s >= MaxContUnits)
             break;
         if (t == MaxContUnits)
-            return failText(m_texts.contRowsLimit + QString::number(MaxContUnits));
+            return failText(texts().contRowsLimit + QString::number(MaxContUnits));
         ++t;
         task.ContTypeID[t] = r.typeId;
         task.ContAvail[t] = r.avail;
@@ -317,7 +329,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
         if (s >= MaxBoxUnits)
             break;
         if (k == MaxBoxUnits)
-            return failText(m_texts.boxRowsLimit + QString::number(MaxBoxUnits));
+            return failText(texts().boxRowsLimit + QString::number(MaxBoxUnits));
         ++k;
         task.KindID[k] = r.kindId;
         task.KindTotal[k] = r.total;
@@ -367,7 +379,7 @@ PackResult SolverGlue::PackTask()
         return PackResult { PackStatus::Refused, Message::box(MsgType::Error).text(text) };
     };
     auto rejected = [this](const std::string& reason) {
-        return PackResult { PackStatus::Refused, errorBox(m_texts.taskRejected, QString::fromStdString(reason)) };
+        return PackResult { PackStatus::Refused, errorBox(texts().taskRejected, QString::fromStdString(reason)) };
     };
     // The arrays are about to change: until a plan is stored again no task's plan is held.
     m_dm.PlanTaskID = 0;
@@ -385,9 +397,9 @@ PackResult SolverGlue::PackTask()
     ApplyRunSettings();
     m_task->PrepareTask(m_random);
     if (m_task->ContCount == 0)
-        return refusedText(m_texts.noContainerUnits);
+        return refusedText(texts().noContainerUnits);
     if (m_task->BoxCount == 0)
-        return refusedText(m_texts.noBoxUnits);
+        return refusedText(texts().noBoxUnits);
     if (const solver::TaskValidation valid = solver::validateTask(*m_task); !valid.valid)
         return rejected(valid.reason);
 
@@ -399,8 +411,9 @@ PackResult SolverGlue::PackTask()
     RenumberLoadOrder(*m_taskPlan);
 
     RunOutcome outcome;
+    const solver::ProgressTexts progressTexts = m_fixedProgressTexts ? *m_fixedProgressTexts : activeProgressTexts();
     try {
-        RunInput input { *m_task, *m_taskPlan, *m_resultPlan, m_random, *m_progress, *m_clock, m_progressTexts };
+        RunInput input { *m_task, *m_taskPlan, *m_resultPlan, m_random, *m_progress, *m_clock, progressTexts };
         outcome = m_run(input);
     } catch (const std::exception& e) {
         outcome = { RunStatus::Failed, e.what() };
@@ -410,7 +423,7 @@ PackResult SolverGlue::PackTask()
     if (outcome.status == RunStatus::Refused)
         return rejected(outcome.reason);
     if (outcome.status == RunStatus::Failed)
-        return { PackStatus::Failed, errorBox(m_texts.runFailed, QString::fromStdString(outcome.reason)) };
+        return { PackStatus::Failed, errorBox(texts().runFailed, QString::fromStdString(outcome.reason)) };
 
     if (const GlueResult written = WriteSolution(*m_resultPlan); !written.ok)
         return { PackStatus::Failed, written.message };
