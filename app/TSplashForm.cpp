@@ -7,11 +7,15 @@
 #include <QPainter>
 #include <QScreen>
 
+// The picture lives in a static library, whose resources must be registered by hand (outside any namespace).
+static void initSplashResource() { Q_INIT_RESOURCE(splash); }
+
 namespace app {
 
 TSplashForm::TSplashForm(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
+    initSplashResource();
     setObjectName("SplashForm");
     QFile file(QStringLiteral(":/kelvaro/splash.jpg"));
     if (file.open(QIODevice::ReadOnly))

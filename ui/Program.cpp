@@ -1,6 +1,7 @@
 #include "ui/Program.h"
 
 #include "lang/Texts.h"
+#include "present/ReportRenderer.h"
 #include "taskdb/SettingsLink.h"
 #include "taskdb/WorkFolder.h"
 #include "ui/TTasksForm.h"
@@ -111,8 +112,8 @@ bool Program::start()
         widgets::messageBox(MsgType::Plain, Buttons::Ok, message);
         return false;
     }
-    // PDF output always exists, so printing is never refused for want of a printer.
-    m_dm->NoPrinter = false;
+    // PDF output needs no printer, so only a broken print system refuses printing.
+    m_dm->NoPrinter = !present::printingAvailable();
     return true;
 }
 

@@ -1,12 +1,12 @@
 #include "ui/TTasksForm.h"
 
 #include "lang/Texts.h"
+#include "present/Reports.h"
 #include "taskdb/DataModule.h"
 #include "taskdb/SettingsLink.h"
 #include "taskdb/SolverGlue.h"
 #include "taskdb/TaskEvents.h"
 #include "taskdb/WorkFolder.h"
-#include "ui/TaskReportPrint.h"
 #include "ui/TasksTexts.h"
 #include "widgets/DataControls.h"
 #include "widgets/DialogUi.h"
@@ -602,8 +602,8 @@ void TTasksForm::TasksControls(bool enabled)
 void TTasksForm::SolutControls(bool solved)
 {
     m_dm.TaskSolved = solved;
-    ViewButton->setEnabled(ViewButton->isEnabled() && solved);
-    ResultButton->setEnabled(ViewButton->isEnabled());
+    ViewButton->setEnabled(ViewButton->isEnabledTo(this) && solved);
+    ResultButton->setEnabled(ViewButton->isEnabledTo(this));
     RunButton->setText(tableCaption(solved ? kCapClear : kCapSolve));
     RunButton->setToolTip(lang::HintText(solved ? kHintClear : kHintSolve));
     ContsNavigator->setBrowseOnly(solved);
@@ -617,7 +617,7 @@ void TTasksForm::SolutControls(bool solved)
 void TTasksForm::CurrDfltTurns(bool defltOn)
 {
     for (QWidget* w : std::initializer_list<QWidget*> { DBCheckSide, DBCheckBack, DBCheckTurn })
-        w->setEnabled(w->isEnabled() && defltOn);
+        w->setEnabled(w->isEnabledTo(this) && defltOn);
 }
 
 void TTasksForm::NewFileNameCaption()
@@ -836,7 +836,7 @@ void TTasksForm::runCommand()
         return;
     }
     m_events.CalcCustGUI();
-    if (ViewButton->isEnabled())
+    if (ViewButton->isEnabledTo(this))
         ViewButton->setFocus();
 }
 
@@ -955,7 +955,8 @@ void TTasksForm::PrintButtonClick()
                 }
             } restore { this, m_dm, tcMark, tbMark };
             QString error;
-            if (!printTaskDataReport(m_dm, m_events.totals(), printer, &error))
+            const present::TaskReportLabels labels = present::taskReportLabels(m_dm, m_events.totals());
+            if (!present::printTaskReport(m_dm, labels, printer, &error))
                 widgets::messageBox(MsgType::Error, Buttons::Ok, error, 0, this);
         },
         {}, this);
