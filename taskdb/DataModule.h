@@ -3,6 +3,7 @@
 #include "taskdb/Database.h"
 #include "taskdb/Dataset.h"
 #include "taskdb/OptimizerSettings.h"
+#include "taskdb/SettingsFile.h"
 
 #include <functional>
 
@@ -52,17 +53,21 @@ public:
     Dataset tcs, tbs, tcloc, tbloc, tasksloc;
     Dataset exconts, exboxes, extc, extb, extasks, exsolut, exdistr, exposit;
 
+    // Everything the settings file carries. The data module is its one owner: the state words below that
+    // the file also holds are names for fields of this record, so no window can write a copy nobody reads.
+    ProgramSettings Settings;
+
     // State words shared by the windows.
     int CurrDB = 0; // active database: 0 Home, 1 Export, 2 Import
     int DBOpenCode = 0; // 555 once the start-up opened every table
-    int SavedTaskID = 0;
+    std::int32_t& SavedTaskID = Settings.SavedTaskID;
     int PlanTaskID = 0;
-    int VolMultPow = 3;
+    std::int32_t& VolMultPow = Settings.VolMultPow;
     int VolMult = 1; // divides every shown volume
     int VolDivisor = 1;
     QString VolumeUnitCaption = QStringLiteral("Volume");
-    int Customize = 0;
-    int Language = 0;
+    std::int32_t& Customize = Settings.Customize;
+    std::int32_t& Language = Settings.Language;
     bool NoPrinter = false;
     bool TaskSolved = false;
     bool CntEditMode = false, BoxEditMode = false;
@@ -76,8 +81,8 @@ public:
     double UsdVolSum = 0, PlcVolSum = 0, UsdCostSum = 0, PlcCostSum = 0;
     // The optimizer settings of the next run, and whether each task's own settings replace them whenever
     // the current task changes. The settings file fills both at start-up.
-    OptimizerSettings ActiveOpt;
-    bool TaskOptSet = true;
+    OptimizerSettings& ActiveOpt = Settings.ActiveOpt;
+    bool& TaskOptSet = Settings.TaskOptSet;
 
     // Runs once the start-up has opened the tables (the task totals hook in here).
     std::function<void()> OnOpened;

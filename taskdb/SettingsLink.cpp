@@ -4,32 +4,20 @@
 
 namespace taskdb {
 
-void applySettings(const ProgramSettings& settings, TDMForm& dm)
-{
-    dm.SavedTaskID = settings.SavedTaskID;
-    dm.VolMultPow = settings.VolMultPow;
-    dm.Customize = settings.Customize;
-    dm.Language = settings.Language;
-    dm.ActiveOpt = settings.ActiveOpt;
-    dm.TaskOptSet = settings.TaskOptSet;
-}
+void applySettings(const ProgramSettings& settings, TDMForm& dm) { dm.Settings = settings; }
 
 void collectSettings(const TDMForm& dm, ProgramSettings& settings)
 {
+    settings = dm.Settings;
     settings.SavedTaskID = dm.tasks.isOpen() && !dm.tasks.isEmpty() ? dm.tasks.asInt("TaskID") : 0;
-    settings.VolMultPow = dm.VolMultPow;
-    settings.Customize = dm.Customize;
-    settings.Language = dm.Language;
-    settings.ActiveOpt = dm.ActiveOpt;
-    settings.TaskOptSet = dm.TaskOptSet;
 }
 
-CloseSave saveSettingsAtClose(const TDMForm& dm, ProgramSettings& settings, const QString& folder, QString* errorString)
+CloseSave saveSettingsAtClose(TDMForm& dm, const QString& folder, QString* errorString)
 {
     if (dm.CurrDB != 0)
         return CloseSave::NotHome;
-    collectSettings(dm, settings);
-    return SaveIni(folder, settings, errorString) ? CloseSave::Saved : CloseSave::Failed;
+    collectSettings(dm, dm.Settings);
+    return SaveIni(folder, dm.Settings, errorString) ? CloseSave::Saved : CloseSave::Failed;
 }
 
 } // namespace taskdb

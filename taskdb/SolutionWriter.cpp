@@ -95,13 +95,13 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
     auto failed = [this](const QString& why) {
         // The plan held is not the stored one.
         m_dm.PlanTaskID = 0;
-        return GlueResult { false, errorBox(m_texts.writeFailed, why) };
+        return GlueResult { false, errorBox(texts().writeFailed, why) };
     };
 
-    startPhase(m_texts.writingDb);
+    startPhase(texts().writingDb);
     const int taskId = currentTaskId();
     if (taskId == 0)
-        return failed(m_texts.noCurrentTask);
+        return failed(texts().noCurrentTask);
     // The counts written must be those of this plan, whatever the run left in the arrays.
     solver::CountPlaced(plan, task);
     for (int c = 1; c <= task.ContCount; ++c) {
@@ -216,12 +216,12 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
 
 GlueResult SolverGlue::ClearTaskSolution()
 {
-    auto failed = [this](const QString& why) { return GlueResult { false, errorBox(m_texts.clearFailed, why) }; };
+    auto failed = [this](const QString& why) { return GlueResult { false, errorBox(texts().clearFailed, why) }; };
 
-    startPhase(m_texts.clearingSolution);
+    startPhase(texts().clearingSolution);
     const int taskId = currentTaskId();
     if (taskId == 0)
-        return failed(m_texts.noCurrentTask);
+        return failed(texts().noCurrentTask);
     // The plan held for this task is about to lose its unfixed containers.
     if (m_dm.PlanTaskID == taskId)
         m_dm.PlanTaskID = 0;
@@ -244,7 +244,7 @@ GlueResult SolverGlue::ClearTaskSolution()
     m_progress->setOuterPosition(95);
     m_progress->setOuterPosition(100);
 
-    startPhase(m_texts.fixedProcessing);
+    startPhase(texts().fixedProcessing);
     // What is left are the fixed containers: the task's used and placed counts are theirs.
     auto keys = [&db, taskId](const QString& sql, bool* ok) {
         QSet<qint64> result;
@@ -274,7 +274,7 @@ GlueResult SolverGlue::ClearTaskSolution()
         if (types.contains(typeId))
             ++used[typeId];
         else
-            show(Message::box(MsgType::Error).text(m_texts.contFixError));
+            show(Message::box(MsgType::Error).text(texts().contFixError));
         kindsOf.reset();
         if (!kindsOf.bindAll({ taskId, kept.int64(0) }))
             return failed(db.lastError());
@@ -283,7 +283,7 @@ GlueResult SolverGlue::ClearTaskSolution()
             if (kinds.contains(kindId))
                 placed[kindId] += int(kindsOf.int64(1));
             else
-                show(Message::box(MsgType::Error).text(m_texts.boxFixError));
+                show(Message::box(MsgType::Error).text(texts().boxFixError));
         }
         if (kindsOf.failed())
             return failed(db.lastError());

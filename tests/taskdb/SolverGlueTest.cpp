@@ -88,7 +88,7 @@ protected:
         dm->ActiveOpt.Qw = 40;
         dm->ActiveOpt.Over = 50;
         dm->ActiveOpt.LastOff = false;
-        glue = std::make_unique<SolverGlue>(*dm, settings, ui);
+        glue = std::make_unique<SolverGlue>(*dm, ui);
         glue->setTaskEvents(events.get());
         glue->setProgress(&progress);
         glue->setClock(&clock);
@@ -182,7 +182,6 @@ protected:
         return false;
     }
 
-    ProgramSettings settings;
     solver::NullProgress progress;
     solver::ManualClock clock;
     std::unique_ptr<SolverGlue> glue;
@@ -406,9 +405,9 @@ TEST_F(SolverGlueTest, TheRunSeesTheTaskAndTheSettingsAsStored)
     sql(QStringLiteral("UPDATE tasks SET OnSide = 1, OnBack = 0, TurnOn = 1, DefltOn = 0 WHERE TaskID = %1")
             .arg(taskId));
     ASSERT_TRUE(dm->tasks.refresh());
-    settings.CheckFloor = true;
-    settings.CheckLength = true;
-    settings.StrictOver = true;
+    dm->Settings.CheckFloor = true;
+    dm->Settings.CheckLength = true;
+    dm->Settings.StrictOver = true;
 
     solver::TaskArrays seen;
     glue->setSolverRun([&seen](RunInput& in) {
@@ -438,7 +437,7 @@ TEST_F(SolverGlueTest, TheRunSeesTheTaskAndTheSettingsAsStored)
     EXPECT_FALSE(p.TaskDefltOn);
     // Same Floor wins over Same Length, which is switched off.
     EXPECT_EQ(p.StackMode, 1);
-    EXPECT_FALSE(settings.CheckLength);
+    EXPECT_FALSE(dm->Settings.CheckLength);
 }
 
 // Tasks that must not reach the solver; nothing is run and nothing is written.
