@@ -224,9 +224,8 @@ TEST_F(ExchangeTest, BusyTargetKeepsThePreviousDatabase)
 TEST_F(ExchangeTest, SettingsFileIsWrittenOnlyFromHome)
 {
     const QString file = settingsFilePath(workFolder());
-    ProgramSettings settings;
     dm->ActiveOpt.Time = 100;
-    ASSERT_EQ(saveSettingsAtClose(*dm, settings, workFolder()), CloseSave::Saved);
+    ASSERT_EQ(saveSettingsAtClose(*dm, workFolder()), CloseSave::Saved);
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
@@ -234,15 +233,15 @@ TEST_F(ExchangeTest, SettingsFileIsWrittenOnlyFromHome)
 
     ASSERT_TRUE(exchange->SwitchDB(1));
     ASSERT_TRUE(setActiveSetting(dm->ActiveOpt, OptRow::Time, 200, ui));
-    EXPECT_EQ(saveSettingsAtClose(*dm, settings, workFolder()), CloseSave::NotHome);
+    EXPECT_EQ(saveSettingsAtClose(*dm, workFolder()), CloseSave::NotHome);
     ASSERT_TRUE(exchange->SwitchDB(2));
-    EXPECT_EQ(saveSettingsAtClose(*dm, settings, workFolder()), CloseSave::NotHome);
+    EXPECT_EQ(saveSettingsAtClose(*dm, workFolder()), CloseSave::NotHome);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     f.close();
 
     ASSERT_TRUE(exchange->SwitchDB(0));
-    EXPECT_EQ(saveSettingsAtClose(*dm, settings, workFolder()), CloseSave::Saved);
+    EXPECT_EQ(saveSettingsAtClose(*dm, workFolder()), CloseSave::Saved);
     ProgramSettings read;
     LoadIni(workFolder(), read);
     EXPECT_EQ(read.ActiveOpt.Time, 200);
