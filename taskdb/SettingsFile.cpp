@@ -153,7 +153,13 @@ IniReadResult LoadIni(const QString& folder, ProgramSettings& settings)
         result.status = IniReadStatus::NotReadable;
         return result;
     }
+    return parseIni(bytes, settings);
+}
 
+IniReadResult parseIni(const QByteArray& bytes, ProgramSettings& settings)
+{
+    settings = ProgramSettings {};
+    IniReadResult result;
     qsizetype pos = 0;
     for (std::size_t i = 0; i < iniLines.size(); ++i) {
         const std::optional<QByteArray> text = nextLine(bytes, pos);

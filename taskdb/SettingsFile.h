@@ -81,6 +81,9 @@ struct IniReadResult {
 // Selecting the language's texts and ticking the task page's check boxes are the caller's work.
 IniReadResult LoadIni(const QString& folder, ProgramSettings& settings);
 
+// LoadIni on the text of a settings file already read.
+IniReadResult parseIni(const QByteArray& text, ProgramSettings& settings);
+
 // The exact text of the file: 36 lines, each of the first 35 a decimal number followed by its label.
 QByteArray iniText(const ProgramSettings& settings);
 
