@@ -28,8 +28,12 @@ namespace {
         switch (type) {
         case FieldType::AutoInc:
         case FieldType::SmallInt:
-        case FieldType::Integer:
-            return QVariant(int(statement.int64(column)));
+        case FieldType::Integer: {
+            // A number too large for its field (a file another program wrote) is kept as it is, not wrapped.
+            const qint64 v = statement.int64(column);
+            return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? QVariant(int(v))
+                                                                                                : QVariant(v);
+        }
         case FieldType::Float:
             return QVariant(statement.real(column));
         case FieldType::Boolean:

@@ -116,6 +116,16 @@ TEST_F(OpenTest, AFileThatIsNotOursOrOfAnotherVersionIsRefused)
         { "another application", "PRAGMA application_id = 7" },
         { "another version", "PRAGMA user_version = 99" },
         { "a changed table", "ALTER TABLE tc ADD COLUMN Extra INTEGER" },
+        // Without the unique key duplicates of a task's container row could enter.
+        { "a missing unique index", "DROP INDEX tc_key" },
+        { "a unique index made plain", "DROP INDEX tb_key; CREATE INDEX tb_key ON tb (TaskID, KindID)" },
+        { "a unique index on other columns", "DROP INDEX tc_key; CREATE UNIQUE INDEX tc_key ON tc (TaskID, Avail)" },
+        { "a partial unique index",
+            "DROP INDEX tc_key; CREATE UNIQUE INDEX tc_key ON tc (TaskID, TypeID) WHERE Avail > 0" },
+        { "a missing order index", "DROP INDEX posit_order" },
+        { "an index of someone else's", "CREATE UNIQUE INDEX extra ON posit (TaskID)" },
+        { "a trigger", "CREATE TRIGGER t AFTER INSERT ON posit BEGIN DELETE FROM posit; END" },
+        { "a view", "CREATE VIEW v AS SELECT * FROM tasks" },
     };
     for (const Case& c : cases) {
         QTemporaryDir folder;
@@ -132,15 +142,22 @@ TEST_F(OpenTest, AFileThatIsNotOursOrOfAnotherVersionIsRefused)
         EXPECT_FALSE(db.isOpen()) << c.what;
     }
 
-    QTemporaryDir folder;
-    QFile junk(Database::filePathIn(folder.path()));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(4096, 'x'));
-    junk.close();
-    Database db;
-    QString error;
-    EXPECT_FALSE(db.open(folder.path(), &error));
-    EXPECT_FALSE(db.open(folder.path() + "/missing", &error));
+    // A refused file is left exactly as it was: SQLite would make an empty or short file a database.
+    for (const QByteArray& bytes : { QByteArray(), QByteArray(4096, 'x'), QByteArray("SQLite format 3") }) {
+        QTemporaryDir folder;
+        QFile junk(Database::filePathIn(folder.path()));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write(bytes);
+        junk.close();
+        Database db;
+        QString error;
+        EXPECT_FALSE(db.open(folder.path(), &error)) << bytes.size();
+        EXPECT_EQ(error, "not a Kelvaro database");
+        ASSERT_TRUE(junk.open(QIODevice::ReadOnly));
+        EXPECT_EQ(junk.readAll(), bytes);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { kDatabaseFileName });
+        EXPECT_FALSE(db.open(folder.path() + "/missing", &error));
+    }
 }
 
 TEST_F(OpenTest, StartUpMakesTheSavedTaskCurrentOrKeepsTheFirst)
