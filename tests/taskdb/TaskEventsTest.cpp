@@ -390,3 +390,38 @@ INSTANTIATE_TEST_SUITE_P(Customize, GrossModes,
     [](const ::testing::TestParamInfo<GrossCase>& param) { return std::string(param.param.name); });
 
 } // namespace
+
+namespace {
+
+// A handler that fails while the tables open stops the opening; an arithmetic error also tells the user.
+struct OpeningFaultCase {
+    const char* name;
+    std::function<void()> fault;
+    std::vector<std::vector<int>> shown; // message table indexes of the messages shown
+};
+
+class OpeningFaults : public TaskEventsTest, public ::testing::WithParamInterface<OpeningFaultCase> { };
+
+TEST_P(OpeningFaults, StopTheOpeningAndTellOnlyOfArithmetic)
+{
+    const OpeningFaultCase& fc = GetParam();
+    newTask("one");
+    const int hook = dm->tasks.onAfter(Dataset::After::Open, [&fc](Dataset&) { fc.fault(); });
+    dm->TablesActive(false);
+    clearMessages();
+    EXPECT_FALSE(dm->TablesActive(true));
+    EXPECT_FALSE(dm->tasksloc.isOpen()) << "the views after the failing one stay closed";
+    EXPECT_EQ(ui.shownIndexes(), fc.shown);
+    dm->tasks.removeHandler(hook);
+    clearMessages();
+    EXPECT_TRUE(dm->TablesActive(true));
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Opening, OpeningFaults,
+    ::testing::Values(OpeningFaultCase { "Overflow", [] { throw std::overflow_error("sum"); }, { { 119 } } },
+        OpeningFaultCase { "DomainError", [] { throw std::domain_error("log"); }, { { 119 } } },
+        OpeningFaultCase { "OtherFailure", [] { throw std::runtime_error("disk"); }, {} }),
+    [](const ::testing::TestParamInfo<OpeningFaultCase>& param) { return std::string(param.param.name); });
+
+} // namespace
