@@ -39,6 +39,7 @@ struct Options {
     int overPercent = -1; // -1: 25 for the engine alone, 100 (unrestricted) for the search
     int seed = 1;
     bool fingerprint = false;
+    int threads = 0; // 0: every core
 };
 
 void usage()
@@ -79,6 +80,8 @@ bool parseArgs(int argc, char** argv, Options& o)
             o.overPercent = std::atoi(v.c_str());
         } else if (a == "--seed") {
             o.seed = std::atoi(v.c_str());
+        } else if (a == "--threads") {
+            o.threads = std::atoi(v.c_str());
         } else {
             usage();
             return false;
@@ -166,6 +169,7 @@ Result packSearch(solver::PackingContext& ctx, const Instance& inst, const Optio
     solver::NullProgress progress;
     solver::ProgressTexts texts;
     solver::PackingSearch search(ctx, progress, texts, solver::systemClock());
+    search.useThreads(o.threads);
     solver::SearchRun run;
     const auto start = std::chrono::steady_clock::now();
     run.runStartMs = solver::systemClock().nowMs();
