@@ -170,11 +170,15 @@ void PackingSearch::searchOnThreads(SearchRun& run)
             pool.drop(m_outstanding[head]);
     };
     bool packedAny = false;
+    // A candidate that beats the best drops every candidate made after it, and improvements come in
+    // runs: after one only a candidate per thread goes out, more as the best holds.
+    const std::size_t threads = static_cast<std::size_t>(pool.threads());
+    std::size_t sinceBeat = 0;
 
     Step step = generate(Step::FillAxisPass);
     for (;;) {
         // Hand over candidates on the guess that none of those out beats the best or stops the search.
-        while (step == Step::Evaluation && out < ring) {
+        while (step == Step::Evaluation && out < std::min(ring, threads + sinceBeat / 4)) {
             c.recountRuns();
             const int id = pool.acquire();
             CandidateSlot& slot = pool.slot(id);
@@ -201,6 +205,7 @@ void PackingSearch::searchOnThreads(SearchRun& run)
         const Snapshot& snap = *m_snapshots[static_cast<std::size_t>(id)];
         c.packTotals = slot.totals;
         const bool beat = slot.beatBest;
+        sinceBeat = beat ? 0 : sinceBeat + 1;
         if (beat) {
             // The guess failed: the loops go on from this candidate with it as the best.
             dropOutstanding();
