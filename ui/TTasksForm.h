@@ -98,6 +98,7 @@ public:
     static void ScaleGridColumns(widgets::DataGrid& grid, const std::vector<int>& widths);
     void FreeColumnWidthArrays();
     std::vector<int> ContColWidths, BoxColWidths;
+    static void fitTitles(widgets::DataGrid& grid, std::vector<int>& saved);
 
     void ShowNoPrinterMessage();
     // Every caption, hint and column title in the language (0 English, 1 French, 3 Italian, 4 Spanish).
