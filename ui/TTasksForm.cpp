@@ -601,8 +601,15 @@ void TTasksForm::afterLanguage(int)
 {
     SolutControls(m_dm.TaskSolved);
     NewFileNameCaption();
-    if (m_dm.CurrDB == 1 || m_dm.CurrDB == 2)
+    ShowActiveDatabase();
+}
+
+void TTasksForm::ShowActiveDatabase()
+{
+    const bool exchange = m_dm.CurrDB == 1 || m_dm.CurrDB == 2;
+    if (exchange)
         ExchLabel->setText(tableCaption(m_dm.CurrDB == 1 ? kCapExportOn : kCapImportOn));
+    ExchLabel->setVisible(exchange);
 }
 
 void TTasksForm::CurrSolutState()

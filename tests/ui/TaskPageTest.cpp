@@ -2,13 +2,16 @@
 
 #include "taskdb/SolverGlue.h"
 #include "widgets/DataControls.h"
+#include "widgets/HelpFilter.h"
 #include "widgets/MessageBox.h"
 #include "widgets/TWaitForm.h"
 #include "widgets/UpDown.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -433,6 +436,56 @@ TEST_F(TaskPageTest, ExitAsksOnlyWhileWarningsAreOn)
     form->ExitButtonClick();
     EXPECT_TRUE(script->empty());
     EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TaskPageTest, ALanguageFromTheMenuRecaptionsThePage)
+{
+    makeTask();
+    form->show();
+    form->FrenchPop->trigger();
+    EXPECT_EQ(dm->Language, lang::French);
+    EXPECT_TRUE(form->FrenchPop->isChecked());
+    EXPECT_EQ(form->Label1->text(), QString::fromUtf8("TÂCHE EN COURS"));
+    EXPECT_EQ(form->RunButton->text(), lang::CapText(64));
+    EXPECT_NE(lang::CapText(64), "So&lve");
+    EXPECT_EQ(form->windowTitle(), "Kelvaro 1.94  - " + lang::CapText(59));
+    EXPECT_EQ(form->ContsGrid->columns()[3].title, "Dispo");
+    form->ResetPop->trigger();
+    EXPECT_EQ(dm->Language, lang::English);
+    EXPECT_EQ(form->RunButton->text(), "So&lve");
+    EXPECT_EQ(form->DBCheckTurn->text(), "Horiz.TurnOn");
+    EXPECT_TRUE(form->EnglishPop->isChecked());
+}
+
+TEST_F(TaskPageTest, F1AsksForThePagesHelpContexts)
+{
+    makeTask();
+    form->show();
+    widgets::takeRecordedHelpRequests();
+    for (QWidget* w : std::initializer_list<QWidget*> { form->BoxesGrid, form->NameEdit, form->CheckFloor }) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_F1);
+    }
+    EXPECT_EQ(widgets::takeRecordedHelpRequests(), (std::vector<int> { 3, 2, 3 }));
+    EXPECT_TRUE(script->empty());
+    form->HelpPop->trigger();
+    EXPECT_EQ(widgets::takeRecordedHelpRequests(), (std::vector<int> { 1 }));
+}
+
+TEST_F(TaskPageTest, TheExchangeLabelNamesTheActiveDatabase)
+{
+    EXPECT_FALSE(form->ExchLabel->isVisibleTo(form));
+    dm->CurrDB = 1;
+    form->ShowActiveDatabase();
+    EXPECT_TRUE(form->ExchLabel->isVisibleTo(form));
+    EXPECT_EQ(form->ExchLabel->text(), lang::CapText(35));
+    dm->CurrDB = 0;
+    form->ShowActiveDatabase();
+    EXPECT_FALSE(form->ExchLabel->isVisibleTo(form));
 }
 
 } // namespace
