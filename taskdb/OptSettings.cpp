@@ -3,6 +3,7 @@
 #include "taskdb/BoxImport.h"
 #include "taskdb/DataModule.h"
 #include "taskdb/Messages.h"
+#include "taskdb/SettingsFile.h"
 
 namespace taskdb {
 
@@ -170,9 +171,7 @@ bool setGapFromText(OptimizerSettings& opt, OptRow row, QString* text, DataModul
 
 void DefaultOpt(TDMForm& dm, DataModuleUi& ui, bool alsoTaskMode)
 {
-    dm.ActiveOpt = OptimizerSettings {};
-    if (alsoTaskMode)
-        dm.TaskOptSet = true;
+    DefaultOpt(dm.Settings, alsoTaskMode);
     ui.ShowOptSettings();
 }
 
