@@ -283,7 +283,7 @@ void SolverGlue::ReadFixedContainers(solver::LoadPlan& plan)
                  .lineBreak()
                  .msg(GlueMsg::FixingOmitted));
     if (!dropped.isEmpty())
-        show(Message::box(MsgType::Warning).text(m_texts.fixedDropped).lineBreak().text(shortList(dropped)));
+        show(Message::box(MsgType::Warning).text(texts().fixedDropped).lineBreak().text(shortList(dropped)));
     reportDamaged(damaged);
 }
 
