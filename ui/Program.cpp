@@ -4,7 +4,9 @@
 #include "present/ReportRenderer.h"
 #include "taskdb/SettingsLink.h"
 #include "taskdb/WorkFolder.h"
+#include "ui/TOptForm.h"
 #include "ui/TTasksForm.h"
+#include "widgets/DataControls.h"
 #include "widgets/HelpFilter.h"
 #include "widgets/Hints.h"
 #include "widgets/MessageBox.h"
@@ -43,6 +45,9 @@ Program::Program()
 Program::~Program()
 {
     // Windows first: they watch the data module's views.
+    m_ui.onShowOptSettings = nullptr;
+    m_ui.onCurrOptSetColors = nullptr;
+    m_opt = nullptr;
     m_tasks.reset();
     m_wait.reset();
     m_glue.reset();
@@ -98,6 +103,26 @@ void Program::createWindows()
     m_tasks = std::make_unique<TTasksForm>(*m_dm, *m_events, *m_glue, m_ui, *m_wait);
     m_ui.setTasksForm(m_tasks.get());
     m_ui.setDialogParent(m_tasks.get());
+
+    TTasksForm* tasks = m_tasks.get();
+    m_opt = new TOptForm(*m_dm, *m_events, m_ui, tasks);
+    m_opt->firstShowTop = [tasks] { return tasks->BoxesNavigator->mapToGlobal(QPoint(0, 0)).y(); };
+    m_ui.onShowOptSettings = [this] { m_opt->ShowOptSettings(); };
+    m_ui.onCurrOptSetColors = [this] { m_opt->CurrOptSetColors(); };
+    QObject::connect(tasks, &TTasksForm::settingsRequested, m_opt, [this] {
+        // Modeless: brought to the front when it is up already.
+        if (m_opt->isVisible()) {
+            m_opt->raise();
+            m_opt->activateWindow();
+        } else {
+            m_opt->show();
+        }
+    });
+    QObject::connect(tasks, &TTasksForm::closingSettings, m_opt, [this] {
+        if (m_opt->isVisible())
+            m_opt->close();
+    });
+    QObject::connect(m_opt, &TOptForm::databaseSwitched, tasks, [tasks](int) { tasks->ShowActiveDatabase(); });
 }
 
 bool Program::start()

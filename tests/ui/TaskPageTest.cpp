@@ -1,6 +1,7 @@
 #include "TaskPageFixture.h"
 
 #include "taskdb/SolverGlue.h"
+#include "ui/TOptForm.h"
 #include "widgets/DataControls.h"
 #include "widgets/HelpFilter.h"
 #include "widgets/MessageBox.h"
@@ -486,6 +487,25 @@ TEST_F(TaskPageTest, TheExchangeLabelNamesTheActiveDatabase)
     dm->CurrDB = 0;
     form->ShowActiveDatabase();
     EXPECT_FALSE(form->ExchLabel->isVisibleTo(form));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TaskPageTest, TheSettingsWindowOpensBesideThePageAndClosesWithIt)
+{
+    makeTask();
+    form->show();
+    form->OptButton->click();
+    ui::TOptForm* settings = program->optForm();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_FALSE(settings->isModal());
+    form->OptButton->click(); // up already: brought to the front, still one window
+    EXPECT_TRUE(settings->isVisible());
+    form->close();
+    EXPECT_FALSE(settings->isVisible());
 }
 
 } // namespace
