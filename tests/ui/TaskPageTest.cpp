@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
@@ -506,6 +507,62 @@ TEST_F(TaskPageTest, TheSettingsWindowOpensBesideThePageAndClosesWithIt)
     EXPECT_TRUE(settings->isVisible());
     form->close();
     EXPECT_FALSE(settings->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TaskPageTest, AFailedPlanRebuildLeavesThePageUsable)
+{
+    makeTask();
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+    int opened = 0;
+    QObject::connect(form, &ui::TTasksForm::solutionRequested, [&opened] { ++opened; });
+    // The plan held is another task's, and this task's rows no longer fit the solver.
+    dm->PlanTaskID = 0;
+    storeRaw("UPDATE tc SET Avail = 20");
+    script->take();
+    form->ResultButtonClick();
+    EXPECT_EQ(script->take().size(), 1u);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    storeRaw("UPDATE tc SET Avail = 2");
+    form->ResultButtonClick();
+    EXPECT_TRUE(script->empty());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(dm->PlanTaskID, dm->tasks.asInt("TaskID"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TaskPageTest, TheTypeDropDownListsTheLibraryAndWritesTheKey)
+{
+    makeTask();
+    const int other = addContainer("C40", 1200, 240, 260);
+    widgets::DataGrid* grid = form->ContsGrid;
+    const QModelIndex type = grid->model()->index(0, grid->gridModel()->columnOf("Type"));
+    std::unique_ptr<QWidget> editor(grid->itemDelegate()->createEditor(grid->viewport(), {}, type));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->maxVisibleItems(), 12);
+    script->take();
+    ASSERT_TRUE(grid->model()->setData(type, other));
+    ASSERT_TRUE(dm->tc.post());
+    EXPECT_EQ(dm->tc.asInt("TypeID"), other);
+    EXPECT_EQ(dm->tc.asString("Type"), "C40");
+    // A second row of the same type is refused by the table rules, with their message.
+    const int first = addContainer("C10", 600, 240, 240);
+    addTaskContainer(first, 1);
+    const QModelIndex secondType = grid->model()->index(dm->tc.recNo(), grid->gridModel()->columnOf("Type"));
+    EXPECT_FALSE(grid->model()->setData(secondType, other));
+    EXPECT_EQ(texts(), std::vector<QString> { msgText(82) });
+    dm->tc.cancel();
 }
 
 } // namespace
