@@ -24,6 +24,29 @@ namespace {
 
     constexpr int kMsgIniRead = 19;
 
+    // The progress window's own texts: the wait line, the phase, the time label and its hint.
+    void retranslateWaitForm(widgets::TWaitForm& wait, int language)
+    {
+        switch (language) {
+        case lang::French:
+            wait.retranslate(QStringLiteral("   Patientez"), QString::fromUtf8("Traitement des données..."),
+                QStringLiteral("Temps"), QStringLiteral("Temps net de chargement"));
+            break;
+        case lang::Italian:
+            wait.retranslate(QStringLiteral("   Attendere"), QStringLiteral("Elaborazione dati..."),
+                QStringLiteral("Tempo"), QStringLiteral("Tempo netto di carico"));
+            break;
+        case lang::Spanish:
+            wait.retranslate(QStringLiteral("   Espere"), QStringLiteral("Procesando datos..."),
+                QStringLiteral("Tiempo"), QStringLiteral("Tiempo neto de carga"));
+            break;
+        default:
+            wait.retranslate(QStringLiteral("   Please wait"), QStringLiteral("Data processing..."),
+                QStringLiteral("Time"), QStringLiteral("Pure packing time"));
+            break;
+        }
+    }
+
     // The height of the load in each container of the solver's result plan, for the gross volumes.
     int loadTop(const solver::LoadPlan& plan, int contNo)
     {
@@ -45,6 +68,8 @@ Program::Program()
 Program::~Program()
 {
     // Windows first: they watch the data module's views.
+    if (m_recaption)
+        lang::unregisterRecaption(m_recaption);
     m_ui.onShowOptSettings = nullptr;
     m_ui.onCurrOptSetColors = nullptr;
     m_opt = nullptr;
@@ -94,6 +119,8 @@ void Program::createWindows()
     widgets::HintFilter::install();
     m_wait = std::make_unique<widgets::TWaitForm>();
     m_ui.setWaitForm(m_wait.get());
+    m_recaption = lang::registerRecaption(
+        lang::RecaptionStage::BeforeTables, [this](int language) { retranslateWaitForm(*m_wait, language); });
     m_events = std::make_unique<taskdb::TaskEvents>(*m_dm, m_ui);
     m_rules = std::make_unique<taskdb::TableRules>(*m_dm, m_ui, *m_events);
     m_glue = std::make_unique<taskdb::SolverGlue>(*m_dm, m_ui);

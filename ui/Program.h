@@ -49,6 +49,7 @@ private:
     std::unique_ptr<widgets::TWaitForm> m_wait;
     std::unique_ptr<TTasksForm> m_tasks;
     TOptForm* m_opt = nullptr; // a window of the task page, which owns it
+    int m_recaption = 0;
 };
 
 } // namespace ui
