@@ -12,8 +12,12 @@ TEST_F(TaskPageTest, ScreenshotsInEveryLanguage)
     const QString folder = qEnvironmentVariable("KELVARO_SCREENSHOT_DIR");
     if (folder.isEmpty())
         GTEST_SKIP() << "KELVARO_SCREENSHOT_DIR is not set";
-    makeTask();
     form->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(folder + "/task-page-empty.png"));
+    makeTask();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(folder + "/task-page-unsolved.png"));
     form->RunButtonClick();
     ASSERT_TRUE(solved());
     for (int language : { lang::English, lang::French, lang::Italian, lang::Spanish }) {
