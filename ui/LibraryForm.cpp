@@ -138,6 +138,21 @@ void LibraryForm::retranslate(int language)
     applyModeColumns();
 }
 
+std::vector<widgets::GridColumn> LibraryForm::libraryColumns(
+    const std::vector<std::pair<const char*, int>>& fields, const QStringList& titles) const
+{
+    std::vector<widgets::GridColumn> columns;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        widgets::GridColumn c;
+        c.field = QString::fromLatin1(fields[i].first);
+        c.title = c.field == QLatin1String("Volume") ? m_dm.VolumeUnitCaption : titles.value(int(i));
+        c.width = fields[i].second;
+        columns.push_back(c);
+    }
+    columns.front().foreground = Qt::blue;
+    return columns;
+}
+
 void LibraryForm::applyModeColumns()
 {
     const LibraryTexts t = libraryTexts(m_language, m_dm.Customize);

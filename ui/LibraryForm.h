@@ -53,6 +53,10 @@ protected:
     void setEditMode(bool on);
     void updateCopyButton();
     virtual std::vector<widgets::GridColumn> gridColumns(const LibraryTexts& texts) const = 0;
+    // The columns of the fields with their titles and widths; the quantity (column 0) in blue and the
+    // volume titled with the volume unit.
+    std::vector<widgets::GridColumn> libraryColumns(
+        const std::vector<std::pair<const char*, int>>& fields, const QStringList& titles) const;
     virtual void applyTexts(const LibraryTexts& texts) = 0;
     virtual void activated() { }
     QHBoxLayout* buttonRow() const { return m_buttons; }

@@ -84,20 +84,10 @@ TBoxForm::TBoxForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::Data
 
 std::vector<widgets::GridColumn> TBoxForm::gridColumns(const LibraryTexts& t) const
 {
-    const char* fields[] = { "Total", "Kind", "Mark", "Length", "Width", "Height", "Volume", "Weight", "TurnOn",
-        "OnSide", "OnBack", "Temp", "Descr" };
-    const int widths[] = { 44, 150, 40, 56, 56, 56, 64, 56, 52, 52, 52, 44, 220 };
-    std::vector<widgets::GridColumn> columns;
-    for (int i = 0; i < 13; ++i) {
-        widgets::GridColumn c;
-        c.field = QString::fromLatin1(fields[i]);
-        c.title = t.BoxColumns.value(i);
-        c.width = widths[i];
-        columns.push_back(c);
-    }
-    columns[0].foreground = Qt::blue;
-    columns[6].title = m_dm.VolumeUnitCaption;
-    return columns;
+    return libraryColumns({ { "Total", 44 }, { "Kind", 150 }, { "Mark", 40 }, { "Length", 56 }, { "Width", 56 },
+                              { "Height", 56 }, { "Volume", 64 }, { "Weight", 56 }, { "TurnOn", 52 }, { "OnSide", 52 },
+                              { "OnBack", 52 }, { "Temp", 44 }, { "Descr", 220 } },
+        t.BoxColumns);
 }
 
 void TBoxForm::applyTexts(const LibraryTexts& t)

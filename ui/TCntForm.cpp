@@ -19,19 +19,11 @@ TCntForm::TCntForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::Data
 
 std::vector<widgets::GridColumn> TCntForm::gridColumns(const LibraryTexts& t) const
 {
-    const char* fields[] = { "Avail", "Type", "Genus", "Mark", "Length", "Width", "Height", "Volume", "FillDir",
-        "LoadWt", "TareWt", "NoseWt", "TailWt", "NoseDL", "TailDL", "Temp", "Descr" };
-    const int widths[] = { 44, 150, 80, 40, 56, 56, 56, 64, 60, 64, 56, 56, 56, 56, 56, 44, 220 };
-    std::vector<widgets::GridColumn> columns;
-    for (int i = 0; i < 17; ++i) {
-        widgets::GridColumn c;
-        c.field = QString::fromLatin1(fields[i]);
-        c.title = t.ContColumns.value(i);
-        c.width = widths[i];
-        columns.push_back(c);
-    }
-    columns[0].foreground = Qt::blue;
-    columns[7].title = m_dm.VolumeUnitCaption;
+    std::vector<widgets::GridColumn> columns = libraryColumns(
+        { { "Avail", 44 }, { "Type", 150 }, { "Genus", 80 }, { "Mark", 40 }, { "Length", 56 }, { "Width", 56 },
+            { "Height", 56 }, { "Volume", 64 }, { "FillDir", 60 }, { "LoadWt", 64 }, { "TareWt", 56 }, { "NoseWt", 56 },
+            { "TailWt", 56 }, { "NoseDL", 56 }, { "TailDL", 56 }, { "Temp", 44 }, { "Descr", 220 } },
+        t.ContColumns);
     columns[10].visible = m_dm.Customize >= 1 && m_dm.Customize <= 3;
     return columns;
 }
