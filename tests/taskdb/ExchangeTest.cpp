@@ -330,6 +330,8 @@ struct DuplicateCase {
     bool solvedTask;
 };
 
+void PrintTo(const DuplicateCase& c, std::ostream* os) { *os << c.name; }
+
 class DuplicateTest : public ExchangeTest, public ::testing::WithParamInterface<DuplicateCase> { };
 
 TEST_P(DuplicateTest, CopiesTheTaskRowsButNotTheSolution)
@@ -435,6 +437,8 @@ struct FailureCase {
     int message;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class CopyFailureTest : public ExchangeTest, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(CopyFailureTest, LeavesNothingHalfCopied)
@@ -529,6 +533,8 @@ struct RangeCase {
     qint64 value;
     bool accepted;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingRangeTest : public ::testing::TestWithParam<RangeCase> { };
 
