@@ -29,8 +29,8 @@ namespace detail {
                 { 16, "Error al copiar el archivo de exportación" },
                 { 17, "¿Añadir la tarea actual a la BD Export?" },
                 { 18, "Se requiere un entero positivo,\rno mayor que" },
-                { 19, "Error de acceso al archivo IniFile.\rSe cargan los ajustes por defecto" },
-                { 20, "Error de escritura del archivo IniFile" },
+                { 19, "Error de acceso al archivo de ajustes.\rSe cargan los ajustes por defecto" },
+                { 20, "Error de escritura del archivo de ajustes" },
                 { 21, "¿Imprimir ahora el informe de la solución actual?" },
                 { 24, "¿Escribir ahora la solución actual en archivos?" },
                 { 25, "Los datos de la solución se han\rescrito en los archivos siguientes:" },
@@ -182,6 +182,9 @@ namespace detail {
                 "No se pudo guardar la solución; la tarea no se ha modificado:",
                 "No se pudo limpiar la solución; la tarea no se ha modificado:",
                 "No hay tarea actual",
+                "Tarea \"%1\": el parámetro \"%2\" vale %3, fuera de %4..%5",
+                "Contenedores fijados excluidos, porque sus cajas guardadas infringen las reglas de carga:",
+                "... %1 en total",
             },
         };
         return texts;

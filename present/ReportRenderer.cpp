@@ -46,7 +46,6 @@ namespace {
         }
         double pxX(double mm) const { return mm * m_dpiX / kMmPerInch; }
         double pxY(double mm) const { return mm * m_dpiY / kMmPerInch; }
-        double mmX(double px) const { return px * kMmPerInch / m_dpiX; }
         double mmY(double px) const { return px * kMmPerInch / m_dpiY; }
         QFontMetricsF metrics(const QFont& font) const { return QFontMetricsF(font, &m_device); }
         double lineHeight(const QFont& font) const { return mmY(metrics(font).height()); }
@@ -201,6 +200,10 @@ namespace {
         void drawPage(const std::vector<PlacedBand>& bands, int page, int pageCount)
         {
             for (const PlacedBand& band : bands) {
+                if (band.kind == PlacedBand::Footer) {
+                    drawText(m_document.footerLine, 0, band.top, reportFont(kFooterPoints, false));
+                    continue;
+                }
                 const ReportSection& section = m_document.sections[size_t(band.section)];
                 switch (band.kind) {
                 case PlacedBand::Title:
@@ -219,7 +222,6 @@ namespace {
                     drawPicture(section.picture, band);
                     break;
                 case PlacedBand::Footer:
-                    drawText(m_document.footerLine, 0, band.top, reportFont(kFooterPoints, false));
                     break;
                 }
             }
@@ -295,6 +297,10 @@ namespace {
             const QSizeF size = fittedPictureSize(picture, m_area.width);
             const QRectF target(0, m_m.pxY(band.top), m_m.pxX(size.width()), m_m.pxY(size.height()));
             m_painter.save();
+            // The picture starts from a plain pen and font, whatever the bands before it used.
+            m_painter.setPen(QPen(Qt::black));
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.setFont(reportFont(kColumnPoints, false));
             m_painter.setClipRect(target);
             picture.draw(m_painter, target);
             m_painter.restore();
@@ -361,7 +367,7 @@ PageBands layoutReport(const ReportDocument& document, QPagedPaintDevice& device
     }
     if (!document.footerLine.isEmpty()) {
         pages.skip(kLineGap);
-        pages.place(PlacedBand::Footer, int(document.sections.size()) - 1, 0,
+        pages.place(PlacedBand::Footer, std::max(0, int(document.sections.size()) - 1), 0,
             m.lineHeight(reportFont(kFooterPoints, false)) + kLineGap);
     }
     return pages.take();

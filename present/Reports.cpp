@@ -6,7 +6,9 @@
 #include "taskdb/DataModuleUi.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
 
 namespace present {
 
@@ -319,6 +321,14 @@ ReportDocument imageReport(const taskdb::TDMForm& dm, const std::function<void(Q
     return doc;
 }
 
+ReportDocument imageReport(const taskdb::TDMForm& dm, const QImage& picture)
+{
+    return imageReport(dm, [picture](QPainter& painter, const QRectF& target) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, picture);
+    });
+}
+
 bool printContainerLibrary(const taskdb::TDMForm& dm, QPagedPaintDevice& printer, QString* error)
 {
     return print(containerLibraryReport(dm), printer, error);
@@ -344,6 +354,11 @@ bool printImageReport(const taskdb::TDMForm& dm, const std::function<void(QPaint
     QPagedPaintDevice& printer, QString* error)
 {
     return print(imageReport(dm, draw), printer, error);
+}
+
+bool printImageReport(const taskdb::TDMForm& dm, const QImage& picture, QPagedPaintDevice& printer, QString* error)
+{
+    return print(imageReport(dm, picture), printer, error);
 }
 
 } // namespace present

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QImage;
 class QPagedPaintDevice;
 
 namespace taskdb {
@@ -41,6 +42,8 @@ ReportDocument taskReport(const taskdb::TDMForm& dm, const TaskReportLabels& lab
 ReportDocument solutionReport(const taskdb::TDMForm& dm);
 // The heading of the current task and a picture drawn by the callback, landscape.
 ReportDocument imageReport(const taskdb::TDMForm& dm, const std::function<void(QPainter&, const QRectF&)>& draw);
+// The same with a picture drawn beforehand (the picture window's print picture), stretched to the 262 x 168 mm.
+ReportDocument imageReport(const taskdb::TDMForm& dm, const QImage& picture);
 
 // The entries of the windows' print commands. False with a reason when the printer could not be used.
 bool printContainerLibrary(const taskdb::TDMForm& dm, QPagedPaintDevice& printer, QString* error = nullptr);
@@ -50,6 +53,8 @@ bool printTaskReport(
 bool printSolutionReport(const taskdb::TDMForm& dm, QPagedPaintDevice& printer, QString* error = nullptr);
 bool printImageReport(const taskdb::TDMForm& dm, const std::function<void(QPainter&, const QRectF&)>& draw,
     QPagedPaintDevice& printer, QString* error = nullptr);
+bool printImageReport(
+    const taskdb::TDMForm& dm, const QImage& picture, QPagedPaintDevice& printer, QString* error = nullptr);
 
 // Report texts of field values, in the fields' display formats.
 QString displayDate(const QDate& date); // the short date of the user's locale, with a four-digit year

@@ -18,8 +18,11 @@ for fuzzer in "$build"/fuzz/kelvaro-fuzz-*; do
     name="$(basename "$fuzzer")"
     [ -n "$only" ] && [[ "$name" != *"$only"* ]] && continue
     work="$(mktemp -d)"
-    seeds="$root/fuzz/corpus/${name#kelvaro-fuzz-}"
-    [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
+    # Seeds in fuzz/corpus/<Name>/, the name as in <Name>Fuzz.cpp (the program's name is in lower case).
+    for seeds in "$root"/fuzz/corpus/*/; do
+        seedName="$(basename "$seeds")"
+        [ "${seedName,,}" = "${name#kelvaro-fuzz-}" ] && cp -r "$seeds". "$work"/
+    done
     echo "== $name for ${seconds} s"
     # The artifact (the failing input) lands in the work folder, which stays when the run fails.
     status=0

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "taskdb/DataModuleUi.h"
 #include "taskdb/Database.h"
 #include "taskdb/Dataset.h"
 #include "taskdb/OptimizerSettings.h"
@@ -32,7 +33,8 @@ public:
 
     // Opens the database of the current alias and the fourteen main views in their fixed order
     // (details before tasks), or closes them in the same order and releases the database. False when
-    // the database cannot be opened or a view fails; lastError() tells why.
+    // the database cannot be opened, a view fails or an event handler fails while a view opens or
+    // closes (an arithmetic error in one also shows "Math error opening DB"); lastError() tells why.
     bool TablesActive(bool active);
     // Start-up: opens the tables, makes SavedTaskID current when it exists and sets DBOpenCode to 555,
     // then runs OnOpened. On failure gives the message to show ("Kelvaro DB is busy or wrong"), sets
@@ -86,11 +88,14 @@ public:
 
     // Runs once the start-up has opened the tables (the task totals hook in here).
     std::function<void()> OnOpened;
+    // Shows a message of the data module itself (an arithmetic error while the tables open or close).
+    std::function<void(const Message&)> ShowMessage;
 
     // The shown volume of a stored volume: divided by VolMult and VolDivisor, rounded.
     QVariant shownVolume(const QVariant& wolume) const;
 
 private:
+    bool handlerFailed(const Dataset& view);
     std::vector<Dataset*> mainViews();
     std::vector<Dataset*> exportViews();
 

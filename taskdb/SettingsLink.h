@@ -10,6 +10,8 @@ class TDMForm;
 
 // The data module owns the settings record (TDMForm::Settings). applySettings takes a loaded record over
 // whole; collectSettings copies the record out with the current task as the one to reopen (0 without one).
+// The language goes to the language layer as well and is saved from there, so that a language chosen
+// at run time is kept.
 void applySettings(const ProgramSettings& settings, TDMForm& dm);
 void collectSettings(const TDMForm& dm, ProgramSettings& settings);
 

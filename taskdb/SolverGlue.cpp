@@ -6,6 +6,7 @@
 #include "solver/Round.h"
 #include "solver/Solver.h"
 #include "taskdb/DataModule.h"
+#include "taskdb/RunSettings.h"
 #include "taskdb/SettingsFile.h"
 #include "taskdb/Sqlite.h"
 #include "taskdb/TableRules.h"
@@ -32,11 +33,14 @@ namespace {
         return solver::FillLength; // "Length" and any other text
     }
 
-    // A stored number that must fit a 16-bit or 32-bit field; an empty field reads as 0.
+    // A stored number that must fit a 16-bit or 32-bit field; an empty field reads as 0. Text or a fraction
+    // in a number field (possible in a file that another program wrote) is refused, never read as 0.
     template <typename T> std::optional<T> fitting(const SqliteStatement& row, int column)
     {
         if (row.isNull(column))
             return T(0);
+        if (!row.isInteger(column))
+            return std::nullopt;
         const qint64 v = row.int64(column);
         if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
             return std::nullopt;
@@ -143,17 +147,22 @@ Message SolverGlue::errorBox(const QString& lead, const QString& reason)
     return Message::box(MsgType::Error).text(lead).lineBreak().text(reason);
 }
 
+// The first few lines, one per line, and the count of all of them when there are more.
+QString SolverGlue::shortList(const QStringList& lines) const
+{
+    constexpr int shown = 10;
+    QStringList text = lines.mid(0, shown);
+    if (lines.size() > shown)
+        text << texts().listCount.arg(lines.size());
+    return text.join(QLatin1Char('\r'));
+}
+
 void SolverGlue::reportDamaged(const QStringList& lines)
 {
     if (lines.isEmpty())
         return;
     // One box for all of them: a damaged table must not cost the user a click per row.
-    constexpr int shown = 10;
-    QStringList text { texts().damagedStoredRows };
-    text << lines.mid(0, shown);
-    if (lines.size() > shown)
-        text << QStringLiteral("... (%1)").arg(lines.size());
-    show(Message::box(MsgType::Warning).text(text.join(QLatin1Char('\r'))));
+    show(Message::box(MsgType::Warning).text(texts().damagedStoredRows + QLatin1Char('\r') + shortList(lines)));
 }
 
 int SolverGlue::currentTaskId() const
@@ -394,6 +403,14 @@ PackResult SolverGlue::PackTask()
         return refused(Message::box(MsgType::Error).msg(GlueMsg::DefineContainers));
     if (m_loadedBoxRows == 0)
         return refused(Message::box(MsgType::Error).msg(GlueMsg::DefineBoxes));
+    // The settings may come from a task row of another user's database or from a damaged settings file: a
+    // value outside its field's range never reaches the solver.
+    if (const std::optional<RunSettingFault> fault = outOfRangeSetting(m_dm.ActiveOpt))
+        return refused(errorBox(texts().taskRejected,
+            texts().runSettingOutOfRange.arg(m_dm.tasks.asString(QStringLiteral("Name")), fault->caption)
+                .arg(fault->value)
+                .arg(fault->range.min)
+                .arg(fault->range.max)));
     ApplyRunSettings();
     m_task->PrepareTask(m_random);
     if (m_task->ContCount == 0)

@@ -85,6 +85,12 @@ struct GlueTexts {
     QString writeFailed = lang::ExtraText(lang::Extra::WriteFailed);
     QString clearFailed = lang::ExtraText(lang::Extra::ClearFailed);
     QString noCurrentTask = lang::ExtraText(lang::Extra::NoCurrentTask);
+    // A run setting outside its field's range: the task's name, the setting, its value and the range.
+    QString runSettingOutOfRange = lang::ExtraText(lang::Extra::RunSettingOutOfRange);
+    // Fixed containers whose stored boxes break the loading rules; each is named with the first fault.
+    QString fixedDropped = lang::ExtraText(lang::Extra::FixedDropped);
+    // Closes a list of which only the first few entries are shown: the count of all of them.
+    QString listCount = lang::ExtraText(lang::Extra::ListCount);
 };
 
 // The progress window's texts of a run (captions 50 to 55) in the active language.
@@ -180,15 +186,18 @@ private:
         qint64 boxNo = 0, kindId = 0;
         qint64 posX = 0, posY = 0, posZ = 0, posLh = 0, posWh = 0, posHh = 0, loadNo = 0;
         QString kind;
+        bool wholeNumbers = true; // false when a number field holds text, a fraction or nothing
     };
     std::vector<StoredBox> storedBoxes(int taskId, qint64 contNo, QStringList& damaged);
     void show(const Message& message);
     void startPhase(const QString& text);
     static Message errorBox(const QString& lead, const QString& reason);
     void reportDamaged(const QStringList& lines);
+    QString shortList(const QStringList& lines) const;
     int currentTaskId() const;
     bool boxFits(int unit, const StoredBox& box, QString* why) const;
     static void placeStoredBox(solver::LoadPlan& plan, int n, int unit, const StoredBox& box);
+    static void clearStoredBox(solver::LoadPlan& plan, int n);
 
     // Rows of the current task found by the last LoadTaskFromTables.
     int m_loadedContRows = 0;

@@ -161,6 +161,7 @@ DataGrid::DataGrid(Dataset& dataset, QWidget* parent)
     verticalHeader()->setFixedWidth(14);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setMinimumSectionSize(8);
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &DataGrid::undoColumnMove);
     connect(m_model, &taskdb::DatasetModel::currentRowChanged, this, &DataGrid::followDataset);

@@ -23,10 +23,11 @@ void DialogUi::beginLongWork(int captionIndex)
 {
     if (m_depth++ > 0)
         return;
-    if (m_wait) {
+    // Index 0: the work writes its own phase texts.
+    if (m_wait && captionIndex > 0)
         m_wait->ProgLab->setText(lang::CapText(captionIndex));
+    if (m_wait)
         m_wait->ProgBar->setValue(0);
-    }
     m_work = std::make_unique<LongWork>(m_wait);
 }
 

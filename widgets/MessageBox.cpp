@@ -65,8 +65,8 @@ namespace {
 
 QString msgText(int index)
 {
-    const QString text = lang::MsgText(index);
-    return text.isEmpty() ? taskdb::ruleMessageText(index) : text;
+    const QString text = taskdb::ruleMessageText(index);
+    return text.isEmpty() ? lang::MsgText(index) : text;
 }
 
 QString composeMessage(const taskdb::Message& message)

@@ -10,8 +10,7 @@ class QWidget;
 
 namespace widgets {
 
-// A text of the message table in the active language. Until the language tables hold it, the English
-// text the data rules carry stands in.
+// A text of the message table in the active language (the data rules' texts included).
 QString msgText(int index);
 // The whole text of a message in the active language, its carriage returns turned into line breaks.
 QString composeMessage(const taskdb::Message& message);

@@ -1,5 +1,6 @@
 #include "SolutionFixture.h"
 
+#include "lang/Texts.h"
 #include "present/Reports.h"
 
 #include <QFile>
@@ -258,6 +259,115 @@ TEST_F(ReportsTest, ImageReportDrawsThePictureBelowTheHeading)
         EXPECT_NEAR(drawn.width() * 25.4 / dpi, 262, 0.5);
         EXPECT_NEAR(drawn.height() * 25.4 / dpi, 168, 0.5);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The task page's figures become the report's labels: utilizations with " %", gaps as "item / wall", the turn
+// answers in the order TurnOn, OnSide, OnBack when the task's own rules apply, else the box library's.
+TEST_F(ReportsTest, TaskLabelsFromTheTotals)
+{
+    lang::LangEnglish(false);
+    buildLoadA();
+    dm->ActiveOpt.BB = 10;
+    dm->ActiveOpt.BW = 0;
+    dm->VolMult = 1000;
+    taskdb::TaskTotals totals;
+    totals.EffVol = "37.71";
+    totals.EffWgt = "...";
+    totals.CostPck = "-4.00";
+    totals.AvlNmb = 3;
+    totals.UsdWgt = 25000;
+    totals.LftVol = 12;
+    TaskReportLabels l = taskReportLabels(*dm, totals);
+    EXPECT_EQ(l.EffVolLbl, "37.71 %");
+    EXPECT_EQ(l.EffWgtLbl, "... %");
+    EXPECT_EQ(l.CostPckLbl, "-4.00");
+    EXPECT_EQ(l.GapsLbl, "10 / 0");
+    EXPECT_EQ(l.VolMultLbl, "1000");
+    EXPECT_EQ(l.AvlNmbLbl, "Number  3");
+    EXPECT_EQ(l.UsdWgtLbl, "25000");
+    EXPECT_EQ(l.LftVolLbl, "12");
+    EXPECT_EQ(l.TurnsLbl, "Box Library");
+
+    ASSERT_TRUE(dm->tasks.edit());
+    ASSERT_TRUE(dm->tasks.setValue("DefltOn", true));
+    ASSERT_TRUE(dm->tasks.setValue("OnBack", true));
+    ASSERT_TRUE(dm->tasks.post());
+    l = taskReportLabels(*dm, totals);
+    EXPECT_EQ(l.TurnsLbl, "No  No  Yes");
+}
+
+} // namespace
+
+namespace {
+
+// A task with more rows than a page holds: both tables repeat their headers where they go on over a page, and
+// no page ends with a title that belongs to the table on the next.
+TEST_F(ReportsTest, LongTaskReportKeepsTitlesWithTheirTables)
+{
+    addTask("Many rows");
+    for (int i = 1; i <= 45; ++i) {
+        addTc(addContainer(QString("Cont %1").arg(i), 100, 100, 100, 100), 1, 0, i);
+        addTb(addBox(QString("Box %1").arg(i), 10, 10, 10, 1), 1, 0, i);
+    }
+    const ReportDocument doc = taskReport(*dm, someLabels());
+    const QStringList p = pages(pdf(doc, "long-task"));
+    ASSERT_GE(p.size(), 3);
+    for (const QString& page : p.mid(1))
+        EXPECT_TRUE(page.contains("Container Type") || page.contains("Box Kind"));
+
+    QPdfWriter writer(tempPath() + "/layout.pdf");
+    writer.setPageOrientation(doc.orientation);
+    writer.setPageMargins(doc.margins, QPageLayout::Millimeter);
+    const PageBands bands = layoutReport(doc, writer);
+    int rows[2] = { 0, 0 };
+    for (const auto& page : bands) {
+        EXPECT_NE(page.back().kind, PlacedBand::Title);
+        EXPECT_NE(page.back().kind, PlacedBand::ColumnHeader);
+        for (const PlacedBand& b : page)
+            rows[b.section] += b.kind == PlacedBand::Row;
+    }
+    EXPECT_EQ(rows[0], 45);
+    EXPECT_EQ(rows[1], 45);
+}
+
+} // namespace
+
+namespace {
+
+// A picture drawn beforehand fills the 262 x 168 mm under the heading, stretched, and nothing beyond it.
+TEST_F(ReportsTest, ImageReportStretchesAReadyPicture)
+{
+    buildLoadA();
+    QImage picture(131, 84, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString path = tempPath() + "/picture.pdf";
+    QString error;
+    ASSERT_TRUE(writeReportPdf(imageReport(*dm, picture), path, &error)) << error.toStdString();
+    QProcess render;
+    render.start("pdftoppm", { "-png", "-r", "30", "-singlefile", path, tempPath() + "/picture" });
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage page(tempPath() + "/picture.png");
+    ASSERT_FALSE(page.isNull());
+    ASSERT_GT(page.width(), page.height()) << "landscape";
+    const double pxPerMm = page.width() / 297.0;
+    // Colours pass through the PDF's colour handling: compare them loosely.
+    auto at = [&](double xMm, double yMm) -> std::string {
+        const QColor c = page.pixelColor(int(xMm * pxPerMm), int(yMm * pxPerMm));
+        return c.red() > 230 && c.green() < 30 && c.blue() < 30  ? "red"
+            : c.red() > 230 && c.green() > 230 && c.blue() > 230 ? "white"
+                                                                 : "other";
+    };
+    // Left margin 10 mm; the picture starts below the heading, so its middle is well inside it.
+    EXPECT_EQ(at(141, 110), "red");
+    EXPECT_EQ(at(15, 40), "red");
+    EXPECT_EQ(at(268, 180), "red");
+    EXPECT_EQ(at(5, 110), "white");
+    EXPECT_EQ(at(285, 110), "white");
+    EXPECT_EQ(at(141, 205), "white");
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <sqlite3.h>
+#include <string_view>
 
 using namespace taskdb;
 using Indexes = std::vector<std::vector<int>>;
@@ -106,17 +108,32 @@ protected:
         ui.longWork.clear();
     }
 
-    // Writes into a table of the given schema fail from now on.
+    // Writes into a table of the given schema fail from now on. The Export file is checked for objects not
+    // its own each time it is attached, so there the refusal comes from an authorizer on the connection.
     void failInserts(const QString& schema, const QString& table)
     {
-        const QString statement = QStringLiteral("CREATE TRIGGER %1.boom_%2 BEFORE INSERT ON %2 "
-                                                 "BEGIN SELECT RAISE(ABORT, 'injected'); END")
-                                      .arg(schema, table);
-        if (schema == QLatin1String("ex"))
-            inExport(statement);
-        else
-            sql(statement);
+        if (schema == QLatin1String("ex")) {
+            deniedTable = table.toStdString();
+            sqlite3_set_authorizer(
+                sqlite().handle(),
+                [](void* self, int action, const char* name, const char*, const char* db, const char*) {
+                    const auto* test = static_cast<const ExchangeTest*>(self);
+                    const bool denied = action == SQLITE_INSERT && name && db && test->deniedTable == name
+                        && std::string_view(db) == "ex";
+                    return denied ? SQLITE_DENY : SQLITE_OK;
+                },
+                this);
+            return;
+        }
+        sql(QStringLiteral("CREATE TRIGGER %1.boom_%2 BEFORE INSERT ON %2 BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                .arg(schema, table));
     }
+    // What the refusal of failInserts() says.
+    QString injectedText(const QString& schema) const
+    {
+        return schema == QLatin1String("ex") ? QStringLiteral("not authorized") : QStringLiteral("injected");
+    }
+    std::string deniedTable;
 
     // The long work ended and left every control enabled.
     void expectWorkEnded()
@@ -458,7 +475,7 @@ TEST_P(CopyFailureTest, LeavesNothingHalfCopied)
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown.front().indexes(), std::vector<int> { c.message });
     EXPECT_EQ(ui.shown.front().type, MsgType::Error);
-    EXPECT_TRUE(ui.shown.front().compose([](int) { return QString(); }).contains("injected"));
+    EXPECT_TRUE(ui.shown.front().compose([](int) { return QString(); }).contains(injectedText(c.schema)));
     // The views show the stored rows again, on the task that was current.
     EXPECT_EQ(dm->tasks.recordCount(), 2);
     EXPECT_EQ(dm->tasks.asInt("TaskID"), solved);

@@ -1,6 +1,7 @@
 #include "RulesFixture.h"
 #include "lang/Texts.h"
 #include "taskdb/SettingsFile.h"
+#include "taskdb/SettingsLink.h"
 #include "taskdb/SolverGlue.h"
 
 #include <gtest/gtest.h>
@@ -128,5 +129,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrenchRefusalTest,
             },
             QStringLiteral("Choisissez une valeur dans la liste déroulante") }),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The language saved at exit is the one last applied: a saved value that no language has replaces English
+// once applied and is saved as 0.
+TEST_F(LanguageTest, SavedLanguageIsTheOneLastApplied)
+{
+    ProgramSettings loaded;
+    loaded.Language = 2;
+    applySettings(loaded, *dm);
+    EXPECT_EQ(lang::Language(), 2);
+    lang::SetLanguage(true, lang::Language());
+    ProgramSettings saved;
+    collectSettings(*dm, saved);
+    EXPECT_EQ(saved.Language, lang::English);
+
+    lang::SetLanguage(true, lang::Italian);
+    collectSettings(*dm, saved);
+    EXPECT_EQ(saved.Language, lang::Italian);
+    lang::SetLanguage(true, lang::English);
+}
 
 } // namespace

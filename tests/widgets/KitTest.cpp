@@ -36,6 +36,8 @@ struct ButtonSetCase {
     std::vector<Answer> answers; // in the order of the labels
 };
 
+void PrintTo(const ButtonSetCase& c, std::ostream* os) { *os << c.name; }
+
 class MessageBoxButtons : public ::testing::TestWithParam<ButtonSetCase> { };
 
 TEST_P(MessageBoxButtons, EachButtonAnswersForItself)
@@ -92,6 +94,8 @@ struct ClampCase {
     QRect wanted;
     QRect expected;
 };
+
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
 
 class ClampToScreen : public ::testing::TestWithParam<ClampCase> { };
 
