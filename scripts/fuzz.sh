@@ -13,7 +13,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" --target fuzz-all --parallel "$(nproc)"
 shopt -s nullglob
 for fuzzer in "$build"/fuzz/kelvaro-fuzz-*; do
-    # Only the programs: the build keeps folders of the same prefix beside them.
+    # Only the programs: the build folder also holds their generated-code folders.
     [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
     name="$(basename "$fuzzer")"
     [ -n "$only" ] && [[ "$name" != *"$only"* ]] && continue

@@ -1,5 +1,6 @@
 #include "solver/PackingSearch.h"
 
+#include "solver/CandidatePool.h"
 #include "solver/Clock.h"
 #include "solver/Progress.h"
 #include "solver/Round.h"
@@ -26,6 +27,25 @@ PackingSearch::PackingSearch(PackingContext& ctx, ProgressSink& progress, const 
     for (std::size_t i = 0; i < m_sqrtPosition.size(); ++i)
         m_sqrtPosition[i] = std::sqrt(static_cast<double>(i));
 }
+
+PackingSearch::~PackingSearch() = default;
+
+void PackingSearch::useThreads(int threads)
+{
+    if (threads == this->threads())
+        return;
+    m_pool.reset();
+    m_snapshots.clear();
+    m_outstanding.clear();
+    if (threads <= 1)
+        return;
+    m_pool = std::make_unique<CandidatePool>(threads);
+    for (int i = 0; i < m_pool->slotCount(); ++i)
+        m_snapshots.push_back(std::make_unique<Snapshot>());
+    m_outstanding.assign(static_cast<std::size_t>(m_pool->window()), 0);
+}
+
+int PackingSearch::threads() const { return m_pool ? m_pool->threads() : 1; }
 
 PackStatus PackingSearch::runPackingSearch(SearchRun& run)
 {
@@ -69,16 +89,25 @@ PackStatus PackingSearch::runPackingSearch(SearchRun& run)
     }
     c.sizeSpaceList();
 
-    Step step = Step::FillAxisPass;
-    while (step != Step::End) {
+    if (m_pool)
+        searchOnThreads(run);
+    else
+        searchAlone(run);
+    finish();
+    return PackStatus::Ok;
+}
+
+PackingSearch::Step PackingSearch::generate(Step step)
+{
+    auto& c = m_ctx;
+    while (step != Step::Evaluation && step != Step::End) {
         switch (step) {
         case Step::FillAxisPass:
             c.orientTrial = c.firstTrial;
             [[fallthrough]];
         case Step::TrialPass:
             orientRule = orientAttempts = orientSkipped = 0;
-            m_orientSigA.fill(0);
-            m_orientSigB.fill(0);
+            clearOrientHistory();
             [[fallthrough]];
         case Step::OrientationRule:
             c.random.setSeed(static_cast<std::uint32_t>(c.searchSeed)
@@ -89,21 +118,191 @@ PackStatus PackingSearch::runPackingSearch(SearchRun& run)
             break;
         case Step::SequencePass:
             seqRule = seqAttempts = seqSkipped = seqRuleBase = 0;
-            m_seqSigA.fill(0);
-            m_seqSigB.fill(0);
+            clearSeqHistory();
             [[fallthrough]];
         case Step::SequenceAttempt:
             step = sequenceAttempt();
             break;
         case Step::Evaluation:
-            step = evaluation(run);
-            break;
         case Step::End:
             break;
         }
     }
-    finish();
-    return PackStatus::Ok;
+    return step;
+}
+
+void PackingSearch::clearOrientHistory()
+{
+    std::fill_n(m_orientSigA.begin(), m_orientHigh, 0);
+    std::fill_n(m_orientSigB.begin(), m_orientHigh, 0);
+    m_orientHigh = 0;
+}
+
+void PackingSearch::clearSeqHistory()
+{
+    std::fill_n(m_seqSigA.begin(), m_seqHigh, 0);
+    std::fill_n(m_seqSigB.begin(), m_seqHigh, 0);
+    m_seqHigh = 0;
+}
+
+void PackingSearch::searchAlone(SearchRun& run)
+{
+    auto& c = m_ctx;
+    for (Step step = generate(Step::FillAxisPass); step == Step::Evaluation;) {
+        c.recountRuns();
+        c.packSequence();
+        c.scoreLoading();
+        if (takeCandidate(run, progressTotal(), c.fillAxis, nullptr))
+            return;
+        step = generate(nextCandidate());
+    }
+}
+
+void PackingSearch::searchOnThreads(SearchRun& run)
+{
+    auto& c = m_ctx;
+    CandidatePool& pool = *m_pool;
+    pool.prepare(c);
+    const std::size_t ring = m_outstanding.size();
+    std::size_t head = 0, out = 0;
+    const auto dropOutstanding = [&] {
+        for (; out > 0; --out, head = (head + 1) % ring)
+            pool.drop(m_outstanding[head]);
+    };
+    bool packedAny = false;
+    // A candidate that beats the best drops every candidate made after it, and improvements come in
+    // runs: after one only a candidate per thread goes out, more as the best holds.
+    const std::size_t threads = static_cast<std::size_t>(pool.threads());
+    std::size_t sinceBeat = 0;
+
+    Step step = generate(Step::FillAxisPass);
+    for (;;) {
+        // Hand over candidates on the guess that none of those out beats the best or stops the search.
+        while (step == Step::Evaluation && out < std::min(ring, threads + sinceBeat / 4)) {
+            c.recountRuns();
+            const int id = pool.acquire();
+            CandidateSlot& slot = pool.slot(id);
+            slot.input.takeFrom(c);
+            slot.bestAtSubmit = c.packTotals.bestScore;
+            Snapshot& snap = *m_snapshots[static_cast<std::size_t>(id)];
+            saveSnapshot(snap);
+            snap.progressTotal = progressTotal();
+            pool.submit(id);
+            m_outstanding[(head + out) % ring] = id;
+            ++out;
+            step = generate(nextCandidate());
+        }
+        if (out == 0)
+            break;
+
+        // Take back the oldest.
+        const int id = m_outstanding[head];
+        head = (head + 1) % ring;
+        --out;
+        pool.wait(id);
+        packedAny = true;
+        const CandidateSlot& slot = pool.slot(id);
+        const Snapshot& snap = *m_snapshots[static_cast<std::size_t>(id)];
+        c.packTotals = slot.totals;
+        const bool beat = slot.beatBest;
+        sinceBeat = beat ? 0 : sinceBeat + 1;
+        if (beat) {
+            // The guess failed: the loops go on from this candidate with it as the best.
+            dropOutstanding();
+            restoreSnapshot(snap);
+            slot.input.giveTo(c);
+        }
+        const bool stop = takeCandidate(run, snap.progressTotal, slot.input.fillAxis, &slot);
+        if (stop && !beat) {
+            // The search ends on this candidate, as if nothing had been made after it.
+            dropOutstanding();
+            restoreSnapshot(snap);
+            slot.input.giveTo(c);
+        }
+        if (beat && !stop)
+            step = generate(nextCandidate());
+        pool.release(id);
+        if (stop)
+            break;
+    }
+    // Without a best candidate the context is left with the last packing, as a search on one thread
+    // leaves it: the loops ended on that candidate's input.
+    if (packedAny && !(c.packTotals.bestScore > 0)) {
+        c.packSequence();
+        c.scoreLoading();
+    }
+}
+
+void PackingSearch::saveSnapshot(Snapshot& s) const
+{
+    const auto& c = m_ctx;
+    s.fillAxisSpan = fillAxisSpan;
+    s.orientRule = orientRule;
+    s.orientSkipped = orientSkipped;
+    s.orientAttempts = orientAttempts;
+    s.seqRule = seqRule;
+    s.seqSkipped = seqSkipped;
+    s.seqAttempts = seqAttempts;
+    s.seqRuleBase = seqRuleBase;
+    s.seqCombos = seqCombos;
+    s.seqOrderings = seqOrderings;
+    s.seqRuleLimit = seqRuleLimit;
+    s.layerRuleCount = layerRuleCount;
+    s.layerRulesOn = layerRulesOn;
+    s.followUpsLeft = followUpsLeft;
+    s.perturbLeft = perturbLeft;
+    s.layerRuns = rules.layerRuns;
+    s.partialLayerRuns = rules.partialLayerRuns;
+    s.runGroupCount = c.runGroupCount;
+    s.longestRun = c.longestRun;
+    s.seed = c.random.seed();
+    s.orientAllowed = c.orientAllowed;
+    const int n = c.packCount + 1;
+    std::copy_n(c.packKindTotal.begin(), n, s.kindTotal.begin());
+    std::copy_n(c.layerKey.begin(), n, s.layerKey.begin());
+    s.orientHigh = m_orientHigh;
+    s.seqHigh = m_seqHigh;
+    std::copy_n(m_orientSigA.begin(), m_orientHigh, s.orientSigA.begin());
+    std::copy_n(m_orientSigB.begin(), m_orientHigh, s.orientSigB.begin());
+    std::copy_n(m_seqSigA.begin(), m_seqHigh, s.seqSigA.begin());
+    std::copy_n(m_seqSigB.begin(), m_seqHigh, s.seqSigB.begin());
+}
+
+void PackingSearch::restoreSnapshot(const Snapshot& s)
+{
+    auto& c = m_ctx;
+    fillAxisSpan = s.fillAxisSpan;
+    orientRule = s.orientRule;
+    orientSkipped = s.orientSkipped;
+    orientAttempts = s.orientAttempts;
+    seqRule = s.seqRule;
+    seqSkipped = s.seqSkipped;
+    seqAttempts = s.seqAttempts;
+    seqRuleBase = s.seqRuleBase;
+    seqCombos = s.seqCombos;
+    seqOrderings = s.seqOrderings;
+    seqRuleLimit = s.seqRuleLimit;
+    layerRuleCount = s.layerRuleCount;
+    layerRulesOn = s.layerRulesOn;
+    followUpsLeft = s.followUpsLeft;
+    perturbLeft = s.perturbLeft;
+    rules.layerRuns = s.layerRuns;
+    rules.partialLayerRuns = s.partialLayerRuns;
+    c.runGroupCount = s.runGroupCount;
+    c.longestRun = s.longestRun;
+    c.random.setSeed(s.seed);
+    c.orientAllowed = s.orientAllowed;
+    const int n = c.packCount + 1;
+    std::copy_n(s.kindTotal.begin(), n, c.packKindTotal.begin());
+    std::copy_n(s.layerKey.begin(), n, c.layerKey.begin());
+    clearOrientHistory();
+    clearSeqHistory();
+    m_orientHigh = s.orientHigh;
+    m_seqHigh = s.seqHigh;
+    std::copy_n(s.orientSigA.begin(), m_orientHigh, m_orientSigA.begin());
+    std::copy_n(s.orientSigB.begin(), m_orientHigh, m_orientSigB.begin());
+    std::copy_n(s.seqSigA.begin(), m_seqHigh, m_seqSigA.begin());
+    std::copy_n(s.seqSigB.begin(), m_seqHigh, m_seqSigB.begin());
 }
 
 PackingSearch::Step PackingSearch::orientationAttempt()
@@ -138,6 +337,7 @@ PackingSearch::Step PackingSearch::orientationAttempt()
         }
         m_orientSigA[k] = sigA;
         m_orientSigB[k] = sigB;
+        m_orientHigh = std::max(m_orientHigh, k + 1);
         if (orientRule > 0) {
             int j = 0;
             while (j < k && (m_orientSigA[j] != sigA || m_orientSigB[j] != sigB))
@@ -240,6 +440,7 @@ PackingSearch::Step PackingSearch::sequenceAttempt()
         }
         m_seqSigA[k] = sigA;
         m_seqSigB[k] = sigB;
+        m_seqHigh = std::max(m_seqHigh, k + 1);
         if (seqRule > 0) {
             int j = 0;
             while (j < k && (m_seqSigA[j] != sigA || m_seqSigB[j] != sigB))
@@ -254,25 +455,27 @@ PackingSearch::Step PackingSearch::sequenceAttempt()
     return Step::Evaluation;
 }
 
-PackingSearch::Step PackingSearch::evaluation(SearchRun& run)
+bool PackingSearch::takeCandidate(SearchRun& run, std::int64_t total, int fillAxis, const CandidateSlot* packed)
 {
     auto& c = m_ctx;
-    c.recountRuns();
-    c.packSequence();
-    c.scoreLoading();
-    if (c.fillAxis >= 1 && c.fillAxis <= 4)
-        ++axisCandidates[c.fillAxis];
+    if (fillAxis >= 1 && fillAxis <= 4)
+        ++axisCandidates[fillAxis];
 
     if (c.packTotals.currentScore > c.packTotals.bestScore) {
         c.saveBestInput();
-        c.saveBestPacking();
+        if (packed)
+            packed->saveAsBestPacking(c);
+        else
+            c.saveBestPacking();
         if (seqRule != 0)
             followUpsLeft = 10;
     }
+    return progressPoint(run, total);
+}
 
-    if (progressPoint(run))
-        return Step::End;
-
+PackingSearch::Step PackingSearch::nextCandidate()
+{
+    auto& c = m_ctx;
     if (followUpsLeft > 0) {
         --followUpsLeft;
         c.restoreBestInput();
@@ -288,15 +491,20 @@ PackingSearch::Step PackingSearch::evaluation(SearchRun& run)
     return perturbation();
 }
 
-bool PackingSearch::progressPoint(SearchRun& run)
+std::int64_t PackingSearch::progressTotal() const
 {
-    auto& c = m_ctx;
-    ++progressCount;
+    const auto& c = m_ctx;
     // About twenty progress points over the estimated number of candidates.
     std::int64_t total = (roundEven((seqRuleLimit + c.fullEffort) / 2.0) + 1) * fillAxisSpan;
     if (c.anyTurn)
         total *= std::int64_t { c.lastTrial - c.firstTrial + 1 } * (std::int64_t { c.orientRuleLimit } + 1);
-    total = std::max<std::int64_t>(total, 1);
+    return std::max<std::int64_t>(total, 1);
+}
+
+bool PackingSearch::progressPoint(SearchRun& run, std::int64_t total)
+{
+    auto& c = m_ctx;
+    ++progressCount;
     const std::int64_t step = std::max<std::int64_t>(total / 20, 1);
     if ((progressCount - 1) % step != 0)
         return false;

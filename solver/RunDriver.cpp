@@ -1,5 +1,6 @@
 #include "solver/RunDriver.h"
 
+#include "solver/CandidatePool.h"
 #include "solver/Clock.h"
 #include "solver/PackingContext.h"
 #include "solver/PackingSearch.h"
@@ -319,6 +320,8 @@ void RunDriver::packContainer(int c, int t)
 
 void RunDriver::searchContainer()
 {
+    const int threads = m_task.params.RunThreads;
+    m_search->useThreads(threads > 0 ? threads : defaultSolverThreads());
     SearchRun run;
     run.runStartMs = m_task.params.RunStartMs;
     run.runStopped = m_task.params.RunStopped;

@@ -43,6 +43,7 @@ struct RunParameters {
     float StopWgtEff = 1.0f; // the run stops once the best plan reaches both efficiencies
     float StopVolEff = 1.0f;
     float MinContScore = 0; // a packed container is taken only when its score is above this
+    int RunThreads = 0; // threads that pack candidates, 0: every core; the plan is the same for any number
     double RunStartMs = 0;
     bool RunStopped = false; // stopped by the time limit or Esc
 };

@@ -71,6 +71,18 @@ namespace {
 
 } // namespace
 
+solver::ProgressTexts activeProgressTexts()
+{
+    solver::ProgressTexts texts;
+    texts.pleaseWait = lang::CapText(50).toStdString();
+    texts.sec = lang::CapText(51).toStdString();
+    texts.escToAbort = lang::CapText(52).toStdString();
+    texts.packingProgress = lang::CapText(53).toStdString();
+    texts.run = lang::CapText(54).toStdString();
+    texts.aborted = lang::CapText(55).toStdString();
+    return texts;
+}
+
 SolverRun defaultSolverRun()
 {
     return [](RunInput& in) {
@@ -92,9 +104,8 @@ SolverRun defaultSolverRun()
     };
 }
 
-SolverGlue::SolverGlue(TDMForm& dm, ProgramSettings& settings, DataModuleUi& ui)
+SolverGlue::SolverGlue(TDMForm& dm, DataModuleUi& ui)
     : m_dm(dm)
-    , m_settings(settings)
     , m_task(std::make_unique<solver::TaskArrays>())
     , m_taskPlan(std::make_unique<solver::LoadPlan>())
     , m_resultPlan(std::make_unique<solver::LoadPlan>())
@@ -142,7 +153,7 @@ QString SolverGlue::shortList(const QStringList& lines) const
     constexpr int shown = 10;
     QStringList text = lines.mid(0, shown);
     if (lines.size() > shown)
-        text << m_texts.listCount.arg(lines.size());
+        text << texts().listCount.arg(lines.size());
     return text.join(QLatin1Char('\r'));
 }
 
@@ -151,7 +162,7 @@ void SolverGlue::reportDamaged(const QStringList& lines)
     if (lines.isEmpty())
         return;
     // One box for all of them: a damaged table must not cost the user a click per row.
-    show(Message::box(MsgType::Warning).text(m_texts.damagedStoredRows + QLatin1Char('\r') + shortList(lines)));
+    show(Message::box(MsgType::Warning).text(texts().damagedStoredRows + QLatin1Char('\r') + shortList(lines)));
 }
 
 int SolverGlue::currentTaskId() const
@@ -166,14 +177,14 @@ GlueResult SolverGlue::LoadTaskFromTables()
     solver::TaskArrays& task = *m_task;
     auto fail = [](const Message& message) { return GlueResult { false, message }; };
     auto failText = [](const QString& text) { return GlueResult { false, Message::box(MsgType::Error).text(text) }; };
-    auto dbFail = [this](const QString& error) { return GlueResult { false, errorBox(m_texts.taskRejected, error) }; };
-    auto damaged = [this](const QString& row) { return GlueResult { false, errorBox(m_texts.damagedTaskRow, row) }; };
+    auto dbFail = [this](const QString& error) { return GlueResult { false, errorBox(texts().taskRejected, error) }; };
+    auto damaged = [this](const QString& row) { return GlueResult { false, errorBox(texts().damagedTaskRow, row) }; };
 
-    startPhase(m_texts.readingTask);
+    startPhase(texts().readingTask);
 
     const int taskId = currentTaskId();
     if (taskId == 0)
-        return failText(m_texts.noCurrentTask);
+        return failText(texts().noCurrentTask);
     const Dataset& tasks = m_dm.tasks;
     task.params.TaskOnSide = tasks.asBool(QStringLiteral("OnSide"));
     task.params.TaskOnBack = tasks.asBool(QStringLiteral("OnBack"));
@@ -181,11 +192,11 @@ GlueResult SolverGlue::LoadTaskFromTables()
     task.params.TaskDefltOn = tasks.asBool(QStringLiteral("DefltOn"));
 
     task.params.StackMode = 0;
-    if (m_settings.CheckFloor) {
-        m_settings.CheckLength = false;
+    if (m_dm.Settings.CheckFloor) {
+        m_dm.Settings.CheckLength = false;
         task.params.StackMode = 1;
     }
-    if (m_settings.CheckLength)
+    if (m_dm.Settings.CheckLength)
         task.params.StackMode = 2;
 
     SqliteConnection& db = m_dm.database().connection();
@@ -299,7 +310,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
         if (s >= MaxContUnits)
             break;
         if (t == MaxContUnits)
-            return failText(m_texts.contRowsLimit + QString::number(MaxContUnits));
+            return failText(texts().contRowsLimit + QString::number(MaxContUnits));
         ++t;
         task.ContTypeID[t] = r.typeId;
         task.ContAvail[t] = r.avail;
@@ -327,7 +338,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
         if (s >= MaxBoxUnits)
             break;
         if (k == MaxBoxUnits)
-            return failText(m_texts.boxRowsLimit + QString::number(MaxBoxUnits));
+            return failText(texts().boxRowsLimit + QString::number(MaxBoxUnits));
         ++k;
         task.KindID[k] = r.kindId;
         task.KindTotal[k] = r.total;
@@ -364,7 +375,7 @@ void SolverGlue::ApplyRunSettings()
     p.QcFrac = float(opt.Qc * 0.01);
     p.QrFrac = float(opt.Qr * 0.01);
     p.OverFrac = float(opt.Over * 0.01);
-    p.RunRelax = !m_settings.StrictOver;
+    p.RunRelax = !m_dm.Settings.StrictOver;
     p.RunBB = opt.BB;
     p.RunBW = opt.BW;
     p.RunLast = opt.LastOff;
@@ -377,7 +388,7 @@ PackResult SolverGlue::PackTask()
         return PackResult { PackStatus::Refused, Message::box(MsgType::Error).text(text) };
     };
     auto rejected = [this](const std::string& reason) {
-        return PackResult { PackStatus::Refused, errorBox(m_texts.taskRejected, QString::fromStdString(reason)) };
+        return PackResult { PackStatus::Refused, errorBox(texts().taskRejected, QString::fromStdString(reason)) };
     };
     // The arrays are about to change: until a plan is stored again no task's plan is held.
     m_dm.PlanTaskID = 0;
@@ -395,17 +406,17 @@ PackResult SolverGlue::PackTask()
     // The settings may come from a task row of another user's database or from a damaged settings file: a
     // value outside its field's range never reaches the solver.
     if (const std::optional<RunSettingFault> fault = outOfRangeSetting(m_dm.ActiveOpt))
-        return refused(errorBox(m_texts.taskRejected,
-            m_texts.runSettingOutOfRange.arg(m_dm.tasks.asString(QStringLiteral("Name")), fault->caption)
+        return refused(errorBox(texts().taskRejected,
+            texts().runSettingOutOfRange.arg(m_dm.tasks.asString(QStringLiteral("Name")), fault->caption)
                 .arg(fault->value)
                 .arg(fault->range.min)
                 .arg(fault->range.max)));
     ApplyRunSettings();
     m_task->PrepareTask(m_random);
     if (m_task->ContCount == 0)
-        return refusedText(m_texts.noContainerUnits);
+        return refusedText(texts().noContainerUnits);
     if (m_task->BoxCount == 0)
-        return refusedText(m_texts.noBoxUnits);
+        return refusedText(texts().noBoxUnits);
     if (const solver::TaskValidation valid = solver::validateTask(*m_task); !valid.valid)
         return rejected(valid.reason);
 
@@ -417,8 +428,9 @@ PackResult SolverGlue::PackTask()
     RenumberLoadOrder(*m_taskPlan);
 
     RunOutcome outcome;
+    const solver::ProgressTexts progressTexts = m_fixedProgressTexts ? *m_fixedProgressTexts : activeProgressTexts();
     try {
-        RunInput input { *m_task, *m_taskPlan, *m_resultPlan, m_random, *m_progress, *m_clock, m_progressTexts };
+        RunInput input { *m_task, *m_taskPlan, *m_resultPlan, m_random, *m_progress, *m_clock, progressTexts };
         outcome = m_run(input);
     } catch (const std::exception& e) {
         outcome = { RunStatus::Failed, e.what() };
@@ -428,7 +440,7 @@ PackResult SolverGlue::PackTask()
     if (outcome.status == RunStatus::Refused)
         return rejected(outcome.reason);
     if (outcome.status == RunStatus::Failed)
-        return { PackStatus::Failed, errorBox(m_texts.runFailed, QString::fromStdString(outcome.reason)) };
+        return { PackStatus::Failed, errorBox(texts().runFailed, QString::fromStdString(outcome.reason)) };
 
     if (const GlueResult written = WriteSolution(*m_resultPlan); !written.ok)
         return { PackStatus::Failed, written.message };

@@ -179,6 +179,11 @@ void SolverGlue::ReadStoredPlan(solver::LoadPlan& plan)
     // Skipped rows would leave gaps in the loading sequence that the picture steps through.
     for (int c = 1; c <= task.ContCount; ++c)
         renumberContainer(plan, c, task.BoxCount);
+    // The pages showing the solution start again from the first container and box.
+    for (Dataset* view : { &m_dm.solut, &m_dm.posit, &m_dm.tc, &m_dm.tb }) {
+        if (view->isOpen() && !view->isEmpty())
+            view->first();
+    }
     reportDamaged(damaged);
 }
 
@@ -275,7 +280,7 @@ void SolverGlue::ReadFixedContainers(solver::LoadPlan& plan)
     deficit(GlueMsg::ContainerToFixDeficit, contDeficit);
     deficit(GlueMsg::BoxToFixDeficit, boxDeficit);
     if (!dropped.isEmpty())
-        show(Message::box(MsgType::Warning).text(m_texts.fixedDropped).lineBreak().text(shortList(dropped)));
+        show(Message::box(MsgType::Warning).text(texts().fixedDropped).lineBreak().text(shortList(dropped)));
     reportDamaged(damaged);
 }
 

@@ -47,6 +47,7 @@ TaskEvents::TaskEvents(TDMForm& dm, DataModuleUi& ui)
     after(dm.solut, After::CalcFields, [this](Dataset& ds) { solutCalcFields(ds); });
     after(dm.distr, After::CalcFields, [this](Dataset& ds) { distrCalcFields(ds); });
 
+    dm.ShowMessage = [this](const Message& message) { m_ui.tell(message); };
     // Start-up: once every table is open and the saved task is current.
     dm.OnOpened = [this] {
         TaskCntTotals();
@@ -60,6 +61,7 @@ TaskEvents::~TaskEvents()
     for (const auto& [ds, id] : m_handlers)
         ds->removeHandler(id);
     m_dm.OnOpened = nullptr;
+    m_dm.ShowMessage = nullptr;
 }
 
 bool TaskEvents::hasCurrentTask() const { return m_dm.tasks.isOpen() && m_dm.tasks.asInt("TaskID") != 0; }

@@ -4,6 +4,7 @@
 
 #include "bench/solver/Instances.h"
 #include "bench/solver/TaskMode.h"
+#include "solver/CandidatePool.h"
 #include "solver/Clock.h"
 #include "solver/PackingContext.h"
 #include "solver/PackingSearch.h"
@@ -39,19 +40,28 @@ struct Options {
     int overPercent = -1; // -1: 25 for the engine alone, 100 (unrestricted) for the search
     int seed = 1;
     bool fingerprint = false;
+    int threads = 0; // 0: every core
 };
 
 void usage()
 {
     std::fprintf(stderr,
         "usage: kelvaro-bench [--dir DIR] [--classes 1-7] [--first N] [--mode engine|search|task] [--power P]\n"
-        "                     [--time SECONDS] [--over PERCENT] [--seed N] [--fingerprint]\n");
+        "                     [--time SECONDS] [--over PERCENT] [--seed N] [--fingerprint] [--threads N]\n"
+        "  --threads N   threads of the search (default: every core); with N other than 1 the search and\n"
+        "                large modes also run every instance on one thread, print the speed-up and exit\n"
+        "                non-zero when a result differs\n"
+        "  --mode large  the largest task, 12 containers and 1000 boxes, at --power (default 5)\n");
 }
+
+bool powerGiven = false;
 
 bool parseArgs(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--power")
+            powerGiven = true;
         if (a == "--fingerprint") {
             o.fingerprint = true;
             continue;
@@ -79,6 +89,8 @@ bool parseArgs(int argc, char** argv, Options& o)
             o.overPercent = std::atoi(v.c_str());
         } else if (a == "--seed") {
             o.seed = std::atoi(v.c_str());
+        } else if (a == "--threads") {
+            o.threads = std::atoi(v.c_str());
         } else {
             usage();
             return false;
@@ -96,6 +108,7 @@ struct Result {
     double seconds = 0;
     int packings = 0;
     std::vector<std::string> violations;
+    std::string fingerprint;
 };
 
 // Stable sort by volume, largest first: the order a volume rule gives.
@@ -158,7 +171,9 @@ bool loadInstance(solver::PackingContext& ctx, const Instance& inst, const Optio
 }
 
 // The whole search over rules for the single container, on the wall clock.
-Result packSearch(solver::PackingContext& ctx, const Instance& inst, const Options& o)
+std::string fingerprintOf(const std::string& name, int number, const solver::PackingContext& ctx, int packings);
+
+Result packSearch(solver::PackingContext& ctx, const Instance& inst, const Options& o, int threads)
 {
     Result r;
     if (!loadInstance(ctx, inst, o, r))
@@ -166,6 +181,7 @@ Result packSearch(solver::PackingContext& ctx, const Instance& inst, const Optio
     solver::NullProgress progress;
     solver::ProgressTexts texts;
     solver::PackingSearch search(ctx, progress, texts, solver::systemClock());
+    search.useThreads(threads);
     solver::SearchRun run;
     const auto start = std::chrono::steady_clock::now();
     run.runStartMs = solver::systemClock().nowMs();
@@ -176,6 +192,7 @@ Result packSearch(solver::PackingContext& ctx, const Instance& inst, const Optio
     r.violations = checkPlan(ctx);
     for (std::string& fault : solvercheck::loadingOrderFaults(ctx))
         r.violations.push_back(std::move(fault));
+    r.fingerprint = fingerprintOf("", inst.number, ctx, r.packings);
     return r;
 }
 
@@ -207,7 +224,7 @@ Result packEngine(solver::PackingContext& ctx, const Instance& inst, const Optio
 // One line per instance that changes whenever any result does: a hash of every placed box (position and
 // extents, in loading order), the placed count, the score's bits and the number of packings tried. Used
 // to show that a change to the engine leaves every result exactly as it was.
-void printFingerprint(const std::string& name, int number, const solver::PackingContext& ctx, int packings)
+std::string fingerprintOf(const std::string& name, int number, const solver::PackingContext& ctx, int packings)
 {
     std::uint64_t hash = 14695981039346656037ull; // FNV-1a
     const auto mix = [&hash](std::int64_t value) {
@@ -229,13 +246,17 @@ void printFingerprint(const std::string& name, int number, const solver::Packing
     }
     std::uint32_t scoreBits = 0;
     std::memcpy(&scoreBits, &ctx.packTotals.currentScore, sizeof scoreBits);
-    std::printf("fingerprint %s %d hash=%016llx placed=%d score=%08x packings=%d\n", name.c_str(), number,
-        static_cast<unsigned long long>(hash), placed, scoreBits, packings);
+    char line[160];
+    std::snprintf(line, sizeof line, "fingerprint %s %d hash=%016llx placed=%d score=%08x packings=%d", name.c_str(),
+        number, static_cast<unsigned long long>(hash), placed, scoreBits, packings);
+    return line;
 }
 
 struct ClassSums {
     int instances = 0;
     double util = 0, gap = 0, seconds = 0;
+    double secondsAlone = 0; // the same instances on one thread
+    int differing = 0; // instances whose result on one thread differs
     int gapCount = 0;
     long packings = 0;
 };
@@ -250,6 +271,15 @@ void printLine(const std::string& name, const ClassSums& s)
         s.util / s.instances, gap.c_str(), s.seconds / s.instances, perSecond);
 }
 
+void printSpeedUp(const std::string& name, const ClassSums& s, int threads)
+{
+    if (s.instances == 0 || s.secondsAlone <= 0)
+        return;
+    std::printf("speedup class=%s threads=%d seconds_1=%.3f seconds_%d=%.3f speedup=%.2f fingerprints=%s\n",
+        name.c_str(), threads, s.secondsAlone / s.instances, threads, s.seconds / s.instances,
+        s.seconds > 0 ? s.secondsAlone / s.seconds : 0.0, s.differing == 0 ? "same" : "DIFFER");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -259,9 +289,14 @@ int main(int argc, char** argv)
         return 2;
     if (o.overPercent < 0)
         o.overPercent = o.mode == "search" ? 100 : 25;
+    if (o.mode == "large" && !powerGiven)
+        o.power = 5;
+    const int threads = o.threads > 0 ? o.threads : solver::defaultSolverThreads();
     if (o.mode == "task")
         return runTaskMode(
-            { o.dir, o.firstClass, o.lastClass, o.first, o.power, o.timeSeconds, o.overPercent, o.seed });
+            { o.dir, o.firstClass, o.lastClass, o.first, o.power, o.timeSeconds, o.overPercent, o.seed, threads });
+    if (o.mode == "large")
+        return runLargeTask({ o.dir, 1, 1, 0, o.power, o.timeSeconds, o.overPercent, o.seed, threads });
     if (o.mode != "engine" && o.mode != "search") {
         std::fprintf(stderr, "kelvaro-bench: mode '%s' is not available yet\n", o.mode.c_str());
         return 2;
@@ -270,7 +305,9 @@ int main(int argc, char** argv)
     auto ctx = std::make_unique<solver::PackingContext>();
     ClassSums all;
     int failures = 0;
+    int differing = 0;
     bool anyFile = false;
+    const bool compare = o.mode == "search" && threads != 1;
     for (int k = o.firstClass; k <= o.lastClass; ++k) {
         const std::string name = "BR" + std::to_string(k);
         std::vector<Instance> instances;
@@ -281,9 +318,18 @@ int main(int argc, char** argv)
         anyFile = true;
         ClassSums sums;
         for (const Instance& inst : instances) {
-            const Result r = o.mode == "search" ? packSearch(*ctx, inst, o) : packEngine(*ctx, inst, o);
+            const Result r = o.mode == "search" ? packSearch(*ctx, inst, o, threads) : packEngine(*ctx, inst, o);
             if (o.fingerprint)
-                printFingerprint(name, inst.number, *ctx, r.packings);
+                std::printf("%s\n", fingerprintOf(name, inst.number, *ctx, r.packings).c_str());
+            if (compare) {
+                const Result alone = packSearch(*ctx, inst, o, 1);
+                sums.secondsAlone += alone.seconds;
+                if (alone.fingerprint != r.fingerprint) {
+                    ++sums.differing;
+                    std::fprintf(stderr, "%s instance %d differs on one thread:\n  %s\n  %s\n", name.c_str(),
+                        inst.number, alone.fingerprint.c_str(), r.fingerprint.c_str());
+                }
+            }
             for (const auto& v : r.violations)
                 std::fprintf(stderr, "%s instance %d: %s\n", name.c_str(), inst.number, v.c_str());
             failures += r.violations.empty() ? 0 : 1;
@@ -299,6 +345,10 @@ int main(int argc, char** argv)
             }
         }
         printLine(name, sums);
+        printSpeedUp(name, sums, threads);
+        differing += sums.differing;
+        all.secondsAlone += sums.secondsAlone;
+        all.differing += sums.differing;
         all.instances += sums.instances;
         all.util += sums.util;
         all.seconds += sums.seconds;
@@ -307,8 +357,13 @@ int main(int argc, char** argv)
         all.gapCount += sums.gapCount;
     }
     printLine("all", all);
+    printSpeedUp("all", all, threads);
     if (!anyFile)
         return 2;
+    if (differing > 0) {
+        std::fprintf(stderr, "kelvaro-bench: %d results differ between 1 and %d threads\n", differing, threads);
+        return 1;
+    }
     if (failures > 0) {
         std::fprintf(stderr, "kelvaro-bench: %d plans failed the plan checker\n", failures);
         return 1;

@@ -88,10 +88,12 @@ std::unique_ptr<solver::TaskArrays> makeTask(
     p.RunTimeBudget = (o.timeSeconds > 0 ? o.timeSeconds : 555.0) * 1000.0;
     p.OverFrac = static_cast<float>(o.overPercent / 100.0);
     p.TaskDefltOn = false; // every kind keeps its own turn permissions
+    p.RunThreads = o.threads;
     return task;
 }
 
 struct Outcome {
+    std::uint64_t planHash = 0; // of the whole plan, to compare runs
     double util = 0; // percent of the volume of the containers used
     double placed = 0; // percent of the boxes
     int containers = 0;
@@ -117,6 +119,13 @@ Outcome solve(solver::TaskArrays& task)
         return r;
     }
     const solver::LoadPlan& plan = result.plan;
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a over the plan's bytes
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&plan);
+    for (std::size_t i = 0; i < sizeof plan; ++i) {
+        hash ^= bytes[i];
+        hash *= 1099511628211ull;
+    }
+    r.planHash = hash;
     r.util = 100.0 * plan.PlanVolEff;
     r.placed = task.BoxCount > 0 ? 100.0 * plan.BoxPlaced / task.BoxCount : 0;
     r.containers = plan.ContUsed;
@@ -273,4 +282,44 @@ int runTaskMode(const TaskModeOptions& o)
         return 1;
     }
     return 0;
+}
+
+int runLargeTask(const TaskModeOptions& o)
+{
+    // 6, 12 and 18 m long boxes of 2.35 x 2.69 m, 26 t each; kinds from 310 x 400 x 300 mm to 500 x 400 x 300 mm.
+    std::vector<ContType> conts;
+    for (int t = 1; t <= 3; ++t)
+        conts.push_back({ 4, 6000 * t, 2350, 2690, 26000, 0, 0, 0, 0 });
+    std::vector<Kind> kinds;
+    for (int k = 1; k <= 20; ++k)
+        kinds.push_back({ BoxType { 300 + 10 * k, 400, 300, true, true, true, 50 }, 12 });
+
+    int failures = 0;
+    std::vector<int> runs = { o.threads };
+    if (o.threads != 1)
+        runs.push_back(1);
+    std::vector<Outcome> outcomes;
+    for (const int threads : runs) {
+        TaskModeOptions one = o;
+        one.threads = threads;
+        auto task = makeTask(conts, kinds, one);
+        outcomes.push_back(solve(*task));
+        const Outcome& r = outcomes.back();
+        failures += report("large", threads, r);
+        std::printf("large power=%d threads=%d seconds=%.3f containers=%d placed=%.2f util=%.2f searches=%ld "
+                    "packings=%lld plan=%016llx\n",
+            o.power, threads, r.seconds, r.containers, r.placed, r.util, r.searches, r.packings,
+            static_cast<unsigned long long>(r.planHash));
+        std::fflush(stdout);
+    }
+    if (outcomes.size() == 2) {
+        const bool same = outcomes[0].planHash == outcomes[1].planHash && outcomes[0].packings == outcomes[1].packings;
+        std::printf("speedup large threads=%d speedup=%.2f plans=%s\n", o.threads,
+            outcomes[0].seconds > 0 ? outcomes[1].seconds / outcomes[0].seconds : 0.0, same ? "same" : "DIFFER");
+        if (!same) {
+            std::fprintf(stderr, "kelvaro-bench: the plans differ between 1 and %d threads\n", o.threads);
+            return 1;
+        }
+    }
+    return failures > 0 ? 1 : 0;
 }

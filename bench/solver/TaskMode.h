@@ -12,7 +12,12 @@ struct TaskModeOptions {
     double timeSeconds = 0; // 0: the program's default of 555 s
     int overPercent = 25;
     int seed = 1;
+    int threads = 1; // other than 1: every task also on one thread, for the speed-up and the comparison
 };
 
 // Prints one line per class and kind of task; returns the exit code (1 when a plan fails its check).
 int runTaskMode(const TaskModeOptions& options);
+
+// The largest task the program takes: three container types of four units and 1000 boxes of 20 kinds.
+// Prints its time on the given threads and on one, and exits non-zero when the plans differ.
+int runLargeTask(const TaskModeOptions& options);

@@ -90,7 +90,7 @@ protected:
         dm->ActiveOpt.Qw = 40;
         dm->ActiveOpt.Over = 50;
         dm->ActiveOpt.LastOff = false;
-        glue = std::make_unique<SolverGlue>(*dm, settings, ui);
+        glue = std::make_unique<SolverGlue>(*dm, ui);
         glue->setTaskEvents(events.get());
         glue->setProgress(&progress);
         glue->setClock(&clock);
@@ -184,7 +184,6 @@ protected:
         return false;
     }
 
-    ProgramSettings settings;
     solver::NullProgress progress;
     solver::ManualClock clock;
     std::unique_ptr<SolverGlue> glue;
@@ -232,6 +231,94 @@ TEST_F(SolverGlueTest, SolvingStoresTheTaskRowCountsAndSolutionRows)
     EXPECT_EQ(ui.totals.UsdNmb, 2);
     EXPECT_EQ(ui.totals.LftNmb, 1);
     EXPECT_EQ(progress.phaseText, "Writing DB...");
+}
+
+// Every stored figure distinct and non-zero, each checked against the value worked out by hand: loads by
+// the lever rule between the axles, values from the task's own box values (the library's are 100 each).
+TEST_F(SolverGlueTest, StoredFiguresAreTheOnesWorkedOutByHand)
+{
+    makeTask();
+    sql(QStringLiteral("UPDATE conts SET NoseDL = 20, TailDL = 30 WHERE TypeID = %1").arg(big));
+    sql(QStringLiteral("UPDATE conts SET NoseDL = 10, TailDL = 20 WHERE TypeID = %1").arg(small));
+    sql(QStringLiteral("UPDATE tb SET Cost = 3.5 WHERE KindID = %1").arg(kindA));
+    sql(QStringLiteral("UPDATE tb SET Cost = 2.25 WHERE KindID = %1").arg(kindB));
+    sql("UPDATE boxes SET Cost = 100");
+    ASSERT_TRUE(dm->tb.refresh());
+    dm->ActiveOpt.Qc = 15;
+    dm->ActiveOpt.Qr = 25;
+    dm->ActiveOpt.BB = 2;
+    dm->ActiveOpt.BW = 3;
+    order = { 3, 1 };
+    solve();
+
+    EXPECT_EQ(dm->tasks.asInt("Qw"), 340);
+    EXPECT_EQ(dm->tasks.asInt("Qc"), 15);
+    EXPECT_EQ(dm->tasks.asInt("Qr"), 25);
+    EXPECT_EQ(dm->tasks.asInt("BB"), 2);
+    EXPECT_EQ(dm->tasks.asInt("BW"), 3);
+
+    struct Row {
+        int contNo, boxLoad, wgtLoad;
+        double wolLoad, costLoad;
+        int noseLoad, tailLoad;
+    };
+    // Big (unit 3, axles 20 and 170): four A (weight 10) centred 20, 60, 100, 140 and one B (20) at 175;
+    // moment about the nose axle 10 x (0 + 40 + 80 + 120) + 20 x 155 = 5500, tail 5500 / 150 = 36.7.
+    // Small (unit 1, axles 10 and 80): two B centred 15 and 45; moment 20 x (5 + 35) = 800, tail 800 / 70 = 11.4.
+    const Row expected[] = { { 1, 2, 40, 150000, 4.5, 29, 11 }, { 3, 5, 60, 475000, 16.25, 23, 37 } };
+    SqliteStatement rows(dm->database().connection(),
+        "SELECT ContNo, BoxLoad, WgtLoad, WolLoad, CostLoad, NoseLoad, TailLoad FROM solut ORDER BY ContNo");
+    for (const Row& row : expected) {
+        ASSERT_TRUE(rows.step());
+        SCOPED_TRACE(row.contNo);
+        EXPECT_EQ(rows.int64(0), row.contNo);
+        EXPECT_EQ(rows.int64(1), row.boxLoad);
+        EXPECT_EQ(rows.int64(2), row.wgtLoad);
+        EXPECT_DOUBLE_EQ(rows.real(3), row.wolLoad);
+        EXPECT_DOUBLE_EQ(rows.real(4), row.costLoad);
+        EXPECT_EQ(rows.int64(5), row.noseLoad);
+        EXPECT_EQ(rows.int64(6), row.tailLoad);
+    }
+    EXPECT_FALSE(rows.step());
+}
+
+// The progress window's bar while a solution is written and cleared, phase by phase.
+TEST_F(SolverGlueTest, ProgressFollowsTheRowsWrittenAndCleared)
+{
+    struct Recording : solver::NullProgress {
+        void setOuterPosition(int percent) override { steps += ' ' + std::to_string(percent); }
+        void setPhaseText(const std::string& text) override { steps += " [" + text + ']'; }
+        std::string steps;
+    } recording;
+    glue->setProgress(&recording);
+    makeTask();
+    order = { 1, 3 }; // Small 1 takes two A, Big 3 two A and three B
+    solve();
+    const auto from
+        = [&recording](const std::string& phase) { return recording.steps.substr(recording.steps.find(phase)); };
+    // Three box rows: 20 + 60 x i / 3 after row i.
+    EXPECT_EQ(from("[Writing DB...]"), "[Writing DB...] 0 5 10 15 20 40 60 80 85 90 95 100");
+
+    fixContainer(3);
+    recording.steps.clear();
+    ASSERT_TRUE(glue->ClearTaskSolution().ok);
+    // Before box row i (from 0) of three: 10 + 70 x i / 3; before kind j of the kept container's two: 5 + 75 x j / 2.
+    EXPECT_EQ(recording.steps,
+        " [Clearing DB solution...] 0 5 10 33 57 85 90 95 100 [Fixed objects processing...] 0 5 43 85 90 95 100");
+}
+
+// Viewing a stored solution starts its pages again from the first container and box.
+TEST_F(SolverGlueTest, ViewingAStoredSolutionReturnsItsViewsToTheirFirstRows)
+{
+    makeTask();
+    solve();
+    for (Dataset* view : { &dm->solut, &dm->posit, &dm->tc, &dm->tb }) {
+        ASSERT_TRUE(view->last());
+        ASSERT_GT(view->recNo(), 0);
+    }
+    ASSERT_TRUE(glue->LoadTaskPlan().ok);
+    for (Dataset* view : { &dm->solut, &dm->posit, &dm->tc, &dm->tb })
+        EXPECT_EQ(view->recNo(), 0) << view->name().toStdString();
 }
 
 TEST_F(SolverGlueTest, ARealRunIsStoredRebuiltAsWrittenAndRepeatable)
@@ -408,9 +495,9 @@ TEST_F(SolverGlueTest, TheRunSeesTheTaskAndTheSettingsAsStored)
     sql(QStringLiteral("UPDATE tasks SET OnSide = 1, OnBack = 0, TurnOn = 1, DefltOn = 0 WHERE TaskID = %1")
             .arg(taskId));
     ASSERT_TRUE(dm->tasks.refresh());
-    settings.CheckFloor = true;
-    settings.CheckLength = true;
-    settings.StrictOver = true;
+    dm->Settings.CheckFloor = true;
+    dm->Settings.CheckLength = true;
+    dm->Settings.StrictOver = true;
 
     solver::TaskArrays seen;
     glue->setSolverRun([&seen](RunInput& in) {
@@ -440,7 +527,7 @@ TEST_F(SolverGlueTest, TheRunSeesTheTaskAndTheSettingsAsStored)
     EXPECT_FALSE(p.TaskDefltOn);
     // Same Floor wins over Same Length, which is switched off.
     EXPECT_EQ(p.StackMode, 1);
-    EXPECT_FALSE(settings.CheckLength);
+    EXPECT_FALSE(dm->Settings.CheckLength);
 }
 
 // Tasks that must not reach the solver; nothing is run and nothing is written.

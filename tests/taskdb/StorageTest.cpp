@@ -205,3 +205,75 @@ TEST_F(OpenTest, TheExportCopiesWorkOnTheExportFileOnly)
     ASSERT_TRUE(exportDb.open(AliasPath("Tavrixexp"), &error));
     EXPECT_EQ(exportDb.connection().scalar("SELECT Name FROM tasks").toString(), "exported");
 }
+
+namespace {
+
+// The stored layout of every table: fields in stored order with their types; text fields with their length.
+const char* const kStoredLayout[] = {
+    "conts: TypeID AutoInc, Type String25, Mark String3, Length SmallInt, Width SmallInt, Height SmallInt, LoadWt "
+    "Integer, TareWt SmallInt, FillDir String6, Temp Boolean, TaskID Integer, GenID Integer, Descr String75, Avail "
+    "SmallInt, BusyID Integer, Cost Float, NoseWt Integer, TailWt Integer, NoseDL SmallInt, TailDL SmallInt",
+    "boxes: KindID AutoInc, Kind String25, Mark String2, Length SmallInt, Width SmallInt, Height SmallInt, Weight "
+    "SmallInt, OnSide Boolean, OnBack Boolean, TurnOn Boolean, Temp Boolean, TaskID Integer, ColorID Integer, Descr "
+    "String75, Total SmallInt, BusyID Integer, Cost Float",
+    "tasks: TaskID AutoInc, Name String25, Solut Boolean, Descr String75, OnSide Boolean, OnBack Boolean, TurnOn "
+    "Boolean, DefltOn Boolean, Power SmallInt, Time SmallInt, Rand SmallInt, Qw SmallInt, Qc SmallInt, Qr SmallInt, "
+    "BB SmallInt, BW SmallInt, Last Boolean, Date Date, Over SmallInt",
+    "tc: TaskID Integer, TypeID Integer, Avail SmallInt, Used SmallInt, Prior SmallInt, Cost Float",
+    "tb: TaskID Integer, KindID Integer, Total SmallInt, Placed SmallInt, Prior SmallInt, Bind SmallInt, Cost Float",
+    "gens: GenID Integer, Genus String12",
+    "solut: TaskID Integer, ContNo SmallInt, TypeID Integer, BoxLoad SmallInt, WgtLoad Integer, WolLoad Float, "
+    "FixCont Boolean, CostLoad Float, NoseLoad Integer, TailLoad Integer",
+    "distr: TaskID Integer, ContNo SmallInt, KindID Integer, Placed SmallInt",
+    "posit: TaskID Integer, ContNo SmallInt, BoxNo SmallInt, KindID Integer, PosX SmallInt, PosY SmallInt, PosZ "
+    "SmallInt, PosLh SmallInt, PosWh SmallInt, PosHh SmallInt, LoadNo SmallInt",
+};
+
+QString typeText(const ColumnDef& column)
+{
+    switch (column.type) {
+    case FieldType::AutoInc:
+        return QStringLiteral("AutoInc");
+    case FieldType::SmallInt:
+        return QStringLiteral("SmallInt");
+    case FieldType::Integer:
+        return QStringLiteral("Integer");
+    case FieldType::Float:
+        return QStringLiteral("Float");
+    case FieldType::Boolean:
+        return QStringLiteral("Boolean");
+    case FieldType::Date:
+        return QStringLiteral("Date");
+    case FieldType::String:
+        return QStringLiteral("String%1").arg(column.size);
+    }
+    return {};
+}
+
+} // namespace
+
+// The table definitions and the tables a new database gets both follow the stored layout field by field.
+TEST_F(FirstStartTest, TablesHaveTheStoredLayout)
+{
+    QString error;
+    ASSERT_TRUE(prepareDatabaseLocations(&error)) << error.toStdString();
+    Database db;
+    ASSERT_TRUE(db.open(AliasPath(databaseAliases().front()), &error)) << error.toStdString();
+    ASSERT_EQ(tableDefs().size(), std::size(kStoredLayout));
+    for (std::size_t t = 0; t < tableDefs().size(); ++t) {
+        const TableDef& table = tableDefs()[t];
+        QStringList defined, created;
+        for (const ColumnDef& column : table.columns)
+            defined << column.name + QLatin1Char(' ') + typeText(column);
+        SqliteStatement info(
+            db.connection(), QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table.name));
+        while (info.step())
+            created << info.text(0);
+        EXPECT_EQ(
+            (table.name + QStringLiteral(": ") + defined.join(QStringLiteral(", "))).toStdString(), kStoredLayout[t]);
+        QStringList names;
+        for (const ColumnDef& column : table.columns)
+            names << column.name;
+        EXPECT_EQ(created, names) << table.name.toStdString();
+    }
+}
