@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace packtest;
 
 namespace {
@@ -68,6 +70,47 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, KnownPackings,
         FitCase { "WeightCapacitySkipsAHeavyBox", { 300, 100, 100, 250 },
             { { 50, 50, 50, 3, 100 }, { 50, 50, 50, 1, 50 } }, {}, 3 }),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The placement key weighs the fill axis ten times the others. A slab of 34 high, 51 along the fill axis and
+// the full width across it; then a flat box 54 x 20 x 1 that may turn. Lying flat on the slab it ends at
+// 35 high and 54 along the axis, key 35 + 10 x 54 + 20 = 595; standing on its edge beyond the slab it ends at
+// 54 high and 52 along the axis, key 54 + 10 x 52 + 20 = 594, which wins by one (with a weight of 9 the flat
+// place would win).
+struct KeyCase {
+    const char* name;
+    Container container;
+    std::vector<Kind> kinds;
+    int fillAxis;
+    std::array<int, 6> expected; // box 2: x, y, z, dX, dY, dZ
+    float supportFrac = 0.25f;
+};
+
+class PlacementKey : public ::testing::TestWithParam<KeyCase> { };
+
+TEST_P(PlacementKey, WeighsTheFillAxisTenfold)
+{
+    const KeyCase& kc = GetParam();
+    Settings s;
+    s.fillAxis = s.fillDir = kc.fillAxis;
+    s.orientTrial = 2;
+    s.supportFrac = kc.supportFrac;
+    auto ctx = makeContext(kc.container, kc.kinds, s);
+    packAndCheck(*ctx);
+    ASSERT_EQ(ctx->packTotals.placedBoxes, 2);
+    EXPECT_EQ((std::array<int, 6> {
+                  ctx->packX[2], ctx->packY[2], ctx->packZ[2], ctx->packDX[2], ctx->packDY[2], ctx->packDZ[2] }),
+        kc.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, PlacementKey,
+    ::testing::Values(KeyCase { "AlongTheLength", { 100, 50, 80 },
+                          { { 51, 50, 34 }, { 54, 20, 1, 1, 1, true, true, true } }, 1, { 0, 51, 0, 54, 1, 20 } },
+        KeyCase { "AcrossTheWidth", { 50, 100, 80 }, { { 50, 51, 34 }, { 20, 54, 1, 1, 1, true, true, true } }, 2,
+            { 0, 0, 51, 54, 20, 1 } },
+        // Upwards the flat place wins, on the slab with a wide overhang.
+        KeyCase { "Upwards", { 80, 50, 100 }, { { 34, 50, 51 }, { 54, 20, 1, 1, 1, true, true, true } }, 3,
+            { 51, 0, 0, 1, 54, 20 }, 0.5f }),
+    [](const ::testing::TestParamInfo<KeyCase>& param) { return std::string(param.param.name); });
 
 TEST(PackSequence, FirstBoxLeavesTheThreeCornersOfItsFaces)
 {
