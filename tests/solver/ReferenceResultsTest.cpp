@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -172,6 +173,7 @@ struct TaskCase {
     bool last = true;
     int power = 2;
     const char* reference = "";
+    std::array<int, 4> totals { 40, 30, 20, 16 }; // boxes of the four kinds
 };
 
 // Three container types with unequal units and every figure set, so the order schedule's terms count.
@@ -184,8 +186,8 @@ std::unique_ptr<solver::TaskArrays> referenceTask(const TaskCase& tc)
     task->ResetPlan(unused);
     fixture::fillRows(*task,
         { { 1, 90, 50, 50, 3000, 500.0, 10, 15 }, { 3, 60, 40, 40, 1500, 200.0 }, { 2, 45, 35, 35, 800, 120.0 } },
-        { { 40, 20, 15, 12, 30, 5.0 }, { 30, 25, 20, 18, 55, 9.0 }, { 20, 30, 10, 10, 12, 3.0 },
-            { 16, 12, 12, 12, 20, 4.0 } });
+        { { tc.totals[0], 20, 15, 12, 30, 5.0 }, { tc.totals[1], 25, 20, 18, 55, 9.0 },
+            { tc.totals[2], 30, 10, 10, 12, 3.0 }, { tc.totals[3], 12, 12, 12, 20, 4.0 } });
     task->ContNoseWt[1] = 1200;
     task->ContTailWt[1] = 1900;
     task->ContFillDir[2] = 3;
@@ -226,7 +228,12 @@ INSTANTIATE_TEST_SUITE_P(Tasks, ReferenceTask,
         TaskCase { "KindsMode6", 0, 0, 0, 0.6f, true, 1, "hash=5ad43065a2c23647 placed=99 score=3dc57b15" },
         TaskCase { "KindsMode7", 0, 0, 0, 0.7f, true, 1, "hash=35e25e3f298f987c placed=100 score=3db7df18" },
         TaskCase { "KindsMode8", 0, 0, 0, 0.8f, true, 1, "hash=5ad43065a2c23647 placed=99 score=3d98994b" },
-        TaskCase { "KindsMode9", 0, 0, 0, 0.9f, true, 1, "hash=5f6a4881c95f4018 placed=76 score=3f0e35f5" }),
+        TaskCase { "KindsMode9", 0, 0, 0, 0.9f, true, 1, "hash=5f6a4881c95f4018 placed=76 score=3f0e35f5" },
+        // The Last option on: the exchange runs only when a single container took every box.
+        TaskCase { "LastOnOneContainer", 0, 0, 0.2f, 0, true, 2, "hash=a3dcd78df46b915d placed=10 score=3f44ccde",
+            { 5, 4, 3, 2 } },
+        TaskCase { "LastOnTwoContainers", 0, 0, 0.2f, 0, true, 2, "hash=a913631c792c2f8d placed=57 score=3f685169",
+            { 30, 20, 12, 10 } }),
     [](const testing::TestParamInfo<TaskCase>& param) { return std::string(param.param.name); });
 
 } // namespace
