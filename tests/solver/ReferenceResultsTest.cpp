@@ -122,10 +122,28 @@ struct TableCase {
 
 class ReferenceRuleTable : public testing::TestWithParam<TableCase> { };
 
+// The runs above and boxes of extreme shapes, so that each weight of a side counts somewhere.
+const std::vector<Kind> tableBoxes = [] {
+    std::vector<Kind> kinds = runs;
+    kinds.push_back({ 10, 10, 50, 2, 1, true, true, true });
+    kinds.push_back({ 60, 50, 5, 3, 2, true, true, true });
+    kinds.push_back({ 15, 45, 12, 2, 3, true, false, true });
+    kinds.push_back({ 33, 8, 41, 1, 4 });
+    // Two runs of two whose order turns when the height weighs double: 3 x 20 + 3 x 20 + 50 = 170 against
+    // 3 x 30 + 3 x 28 + 5 = 179.
+    kinds.push_back({ 20, 20, 50, 2, 5 });
+    kinds.push_back({ 30, 28, 5, 2, 6 });
+    // Two kinds too big for two in a layer, volumes 40000 (one box) and 25000 (five boxes): their order
+    // turns between run weights 5 and 6.
+    kinds.push_back({ 20, 50, 40, 1, 7 });
+    kinds.push_back({ 10, 50, 50, 5, 8 });
+    return kinds;
+}();
+
 TEST_P(ReferenceRuleTable, MatchesItsFingerprint)
 {
     const TableCase& tc = GetParam();
-    auto ctx = packtest::makeContext({ 120, 80, 60 }, runs);
+    auto ctx = packtest::makeContext({ 120, 80, 60 }, tableBoxes);
     solver::SequenceRules rules(*ctx);
     fingerprint::Hash hash;
     for (int entry = 0; entry < tc.entries; ++entry) {
@@ -149,19 +167,19 @@ INSTANTIATE_TEST_SUITE_P(Tables, ReferenceRuleTable,
     testing::Values(
         TableCase { "OrientationRules", 11,
             [](solver::PackingContext& c, solver::SequenceRules&, int rule) { c.applyOrientationRule(rule); },
-            "hash=8b160acf05c7de69 placed=11 score=00000000" },
+            "hash=b1758e6c27ed6ca7 placed=11 score=00000000" },
         TableCase { "SizeRulesStyle1", 34,
             [](solver::PackingContext&, solver::SequenceRules& r, int index) { r.applySizeRule(index, 1); },
-            "hash=304779a84a9579e5 placed=34 score=00000000" },
+            "hash=551c7f9594ccda65 placed=34 score=00000000" },
         TableCase { "SizeRulesStyle2", 17,
             [](solver::PackingContext&, solver::SequenceRules& r, int index) { r.applySizeRule(index, 2); },
-            "hash=affa86ee67cf4069 placed=17 score=00000000" },
+            "hash=fd58851e7d1c13a7 placed=17 score=00000000" },
         TableCase { "LayerRules", 7,
             [](solver::PackingContext&, solver::SequenceRules& r, int rule) {
                 r.buildLayerKeys(2, false);
                 r.applyLayerRule(rule);
             },
-            "hash=3f213bd59e0e9529 placed=7 score=00000000" }),
+            "hash=0dedcc22a1043567 placed=7 score=00000000" }),
     [](const testing::TestParamInfo<TableCase>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------------
