@@ -110,6 +110,67 @@ INSTANTIATE_TEST_SUITE_P(Searches, ReferenceSearch,
     [](const testing::TestParamInfo<SearchCase>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------------
+// The effort of a search: how many candidates it packs and how many repeated arrangements it skips. Repeats are
+// skipped only up to seven times the rule limit, layer rules take at most 70 % of the sequence rules, and Power
+// 10 adds the orientation-trial mode 0; all of these show in the counts even where the best packing stays.
+
+struct EffortCase {
+    const char* name;
+    packtest::Container container;
+    std::vector<packtest::Kind> kinds;
+    int power;
+    const char* reference;
+};
+
+class ReferenceEffort : public testing::TestWithParam<EffortCase> { };
+
+TEST_P(ReferenceEffort, MatchesItsCounts)
+{
+    const EffortCase& ec = GetParam();
+    auto ctx = packtest::makeContext(ec.container, ec.kinds);
+    ctx->searchPower = ec.power;
+    ctx->searchSeed = 7;
+    ctx->searchTimeBudget = 1e15;
+    ASSERT_EQ(ctx->prepareTaskRun(), solver::PackStatus::Ok);
+    solver::ManualClock clock;
+    solver::NullProgress progress;
+    solver::ProgressTexts texts;
+    solver::PackingSearch search(*ctx, progress, texts, clock);
+    solver::SearchRun run;
+    ASSERT_EQ(search.runPackingSearch(run), solver::PackStatus::Ok);
+    const std::string now = "candidates=" + std::to_string(search.progressCount)
+        + " orientation=" + std::to_string(search.orientAttempts) + "/" + std::to_string(search.orientSkipped)
+        + " sequence=" + std::to_string(search.seqAttempts) + "/" + std::to_string(search.seqSkipped) + " "
+        + fingerprint::ofPacking(*ctx);
+    EXPECT_EQ(now, ec.reference) << refreshHint(ec.name, now);
+}
+
+const std::vector<Kind> twoTurning { { 40, 30, 20, 6, 5, true }, { 35, 25, 15, 8, 4, true } };
+const std::vector<Kind> fourRuns { { 40, 30, 20, 3, 5 }, { 35, 35, 25, 3, 6 }, { 50, 20, 20, 3, 7 },
+    { 30, 30, 30, 3, 8 } };
+// Three single boxes that turn on the floor: eight arrangements and six orders, soon all tried.
+const std::vector<Kind> threeSingles { { 40, 30, 20, 1, 5, true }, { 35, 25, 15, 1, 4, true },
+    { 45, 20, 25, 1, 3, true } };
+const std::vector<Kind> fiveLayered { { 20, 20, 20, 8, 1 }, { 25, 20, 20, 8, 2 }, { 30, 20, 20, 8, 3 },
+    { 15, 20, 20, 8, 4 }, { 35, 20, 20, 4, 5 } };
+
+INSTANTIATE_TEST_SUITE_P(Efforts, ReferenceEffort,
+    testing::Values(
+        EffortCase { "RepeatedOrientations", { 150, 70, 50 }, twoTurning, 30,
+            "candidates=9331 orientation=59/19 sequence=290/211 hash=27d8a3a427e02985 placed=14 score=3ef2d478" },
+        EffortCase { "RepeatedSequences", { 110, 80, 60 }, fourRuns, 30,
+            "candidates=1550 orientation=1/0 sequence=2276/1075 hash=c27eaca9b62b5631 placed=12 score=3f13d05a" },
+        EffortCase { "ManyLayerRuns", { 190, 44, 43 }, fiveLayered, 6,
+            "candidates=76 orientation=1/0 sequence=87/42 hash=5d2a9c640196ba1d placed=32 score=3f587ca3" },
+        EffortCase { "ThreeSingles", { 100, 60, 40 }, threeSingles, 20,
+            "candidates=1344 orientation=35/27 sequence=37/31 hash=f919226a4044afa6 placed=3 score=3e7e6288" },
+        EffortCase { "PowerNine", { 150, 70, 50 }, twoTurning, 9,
+            "candidates=678 orientation=31/19 sequence=28/4 hash=27d8a3a427e02985 placed=14 score=3ef2d478" },
+        EffortCase { "PowerTen", { 150, 70, 50 }, twoTurning, 10,
+            "candidates=1268 orientation=33/19 sequence=87/60 hash=27d8a3a427e02985 placed=14 score=3ef2d478" }),
+    [](const testing::TestParamInfo<EffortCase>& param) { return std::string(param.param.name); });
+
+// ---------------------------------------------------------------------------------------------------------------
 // The rule tables, entry by entry: every entry applied to one set of boxes. A single entry moved or changed
 // may never win a whole search, so the tables are locked here on their own.
 
