@@ -42,23 +42,40 @@ struct SearchCase {
 
 class ReferenceSearch : public testing::TestWithParam<SearchCase> { };
 
-TEST_P(ReferenceSearch, MatchesItsFingerprint)
+// A whole search with seed 7, no time limit and the clock standing still; the packing is left in the context.
+struct SearchOutcome {
+    std::unique_ptr<solver::PackingContext> ctx;
+    std::string counts; // candidates packed, and attempts and repeats skipped of the last rule passes
+};
+
+SearchOutcome searchToTheEnd(const packtest::Container& container, const std::vector<packtest::Kind>& kinds,
+    const packtest::Settings& settings, int power)
 {
-    const SearchCase& sc = GetParam();
-    auto ctx = packtest::makeContext(sc.container, sc.kinds, sc.settings);
-    ctx->searchPower = sc.power;
-    ctx->searchSeed = 7;
-    ctx->searchTimeBudget = 1e15;
-    ASSERT_EQ(ctx->prepareTaskRun(), solver::PackStatus::Ok);
+    SearchOutcome out { packtest::makeContext(container, kinds, settings), {} };
+    solver::PackingContext& ctx = *out.ctx;
+    ctx.searchPower = power;
+    ctx.searchSeed = 7;
+    ctx.searchTimeBudget = 1e15;
+    EXPECT_EQ(ctx.prepareTaskRun(), solver::PackStatus::Ok);
     solver::ManualClock clock;
     solver::NullProgress progress;
     solver::ProgressTexts texts;
-    solver::PackingSearch search(*ctx, progress, texts, clock);
+    solver::PackingSearch search(ctx, progress, texts, clock);
     solver::SearchRun run;
-    ASSERT_EQ(search.runPackingSearch(run), solver::PackStatus::Ok);
-    const auto faults = packtest::checkPacking(*ctx);
+    EXPECT_EQ(search.runPackingSearch(run), solver::PackStatus::Ok);
+    out.counts = "candidates=" + std::to_string(search.progressCount)
+        + " orientation=" + std::to_string(search.orientAttempts) + "/" + std::to_string(search.orientSkipped)
+        + " sequence=" + std::to_string(search.seqAttempts) + "/" + std::to_string(search.seqSkipped);
+    return out;
+}
+
+TEST_P(ReferenceSearch, MatchesItsFingerprint)
+{
+    const SearchCase& sc = GetParam();
+    const SearchOutcome out = searchToTheEnd(sc.container, sc.kinds, sc.settings, sc.power);
+    const auto faults = packtest::checkPacking(*out.ctx);
     ASSERT_TRUE(faults.empty()) << packtest::joined(faults);
-    const std::string now = fingerprint::ofPacking(*ctx);
+    const std::string now = fingerprint::ofPacking(*out.ctx);
     EXPECT_EQ(now, sc.reference) << refreshHint(sc.name, now);
 }
 
@@ -127,21 +144,8 @@ class ReferenceEffort : public testing::TestWithParam<EffortCase> { };
 TEST_P(ReferenceEffort, MatchesItsCounts)
 {
     const EffortCase& ec = GetParam();
-    auto ctx = packtest::makeContext(ec.container, ec.kinds);
-    ctx->searchPower = ec.power;
-    ctx->searchSeed = 7;
-    ctx->searchTimeBudget = 1e15;
-    ASSERT_EQ(ctx->prepareTaskRun(), solver::PackStatus::Ok);
-    solver::ManualClock clock;
-    solver::NullProgress progress;
-    solver::ProgressTexts texts;
-    solver::PackingSearch search(*ctx, progress, texts, clock);
-    solver::SearchRun run;
-    ASSERT_EQ(search.runPackingSearch(run), solver::PackStatus::Ok);
-    const std::string now = "candidates=" + std::to_string(search.progressCount)
-        + " orientation=" + std::to_string(search.orientAttempts) + "/" + std::to_string(search.orientSkipped)
-        + " sequence=" + std::to_string(search.seqAttempts) + "/" + std::to_string(search.seqSkipped) + " "
-        + fingerprint::ofPacking(*ctx);
+    const SearchOutcome out = searchToTheEnd(ec.container, ec.kinds, {}, ec.power);
+    const std::string now = out.counts + " " + fingerprint::ofPacking(*out.ctx);
     EXPECT_EQ(now, ec.reference) << refreshHint(ec.name, now);
 }
 
