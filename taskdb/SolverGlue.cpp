@@ -7,6 +7,7 @@
 #include "solver/Solver.h"
 #include "taskdb/DataModule.h"
 #include "taskdb/SettingsFile.h"
+#include "taskdb/SolverThread.h"
 #include "taskdb/Sqlite.h"
 #include "taskdb/TableRules.h"
 
@@ -402,7 +403,8 @@ PackResult SolverGlue::PackTask()
     RunOutcome outcome;
     try {
         RunInput input { *m_task, *m_taskPlan, *m_resultPlan, m_random, *m_progress, *m_clock, m_progressTexts };
-        outcome = m_run(input);
+        // On a worker thread: this thread keeps the progress window alive and passes Esc on.
+        outcome = RunOnWorkerThread(m_run, input);
     } catch (const std::exception& e) {
         outcome = { RunStatus::Failed, e.what() };
     } catch (...) {
