@@ -229,7 +229,7 @@ void CandidatePool::pack(PackingContext& ctx, CandidateSlot& s)
 int defaultSolverThreads()
 {
     const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(std::min(n, 64u));
+    return n == 0 ? 1 : static_cast<int>(n);
 }
 
 } // namespace solver
