@@ -20,12 +20,50 @@ QString CapText(int index);
 QString HintText(int index);
 QString FolderCheckText();
 
+// Texts the program shows that have no index in the three tables, filled by the same language
+// procedures. A `%1`-style placeholder is filled by the caller; a text ending in a blank or a colon is
+// followed by a value.
+enum class Extra : int {
+    SizeRange, // "Sizes must be positive integers up to", followed by a blank, the limit and a full stop
+    WeightNegative, // "Weights must not be negative."
+    FillDirConstraint, // "Choose a value from drop-down list"
+    BooleanConstraint, // "Enter 'f' (false) or 't' (true)"
+    RequiredField, // "Field '%1' must have a value"
+    RangeError, // "%1 must be a whole number from %2 to %3"
+    NotANumber, // "%1 must be a number"
+    ContRowsLimit, // "Container types exceed limit: " + the limit
+    BoxRowsLimit, // "Box kinds exceed limit: " + the limit
+    NoContainerUnits,
+    NoBoxUnits,
+    TaskRejected, // the lead line above a reason
+    DamagedTaskRow,
+    DamagedStoredRows,
+    RunFailed,
+    WriteFailed,
+    ClearFailed,
+    NoCurrentTask,
+};
+inline constexpr int ExtraCount = int(Extra::NoCurrentTask) + 1;
+QString ExtraText(Extra id);
+
+// Message numbers of the messages that live in the extra table. Messages name their texts by number
+// (the data layer hands the windows message pieces); these two follow the message table's own.
+inline constexpr int MsgSizeRange = 112;
+inline constexpr int MsgWeightNegative = 113;
+
+// The text of a message number as a message box shows it: MsgText(index), or the extra table's text
+// for MsgSizeRange and MsgWeightNegative.
+QString MessageText(int index);
+
 // The language last applied (0, 1, 3 or 4); zero at start. The settings file sets it when it loads.
+// The tables hold English until a language procedure fills them, so the progress window's texts and
+// the data layer's messages are valid before any window exists.
 int Language();
 void setLanguageValue(int index);
 
-// Fill the tables with one language. With `apply` the registered re-captioning runs as well and
-// Language() records the language; without it only the tables change.
+// Fill the tables with one language. With `apply`, Language() records the language first, then the
+// BeforeTables hooks run, then the tables are filled, then the AfterTables hooks; without `apply` only
+// the tables change.
 void LangEnglish(bool apply);
 void LangFrench(bool apply);
 void LangItalian(bool apply);
@@ -34,9 +72,11 @@ void LangSpanish(bool apply);
 // 1 French, 3 Italian, 4 Spanish, anything else English.
 void SetLanguage(bool apply, int index);
 
-// Windows register what a language change must redo. `before` hooks run before the tables are
-// refilled (re-captioning from the window's own literals), `after` hooks once they hold the new
-// texts (captions that read the tables). Returns an id for unregisterRecaption().
+// Windows register what a language change must redo; hooks run only when a language is applied, in
+// the order they were registered, with the language's index. BeforeTables hooks run before the tables
+// are refilled (re-captioning from the window's own literals, the language's menu item checked),
+// AfterTables hooks once they hold the new texts (captions that read the tables). Returns an id for
+// unregisterRecaption().
 enum class RecaptionStage { BeforeTables, AfterTables };
 int registerRecaption(RecaptionStage stage, std::function<void(int language)> hook);
 void unregisterRecaption(int id);

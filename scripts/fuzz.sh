@@ -13,11 +13,16 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" --target fuzz-all --parallel "$(nproc)"
 shopt -s nullglob
 for fuzzer in "$build"/fuzz/kelvaro-fuzz-*; do
+    # Only the programs: the build folder also holds their generated-code folders.
+    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
     name="$(basename "$fuzzer")"
     [ -n "$only" ] && [[ "$name" != *"$only"* ]] && continue
     work="$(mktemp -d)"
-    seeds="$root/fuzz/corpus/${name#kelvaro-fuzz-}"
-    [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
+    # Seeds in fuzz/corpus/<Name>/, the name as in <Name>Fuzz.cpp (the program's name is in lower case).
+    for seeds in "$root"/fuzz/corpus/*/; do
+        seedName="$(basename "$seeds")"
+        [ "${seedName,,}" = "${name#kelvaro-fuzz-}" ] && cp -r "$seeds". "$work"/
+    done
     echo "== $name for ${seconds} s"
     # The artifact (the failing input) lands in the work folder, which stays when the run fails.
     status=0

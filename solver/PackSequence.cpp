@@ -292,19 +292,23 @@ void PackingContext::scoreLoading()
 {
     const PackTotals& t = packTotals;
     const ScoreTotals& task = scoreTotals;
+    // Every step in double: single precision here moves the last bits of the score, enough to turn a near
+    // tie between candidates. Only the two cost terms and the result are rounded to single.
+    const double qw = scoreQw, qc = scoreQc, qr = scoreQr, qg = scoreQg;
+    const double volCap = curVolCap;
     const double wr = t.placedWeight / (Eps + curWgtCap);
-    const double vr = t.placedVolume / (Eps + curVolCap);
-    const double fill = (1 - scoreQw) * vr + scoreQw * wr;
+    const double vr = t.placedVolume / (Eps + volCap);
+    const double fill = (1 - qw) * vr + qw * wr;
     const float boxCost = static_cast<float>((t.placedCost / (Eps + task.taskBoxCost))
-        * (task.taskBoxWgt / (Eps + curWgtCap) + task.taskBoxVol / curVolCap));
+        * (task.taskBoxWgt / (Eps + curWgtCap) + double(task.taskBoxVol) / volCap));
     const float contCost = static_cast<float>(2.0
         / ((curCost / (Eps + task.taskContCost))
-                / (Eps + t.placedWeight / (Eps + task.taskCapWgt) + t.placedVolume / task.taskCapVol)
+                / (Eps + t.placedWeight / (Eps + task.taskCapWgt) + double(t.placedVolume) / task.taskCapVol)
             + 1.0));
     const double cost = 0.5 * contCost + 0.5 * boxCost;
-    double s = (1 - scoreQc) * fill + scoreQc * cost;
-    s = (1 - scoreQr) * s + scoreQr * (packCount > 0 ? static_cast<double>(t.placedBoxes) / packCount : 0.0);
-    s = s / (0.2 * scoreQg * countSplitKinds() + 1);
+    double s = (1 - qc) * fill + qc * cost;
+    s = (1 - qr) * s + qr * (packCount > 0 ? static_cast<double>(t.placedBoxes) / packCount : 0.0);
+    s = s / (0.2 * qg * countSplitKinds() + 1);
     packTotals.currentScore = static_cast<float>(s * powerOf(density, DensityExp));
 }
 

@@ -241,15 +241,15 @@ PackStatus PackingContext::prepareTaskRun()
     }
     anyTurn = ruleTurnOn || ruleOnSide || ruleOnBack;
 
-    double sumVolume = 0;
+    // A running single-precision sum: the fit estimate below is taken from exactly this figure.
+    sumBoxVolume = 0;
     minBoxVolume = 1e24f;
     minBoxWeight = 1555555555;
     for (int b = 1; b <= packCount; ++b) {
-        sumVolume += packVolume[b];
+        sumBoxVolume += packVolume[b];
         minBoxVolume = std::min(minBoxVolume, packVolume[b]);
         minBoxWeight = std::min(minBoxWeight, packWeight[b]);
     }
-    sumBoxVolume = static_cast<float>(sumVolume);
 
     refSide = chooseRefSide();
 

@@ -223,6 +223,19 @@ std::vector<Dataset*> TDMForm::exportViews()
     return { &exconts, &exboxes, &extb, &extc, &exposit, &exdistr, &exsolut, &extasks };
 }
 
+// A handler that failed while a view opened or closed stops the tables' opening or closing; an
+// arithmetic error also tells the user.
+bool TDMForm::handlerFailed(const Dataset& view)
+{
+    const Dataset::HandlerFault fault = view.handlerFault();
+    if (fault == Dataset::HandlerFault::None)
+        return false;
+    if (fault == Dataset::HandlerFault::Arithmetic && ShowMessage)
+        ShowMessage(Message::box(MsgType::Plain).msg(int(Msg::MathErrorOpening)));
+    m_lastError = view.lastError();
+    return true;
+}
+
 bool TDMForm::TablesActive(bool active)
 {
     m_lastError.clear();
@@ -230,10 +243,14 @@ bool TDMForm::TablesActive(bool active)
         for (Dataset* ds : exportViews())
             ds->close();
         m_database.detachExport();
-        for (Dataset* ds : mainViews())
+        bool ok = true;
+        for (Dataset* ds : mainViews()) {
             ds->close();
+            if (ok && handlerFailed(*ds))
+                ok = false;
+        }
         m_database.close();
-        return true;
+        return ok;
     }
     if (!m_database.isOpen()) {
         const QString alias = databaseAliases().value(m_aliasIndex);
@@ -250,6 +267,8 @@ bool TDMForm::TablesActive(bool active)
             m_lastError = ds->lastError();
             return false;
         }
+        if (handlerFailed(*ds))
+            return false;
     }
     return true;
 }

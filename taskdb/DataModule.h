@@ -1,8 +1,10 @@
 #pragma once
 
+#include "taskdb/DataModuleUi.h"
 #include "taskdb/Database.h"
 #include "taskdb/Dataset.h"
 #include "taskdb/OptimizerSettings.h"
+#include "taskdb/SettingsFile.h"
 
 #include <functional>
 
@@ -31,7 +33,8 @@ public:
 
     // Opens the database of the current alias and the fourteen main views in their fixed order
     // (details before tasks), or closes them in the same order and releases the database. False when
-    // the database cannot be opened or a view fails; lastError() tells why.
+    // the database cannot be opened, a view fails or an event handler fails while a view opens or
+    // closes (an arithmetic error in one also shows "Math error opening DB"); lastError() tells why.
     bool TablesActive(bool active);
     // Start-up: opens the tables, makes SavedTaskID current when it exists and sets DBOpenCode to 555,
     // then runs OnOpened. On failure gives the message to show ("Kelvaro DB is busy or wrong"), sets
@@ -52,17 +55,21 @@ public:
     Dataset tcs, tbs, tcloc, tbloc, tasksloc;
     Dataset exconts, exboxes, extc, extb, extasks, exsolut, exdistr, exposit;
 
+    // Everything the settings file carries. The data module is its one owner: the state words below that
+    // the file also holds are names for fields of this record, so no window can write a copy nobody reads.
+    ProgramSettings Settings;
+
     // State words shared by the windows.
     int CurrDB = 0; // active database: 0 Home, 1 Export, 2 Import
     int DBOpenCode = 0; // 555 once the start-up opened every table
-    int SavedTaskID = 0;
+    std::int32_t& SavedTaskID = Settings.SavedTaskID;
     int PlanTaskID = 0;
-    int VolMultPow = 3;
+    std::int32_t& VolMultPow = Settings.VolMultPow;
     int VolMult = 1; // divides every shown volume
     int VolDivisor = 1;
     QString VolumeUnitCaption = QStringLiteral("Volume");
-    int Customize = 0;
-    int Language = 0;
+    std::int32_t& Customize = Settings.Customize;
+    std::int32_t& Language = Settings.Language;
     bool NoPrinter = false;
     bool TaskSolved = false;
     bool CntEditMode = false, BoxEditMode = false;
@@ -76,16 +83,19 @@ public:
     double UsdVolSum = 0, PlcVolSum = 0, UsdCostSum = 0, PlcCostSum = 0;
     // The optimizer settings of the next run, and whether each task's own settings replace them whenever
     // the current task changes. The settings file fills both at start-up.
-    OptimizerSettings ActiveOpt;
-    bool TaskOptSet = true;
+    OptimizerSettings& ActiveOpt = Settings.ActiveOpt;
+    bool& TaskOptSet = Settings.TaskOptSet;
 
     // Runs once the start-up has opened the tables (the task totals hook in here).
     std::function<void()> OnOpened;
+    // Shows a message of the data module itself (an arithmetic error while the tables open or close).
+    std::function<void(const Message&)> ShowMessage;
 
     // The shown volume of a stored volume: divided by VolMult and VolDivisor, rounded.
     QVariant shownVolume(const QVariant& wolume) const;
 
 private:
+    bool handlerFailed(const Dataset& view);
     std::vector<Dataset*> mainViews();
     std::vector<Dataset*> exportViews();
 

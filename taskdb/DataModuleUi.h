@@ -140,12 +140,13 @@ namespace msg {
     inline constexpr int DefineKindFirst = 87; // "You'd define box Kind at first"
     inline constexpr int TypeInFixed = 88; // "This container Type is used\rfor Fixed containers. ..."
     inline constexpr int KindInFixed = 89; // "This box Kind is used\rin Fixed containers. ..."
+    // These two live in the language layer's extra table (lang::MessageText resolves them).
     inline constexpr int SizeRange = 112; // "Sizes must be positive integers up to"
     inline constexpr int WeightNegative = 113; // "Weights must not be negative."
 } // namespace msg
 
-// English texts of the messages above (and of message 19/20 of the settings file), until the language
-// tables arrive; an empty text for any other index.
+// The text of a message number in the active language (lang::MessageText): the texts of the messages
+// above, of the settings file's 19 and 20 and of every other message; empty for a number no table fills.
 QString ruleMessageText(int index);
 
 // Caption table index of the progress text shown while a task is deleted: "Deleting DB task data...".

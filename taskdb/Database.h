@@ -24,10 +24,15 @@ public:
 
     static QString filePathIn(const QString& folder);
     // Creates the database file with empty tables in an existing folder. Fails when a file is already there.
+    // The file appears whole or not at all: it is built under creationFilePathIn() and then put in place.
     static bool createIn(const QString& folder, QString* error);
+    static QString creationFilePathIn(const QString& folder);
+    // Removes what a creation killed half-way left under the creation file's name.
+    static bool removeCreationLeftovers(const QString& folder, QString* error);
 
     // Opens the database of a folder and locks it against every other connection. Fails (with a reason)
-    // when the file is missing, held by another connection, not ours or of another schema version.
+    // when the file is missing, held by another connection, not ours or of another schema version. Of two
+    // programs opening the same file at once exactly one succeeds; a refused file is left unchanged.
     bool open(const QString& folder, QString* error);
     void close();
     bool isOpen() const { return m_connection.isOpen(); }
@@ -51,8 +56,11 @@ public:
 
 private:
     bool lockAll(QString* error);
+    static void releaseFileLock(int& fd);
 
     SqliteConnection m_connection;
+    int m_lockFd = -1; // holds the main file's lock against other copies of the program
+    int m_exportLockFd = -1; // the same for the attached Export file
     QString m_folder;
     bool m_exportAttached = false;
     std::vector<Dataset*> m_datasets;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace taskdb {
 
@@ -28,8 +29,12 @@ namespace {
         switch (type) {
         case FieldType::AutoInc:
         case FieldType::SmallInt:
-        case FieldType::Integer:
-            return QVariant(int(statement.int64(column)));
+        case FieldType::Integer: {
+            // A number too large for its field (a file another program wrote) is kept as it is, not wrapped.
+            const qint64 v = statement.int64(column);
+            return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? QVariant(int(v))
+                                                                                                : QVariant(v);
+        }
         case FieldType::Float:
             return QVariant(statement.real(column));
         case FieldType::Boolean:
@@ -320,6 +325,7 @@ bool Dataset::runBefore(Before event)
                 return false;
         } catch (...) {
             // A handler that fails refuses the operation rather than leaving it half done.
+            noteHandlerFault();
             m_lastError = QStringLiteral("%1: an event handler failed").arg(m_def.name);
             return false;
         }
@@ -338,8 +344,28 @@ void Dataset::runAfter(After event)
         try {
             handler(*this);
         } catch (...) {
+            noteHandlerFault();
             m_lastError = QStringLiteral("%1: an event handler failed").arg(m_def.name);
         }
+    }
+}
+
+// Called inside a catch block: classifies the exception being handled.
+void Dataset::noteHandlerFault()
+{
+    try {
+        throw;
+    } catch (const std::overflow_error&) {
+        m_handlerFault = HandlerFault::Arithmetic;
+    } catch (const std::underflow_error&) {
+        m_handlerFault = HandlerFault::Arithmetic;
+    } catch (const std::range_error&) {
+        m_handlerFault = HandlerFault::Arithmetic;
+    } catch (const std::domain_error&) {
+        m_handlerFault = HandlerFault::Arithmetic;
+    } catch (...) {
+        if (m_handlerFault == HandlerFault::None)
+            m_handlerFault = HandlerFault::Failed;
     }
 }
 
@@ -542,6 +568,7 @@ bool Dataset::reload(bool keepPosition)
 bool Dataset::open()
 {
     m_lastError.clear();
+    m_handlerFault = HandlerFault::None;
     if (isOpen())
         return true;
     m_state = State::Browse;
@@ -559,6 +586,7 @@ bool Dataset::open()
 
 void Dataset::close()
 {
+    m_handlerFault = HandlerFault::None;
     if (!isOpen())
         return;
     if (isEditing() && !(m_modified && post()))

@@ -105,6 +105,12 @@ public:
     Dataset(const Dataset&) = delete;
     Dataset& operator=(const Dataset&) = delete;
 
+    // How the event handlers have ended since the last open() or close() began: a handler that throws is
+    // caught and the operation goes on, but whoever opens the tables must know, and an arithmetic error
+    // (overflow, underflow, range or domain) gets a message of its own.
+    enum class HandlerFault { None, Failed, Arithmetic };
+    HandlerFault handlerFault() const { return m_handlerFault; }
+
     const QString& name() const { return m_def.name; }
     const ViewDef& viewDef() const { return m_def; }
     const std::vector<FieldDef>& fields() const { return m_fields; }
@@ -271,6 +277,8 @@ private:
     std::vector<Dataset*> m_details;
 
     std::vector<Hook> m_hooks;
+    HandlerFault m_handlerFault = HandlerFault::None;
+    void noteHandlerFault();
     std::vector<std::pair<int, std::pair<QString, Validator>>> m_validators;
     int m_nextHookId = 1;
     std::vector<DatasetObserver*> m_observers;

@@ -4,8 +4,8 @@
 
 namespace taskdb {
 
-// Messages of the storage layer, named by their index in the program's message table. The full tables
-// in every language arrive with the language layer; until then messageText() gives the English texts.
+// Messages of the storage layer, named by their index in the program's message table. Every text here
+// comes from the text tables in the active language.
 enum class Msg {
     DbLocationNotFound = 46, // "DB location not found, alias:"
     DbBusyOrIncorrect = 73, // shown when switching to another database fails
@@ -15,7 +15,7 @@ enum class Msg {
 
 QString messageText(Msg msg);
 
-// Texts of the dataset layer that the message table does not hold.
+// Texts of the dataset layer that the message table does not hold (the language layer's extra table).
 QString fillDirConstraintText(); // "Choose a value from drop-down list"
 QString booleanConstraintText(); // "Enter 'f' (false) or 't' (true)"
 QString requiredFieldText(const QString& field);

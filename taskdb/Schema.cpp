@@ -2,6 +2,8 @@
 
 #include "taskdb/Sqlite.h"
 
+#include <QHash>
+
 namespace taskdb {
 
 namespace {
@@ -182,6 +184,80 @@ namespace {
         return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, columns.join(QStringLiteral(", ")));
     }
 
+    // Every index of the tables: the order of each main view, and one row per task and type or kind. The
+    // unique keys matter to the data (duplicates would enter without them), so the check compares them too.
+    struct IndexDef {
+        QString name;
+        QString table;
+        QStringList columns;
+        bool unique = false;
+    };
+
+    std::vector<IndexDef> makeIndexes()
+    {
+        std::vector<IndexDef> indexes;
+        for (const TableDef& table : tableDefs()) {
+            // A key of its own is the table's row id already.
+            if (table.order.size() == 1 && table.columns.front().type == T::AutoInc)
+                continue;
+            indexes.push_back({ table.name + QStringLiteral("_order"), table.name, table.order, false });
+        }
+        indexes.push_back({ QStringLiteral("tc_key"), QStringLiteral("tc"), { "TaskID", "TypeID" }, true });
+        indexes.push_back({ QStringLiteral("tb_key"), QStringLiteral("tb"), { "TaskID", "KindID" }, true });
+        return indexes;
+    }
+
+    const std::vector<IndexDef>& indexDefs()
+    {
+        static const std::vector<IndexDef> indexes = makeIndexes();
+        return indexes;
+    }
+
+    // What the check finds wrong with the indexes of one table, or an empty text.
+    QString indexFault(SqliteConnection& connection, const QString& schema, const TableDef& table)
+    {
+        SqliteStatement list(connection, QStringLiteral("PRAGMA %1.index_list(%2)").arg(schema, table.name));
+        QStringList found;
+        QHash<QString, bool> uniqueOf;
+        while (list.step()) {
+            const QString name = list.text(1);
+            // SQLite's own indexes (of a UNIQUE or PRIMARY KEY clause) are not in our schema at all.
+            if (list.text(3) != QLatin1String("c"))
+                return QStringLiteral("table %1 has a key that is not ours").arg(table.name);
+            // A partial index keeps its rule only for some rows.
+            if (list.int64(4) != 0)
+                return QStringLiteral("index %1 does not match").arg(name);
+            found << name;
+            uniqueOf.insert(name, list.int64(2) != 0);
+        }
+        if (list.failed())
+            return connection.lastError();
+        QStringList expected;
+        for (const IndexDef& index : indexDefs()) {
+            if (index.table != table.name)
+                continue;
+            expected << index.name;
+            if (!found.contains(index.name))
+                return QStringLiteral("index %1 is missing").arg(index.name);
+            if (uniqueOf.value(index.name) != index.unique)
+                return QStringLiteral("index %1 does not match").arg(index.name);
+            SqliteStatement info(connection, QStringLiteral("PRAGMA %1.index_info(%2)").arg(schema, index.name));
+            QStringList columns;
+            while (info.step())
+                columns << info.text(2);
+            if (info.failed())
+                return connection.lastError();
+            if (columns != index.columns)
+                return QStringLiteral("index %1 does not match").arg(index.name);
+        }
+        for (const QString& name : found) {
+            // An index of someone else's could refuse the rows the program writes.
+            if (!expected.contains(name))
+                return QStringLiteral("index %1 is not ours").arg(name);
+        }
+        return {};
+    }
+
 } // namespace
 
 const ColumnDef* TableDef::column(const QString& columnName) const
@@ -212,18 +288,14 @@ bool createSchema(SqliteConnection& connection, QString* error)
 {
     SqliteTransaction transaction(connection);
     bool ok = transaction.isActive();
-    for (const TableDef& table : tableDefs()) {
+    for (const TableDef& table : tableDefs())
         ok = ok && connection.exec(createStatement(table));
-        if (ok && table.order.size() > 1)
-            ok = connection.exec(QStringLiteral("CREATE INDEX %1_order ON %1 (%2)")
-                                     .arg(table.name, table.order.join(QStringLiteral(", "))));
-        else if (ok && table.order.size() == 1 && table.columns.front().type != T::AutoInc)
-            ok = connection.exec(
-                QStringLiteral("CREATE INDEX %1_order ON %1 (%2)").arg(table.name, table.order.front()));
+    for (const IndexDef& index : indexDefs()) {
+        ok = ok
+            && connection.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                                   .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, index.table,
+                                       index.columns.join(QStringLiteral(", "))));
     }
-    // One row per task and type or kind.
-    ok = ok && connection.exec(QStringLiteral("CREATE UNIQUE INDEX tc_key ON tc (TaskID, TypeID)"));
-    ok = ok && connection.exec(QStringLiteral("CREATE UNIQUE INDEX tb_key ON tb (TaskID, KindID)"));
     ok = ok && connection.exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
     ok = ok && connection.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     ok = ok && transaction.commit();
@@ -258,7 +330,14 @@ bool checkSchema(SqliteConnection& connection, const QString& schema, QString* e
             expected << column.name;
         if (names != expected)
             return fail(QStringLiteral("table %1 does not match").arg(table.name));
+        if (const QString fault = indexFault(connection, schema, table); !fault.isEmpty())
+            return fail(fault);
     }
+    // Triggers or views of someone else's would act on every write; only our tables and indexes belong here.
+    const QVariant foreign = connection.scalar(
+        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type NOT IN ('table', 'index')").arg(schema));
+    if (foreign.isValid())
+        return fail(QStringLiteral("%1 is not ours").arg(foreign.toString()));
     const QVariant check = connection.scalar(QStringLiteral("PRAGMA %1.quick_check").arg(schema));
     if (check.toString() != QLatin1String("ok"))
         return fail(QStringLiteral("integrity check failed: %1").arg(check.toString()));

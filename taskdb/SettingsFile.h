@@ -49,6 +49,8 @@ struct ProgramSettings {
 };
 
 inline constexpr char settingsFileName[] = "tavrix.ini";
+// The file as written takes under a kilobyte; edited labels may make it longer, but a larger file is not ours.
+inline constexpr qint64 maxSettingsFileSize = 64 * 1024;
 
 // The settings file inside the given work folder.
 QString settingsFilePath(const QString& folder);
@@ -59,7 +61,7 @@ void DefaultOpt(ProgramSettings& settings, bool alsoTaskMode);
 
 enum class IniReadStatus {
     Ok,
-    NotReadable, // missing, or could not be opened or read
+    NotReadable, // missing, could not be opened or read, not a regular file, or larger than a settings file
     Damaged, // a line held no whole number, or one outside its setting's range
 };
 
@@ -79,12 +81,16 @@ struct IniReadResult {
 // Selecting the language's texts and ticking the task page's check boxes are the caller's work.
 IniReadResult LoadIni(const QString& folder, ProgramSettings& settings);
 
+// LoadIni on the text of a settings file already read.
+IniReadResult parseIni(const QByteArray& text, ProgramSettings& settings);
+
 // The exact text of the file: 36 lines, each of the first 35 a decimal number followed by its label.
 QByteArray iniText(const ProgramSettings& settings);
 
 // Writes the settings file of the work folder. The old file is replaced only once the new one is complete, so a
-// crash or a full disk never leaves half a file. Returns false on failure (the caller shows "IniFile write
-// error", message 20) and then describes it in errorString when given.
+// crash or a full disk never leaves half a file; the replacement file a killed save left behind is removed. Returns
+// false on failure (the caller shows "IniFile write error", message 20) and then describes it in errorString when
+// given.
 bool SaveIni(const QString& folder, const ProgramSettings& settings, QString* errorString = nullptr);
 
 } // namespace taskdb

@@ -8,11 +8,11 @@ namespace taskdb {
 
 class TDMForm;
 
-// The settings file's values that live in the data module: the task to reopen, the volume exponent, the
-// customization, the language and the optimizer settings. The rest of the file (view positions, stacking
-// switches, import options) belongs to the windows, which keep it in the same record.
+// The data module owns the settings record (TDMForm::Settings). applySettings takes a loaded record over
+// whole; collectSettings copies the record out with the current task as the one to reopen (0 without one).
+// The language goes to the language layer as well and is saved from there, so that a language chosen
+// at run time is kept.
 void applySettings(const ProgramSettings& settings, TDMForm& dm);
-// The data module's part of the file: the current task is the one to reopen (0 without one).
 void collectSettings(const TDMForm& dm, ProgramSettings& settings);
 
 enum class CloseSave {
@@ -21,9 +21,8 @@ enum class CloseSave {
     Failed, // the caller shows "IniFile write error" (message 20) and goes on closing
 };
 
-// The settings file at the close of the main window: collects the data module's part into settings and
-// writes the file of the work folder, only while the Home database is the active one.
-CloseSave saveSettingsAtClose(
-    const TDMForm& dm, ProgramSettings& settings, const QString& folder, QString* errorString = nullptr);
+// The settings file at the close of the main window: sets the task to reopen in the data module's record
+// and writes the file of the work folder, only while the Home database is the active one.
+CloseSave saveSettingsAtClose(TDMForm& dm, const QString& folder, QString* errorString = nullptr);
 
 } // namespace taskdb

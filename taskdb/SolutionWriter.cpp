@@ -95,13 +95,13 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
     auto failed = [this](const QString& why) {
         // The plan held is not the stored one.
         m_dm.PlanTaskID = 0;
-        return GlueResult { false, errorBox(m_texts.writeFailed, why) };
+        return GlueResult { false, errorBox(texts().writeFailed, why) };
     };
 
-    startPhase(m_texts.writingDb);
+    startPhase(texts().writingDb);
     const int taskId = currentTaskId();
     if (taskId == 0)
-        return failed(m_texts.noCurrentTask);
+        return failed(texts().noCurrentTask);
     // The counts written must be those of this plan, whatever the run left in the arrays.
     solver::CountPlaced(plan, task);
     for (int c = 1; c <= task.ContCount; ++c) {
@@ -139,7 +139,8 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
     QHash<qint64, int> placed;
     for (int k = 1; k <= task.KindCount; ++k)
         placed[task.KindID[k]] += task.KindPlaced[k];
-    auto bar = [this](int i, int n) { m_progress->setOuterPosition(20 + int(solver::roundEven(i * 60.0 / n))); };
+    // Row i (from 0) moves the bar to where row i + 1 ends.
+    auto bar = [this](int i, int n) { m_progress->setOuterPosition(20 + int(solver::roundEven((i + 1) * 60.0 / n))); };
     if (!writeCounts(m_dm.tb, QStringLiteral("KindID"), QStringLiteral("Placed"), placed, bar, &error))
         return failed(error);
     m_progress->setOuterPosition(85);
@@ -216,12 +217,12 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
 
 GlueResult SolverGlue::ClearTaskSolution()
 {
-    auto failed = [this](const QString& why) { return GlueResult { false, errorBox(m_texts.clearFailed, why) }; };
+    auto failed = [this](const QString& why) { return GlueResult { false, errorBox(texts().clearFailed, why) }; };
 
-    startPhase(m_texts.clearingSolution);
+    startPhase(texts().clearingSolution);
     const int taskId = currentTaskId();
     if (taskId == 0)
-        return failed(m_texts.noCurrentTask);
+        return failed(texts().noCurrentTask);
     // The plan held for this task is about to lose its unfixed containers.
     if (m_dm.PlanTaskID == taskId)
         m_dm.PlanTaskID = 0;
@@ -235,6 +236,17 @@ GlueResult SolverGlue::ClearTaskSolution()
     if (!transaction.isActive())
         return failed(db.lastError());
 
+    // The counts start again from nothing; the kept containers add theirs below.
+    QString error;
+    auto resetBar = [this](int i, int n) { m_progress->setOuterPosition(10 + int(solver::roundEven(i * 70.0 / n))); };
+    if (!writeCounts(
+            m_dm.tc, QStringLiteral("TypeID"), QStringLiteral("Used"), {}, [](int, int) {}, &error))
+        return failed(error);
+    m_progress->setOuterPosition(5);
+    if (!writeCounts(m_dm.tb, QStringLiteral("KindID"), QStringLiteral("Placed"), {}, resetBar, &error))
+        return failed(error);
+    m_progress->setOuterPosition(85);
+
     m_progress->setOuterPosition(90);
     const QString unfixed = QStringLiteral("SELECT ContNo FROM solut WHERE TaskID = ?1 AND coalesce(FixCont, 0) = 0");
     if (!db.exec(QStringLiteral("DELETE FROM distr WHERE TaskID = ?1 AND ContNo IN (%1)").arg(unfixed), { taskId })
@@ -244,7 +256,7 @@ GlueResult SolverGlue::ClearTaskSolution()
     m_progress->setOuterPosition(95);
     m_progress->setOuterPosition(100);
 
-    startPhase(m_texts.fixedProcessing);
+    startPhase(texts().fixedProcessing);
     // What is left are the fixed containers: the task's used and placed counts are theirs.
     auto keys = [&db, taskId](const QString& sql, bool* ok) {
         QSet<qint64> result;
@@ -274,28 +286,30 @@ GlueResult SolverGlue::ClearTaskSolution()
         if (types.contains(typeId))
             ++used[typeId];
         else
-            show(Message::box(MsgType::Error).text(m_texts.contFixError));
+            show(Message::box(MsgType::Error).text(texts().contFixError));
         kindsOf.reset();
         if (!kindsOf.bindAll({ taskId, kept.int64(0) }))
             return failed(db.lastError());
-        while (kindsOf.step()) {
-            const qint64 kindId = kindsOf.int64(0);
-            if (kinds.contains(kindId))
-                placed[kindId] += int(kindsOf.int64(1));
-            else
-                show(Message::box(MsgType::Error).text(m_texts.boxFixError));
-        }
+        std::vector<std::pair<qint64, int>> rows;
+        while (kindsOf.step())
+            rows.emplace_back(kindsOf.int64(0), int(kindsOf.int64(1)));
         if (kindsOf.failed())
             return failed(db.lastError());
+        // The bar runs over the container's kinds.
+        for (size_t j = 0; j < rows.size(); ++j) {
+            m_progress->setOuterPosition(5 + int(solver::roundEven(double(j) * 75.0 / double(rows.size()))));
+            if (kinds.contains(rows[j].first))
+                placed[rows[j].first] += rows[j].second;
+            else
+                show(Message::box(MsgType::Error).text(texts().boxFixError));
+        }
     }
     if (kept.failed())
         return failed(db.lastError());
 
-    QString error;
-    auto bar = [this](int i, int n) { m_progress->setOuterPosition(5 + int(solver::roundEven(i * 75.0 / n))); };
-    if (!writeCounts(
-            m_dm.tc, QStringLiteral("TypeID"), QStringLiteral("Used"), used, [](int, int) {}, &error)
-        || !writeCounts(m_dm.tb, QStringLiteral("KindID"), QStringLiteral("Placed"), placed, bar, &error))
+    auto quietBar = [](int, int) {};
+    if (!writeCounts(m_dm.tc, QStringLiteral("TypeID"), QStringLiteral("Used"), used, quietBar, &error)
+        || !writeCounts(m_dm.tb, QStringLiteral("KindID"), QStringLiteral("Placed"), placed, quietBar, &error))
         return failed(error);
     m_progress->setOuterPosition(85);
     if (!refreshOpen({ &m_dm.solut, &m_dm.tcs, &m_dm.tbs }, &error))
@@ -303,8 +317,10 @@ GlueResult SolverGlue::ClearTaskSolution()
     Dataset& tasks = m_dm.tasks;
     if (!tasks.edit() || !tasks.setValue(QStringLiteral("Solut"), false) || !tasks.post())
         return failed(tasks.lastError());
+    m_progress->setOuterPosition(90);
     if (!transaction.commit(&error))
         return failed(error);
+    m_progress->setOuterPosition(95);
     m_progress->setOuterPosition(100);
     return {};
 }

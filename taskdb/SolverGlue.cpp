@@ -6,6 +6,7 @@
 #include "solver/Round.h"
 #include "solver/Solver.h"
 #include "taskdb/DataModule.h"
+#include "taskdb/RunSettings.h"
 #include "taskdb/SettingsFile.h"
 #include "taskdb/SolverThread.h"
 #include "taskdb/Sqlite.h"
@@ -33,11 +34,14 @@ namespace {
         return solver::FillLength; // "Length" and any other text
     }
 
-    // A stored number that must fit a 16-bit or 32-bit field; an empty field reads as 0.
+    // A stored number that must fit a 16-bit or 32-bit field; an empty field reads as 0. Text or a fraction
+    // in a number field (possible in a file that another program wrote) is refused, never read as 0.
     template <typename T> std::optional<T> fitting(const SqliteStatement& row, int column)
     {
         if (row.isNull(column))
             return T(0);
+        if (!row.isInteger(column))
+            return std::nullopt;
         const qint64 v = row.int64(column);
         if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
             return std::nullopt;
@@ -68,6 +72,18 @@ namespace {
 
 } // namespace
 
+solver::ProgressTexts activeProgressTexts()
+{
+    solver::ProgressTexts texts;
+    texts.pleaseWait = lang::CapText(50).toStdString();
+    texts.sec = lang::CapText(51).toStdString();
+    texts.escToAbort = lang::CapText(52).toStdString();
+    texts.packingProgress = lang::CapText(53).toStdString();
+    texts.run = lang::CapText(54).toStdString();
+    texts.aborted = lang::CapText(55).toStdString();
+    return texts;
+}
+
 SolverRun defaultSolverRun()
 {
     return [](RunInput& in) {
@@ -89,9 +105,8 @@ SolverRun defaultSolverRun()
     };
 }
 
-SolverGlue::SolverGlue(TDMForm& dm, ProgramSettings& settings, DataModuleUi& ui)
+SolverGlue::SolverGlue(TDMForm& dm, DataModuleUi& ui)
     : m_dm(dm)
-    , m_settings(settings)
     , m_task(std::make_unique<solver::TaskArrays>())
     , m_taskPlan(std::make_unique<solver::LoadPlan>())
     , m_resultPlan(std::make_unique<solver::LoadPlan>())
@@ -133,17 +148,22 @@ Message SolverGlue::errorBox(const QString& lead, const QString& reason)
     return Message::box(MsgType::Error).text(lead).lineBreak().text(reason);
 }
 
+// The first few lines, one per line, and the count of all of them when there are more.
+QString SolverGlue::shortList(const QStringList& lines) const
+{
+    constexpr int shown = 10;
+    QStringList text = lines.mid(0, shown);
+    if (lines.size() > shown)
+        text << texts().listCount.arg(lines.size());
+    return text.join(QLatin1Char('\r'));
+}
+
 void SolverGlue::reportDamaged(const QStringList& lines)
 {
     if (lines.isEmpty())
         return;
     // One box for all of them: a damaged table must not cost the user a click per row.
-    constexpr int shown = 10;
-    QStringList text { m_texts.damagedStoredRows };
-    text << lines.mid(0, shown);
-    if (lines.size() > shown)
-        text << QStringLiteral("... (%1)").arg(lines.size());
-    show(Message::box(MsgType::Warning).text(text.join(QLatin1Char('\r'))));
+    show(Message::box(MsgType::Warning).text(texts().damagedStoredRows + QLatin1Char('\r') + shortList(lines)));
 }
 
 int SolverGlue::currentTaskId() const
@@ -158,14 +178,14 @@ GlueResult SolverGlue::LoadTaskFromTables()
     solver::TaskArrays& task = *m_task;
     auto fail = [](const Message& message) { return GlueResult { false, message }; };
     auto failText = [](const QString& text) { return GlueResult { false, Message::box(MsgType::Error).text(text) }; };
-    auto dbFail = [this](const QString& error) { return GlueResult { false, errorBox(m_texts.taskRejected, error) }; };
-    auto damaged = [this](const QString& row) { return GlueResult { false, errorBox(m_texts.damagedTaskRow, row) }; };
+    auto dbFail = [this](const QString& error) { return GlueResult { false, errorBox(texts().taskRejected, error) }; };
+    auto damaged = [this](const QString& row) { return GlueResult { false, errorBox(texts().damagedTaskRow, row) }; };
 
-    startPhase(m_texts.readingTask);
+    startPhase(texts().readingTask);
 
     const int taskId = currentTaskId();
     if (taskId == 0)
-        return failText(m_texts.noCurrentTask);
+        return failText(texts().noCurrentTask);
     const Dataset& tasks = m_dm.tasks;
     task.params.TaskOnSide = tasks.asBool(QStringLiteral("OnSide"));
     task.params.TaskOnBack = tasks.asBool(QStringLiteral("OnBack"));
@@ -173,11 +193,11 @@ GlueResult SolverGlue::LoadTaskFromTables()
     task.params.TaskDefltOn = tasks.asBool(QStringLiteral("DefltOn"));
 
     task.params.StackMode = 0;
-    if (m_settings.CheckFloor) {
-        m_settings.CheckLength = false;
+    if (m_dm.Settings.CheckFloor) {
+        m_dm.Settings.CheckLength = false;
         task.params.StackMode = 1;
     }
-    if (m_settings.CheckLength)
+    if (m_dm.Settings.CheckLength)
         task.params.StackMode = 2;
 
     SqliteConnection& db = m_dm.database().connection();
@@ -291,7 +311,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
         if (s >= MaxContUnits)
             break;
         if (t == MaxContUnits)
-            return failText(m_texts.contRowsLimit + QString::number(MaxContUnits));
+            return failText(texts().contRowsLimit + QString::number(MaxContUnits));
         ++t;
         task.ContTypeID[t] = r.typeId;
         task.ContAvail[t] = r.avail;
@@ -319,7 +339,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
         if (s >= MaxBoxUnits)
             break;
         if (k == MaxBoxUnits)
-            return failText(m_texts.boxRowsLimit + QString::number(MaxBoxUnits));
+            return failText(texts().boxRowsLimit + QString::number(MaxBoxUnits));
         ++k;
         task.KindID[k] = r.kindId;
         task.KindTotal[k] = r.total;
@@ -356,7 +376,7 @@ void SolverGlue::ApplyRunSettings()
     p.QcFrac = float(opt.Qc * 0.01);
     p.QrFrac = float(opt.Qr * 0.01);
     p.OverFrac = float(opt.Over * 0.01);
-    p.RunRelax = !m_settings.StrictOver;
+    p.RunRelax = !m_dm.Settings.StrictOver;
     p.RunBB = opt.BB;
     p.RunBW = opt.BW;
     p.RunLast = opt.LastOff;
@@ -369,7 +389,7 @@ PackResult SolverGlue::PackTask()
         return PackResult { PackStatus::Refused, Message::box(MsgType::Error).text(text) };
     };
     auto rejected = [this](const std::string& reason) {
-        return PackResult { PackStatus::Refused, errorBox(m_texts.taskRejected, QString::fromStdString(reason)) };
+        return PackResult { PackStatus::Refused, errorBox(texts().taskRejected, QString::fromStdString(reason)) };
     };
     // The arrays are about to change: until a plan is stored again no task's plan is held.
     m_dm.PlanTaskID = 0;
@@ -384,12 +404,20 @@ PackResult SolverGlue::PackTask()
         return refused(Message::box(MsgType::Error).msg(GlueMsg::DefineContainers));
     if (m_loadedBoxRows == 0)
         return refused(Message::box(MsgType::Error).msg(GlueMsg::DefineBoxes));
+    // The settings may come from a task row of another user's database or from a damaged settings file: a
+    // value outside its field's range never reaches the solver.
+    if (const std::optional<RunSettingFault> fault = outOfRangeSetting(m_dm.ActiveOpt))
+        return refused(errorBox(texts().taskRejected,
+            texts().runSettingOutOfRange.arg(m_dm.tasks.asString(QStringLiteral("Name")), fault->caption)
+                .arg(fault->value)
+                .arg(fault->range.min)
+                .arg(fault->range.max)));
     ApplyRunSettings();
     m_task->PrepareTask(m_random);
     if (m_task->ContCount == 0)
-        return refusedText(m_texts.noContainerUnits);
+        return refusedText(texts().noContainerUnits);
     if (m_task->BoxCount == 0)
-        return refusedText(m_texts.noBoxUnits);
+        return refusedText(texts().noBoxUnits);
     if (const solver::TaskValidation valid = solver::validateTask(*m_task); !valid.valid)
         return rejected(valid.reason);
 
@@ -401,8 +429,9 @@ PackResult SolverGlue::PackTask()
     RenumberLoadOrder(*m_taskPlan);
 
     RunOutcome outcome;
+    const solver::ProgressTexts progressTexts = m_fixedProgressTexts ? *m_fixedProgressTexts : activeProgressTexts();
     try {
-        RunInput input { *m_task, *m_taskPlan, *m_resultPlan, m_random, *m_progress, *m_clock, m_progressTexts };
+        RunInput input { *m_task, *m_taskPlan, *m_resultPlan, m_random, *m_progress, *m_clock, progressTexts };
         // On a worker thread: this thread keeps the progress window alive and passes Esc on.
         outcome = RunOnWorkerThread(m_run, input);
     } catch (const std::exception& e) {
@@ -413,7 +442,7 @@ PackResult SolverGlue::PackTask()
     if (outcome.status == RunStatus::Refused)
         return rejected(outcome.reason);
     if (outcome.status == RunStatus::Failed)
-        return { PackStatus::Failed, errorBox(m_texts.runFailed, QString::fromStdString(outcome.reason)) };
+        return { PackStatus::Failed, errorBox(texts().runFailed, QString::fromStdString(outcome.reason)) };
 
     if (const GlueResult written = WriteSolution(*m_resultPlan); !written.ok)
         return { PackStatus::Failed, written.message };

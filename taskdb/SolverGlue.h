@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lang/Texts.h"
 #include "solver/LoadPlan.h"
 #include "solver/Progress.h"
 #include "solver/Random.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,6 @@ namespace taskdb {
 
 class TDMForm;
 class TaskEvents;
-struct ProgramSettings;
 
 // How one solver run ended. A stopped run (time budget or Esc) still hands back its best plan.
 enum class RunStatus { Finished, Stopped, Refused, Failed };
@@ -60,32 +61,41 @@ struct GlueMsg {
     static constexpr int BoxToFixDeficit = 93; // "Box to fix deficit for:"
 };
 
-// Texts of the glue that are not in the message table: the progress window's phase texts, which the
-// windows fill from the caption table of the active language, and the glue's own reports. The defaults are
-// the English texts.
+// Texts of the glue that are not in the message table, in the active language when the struct is made:
+// the progress window's phase texts (caption table) and the glue's own reports (the extra table).
 struct GlueTexts {
     // Phase texts of the progress window.
-    QString readingTask = QStringLiteral("Reading DB task...");
-    QString clearingSolution = QStringLiteral("Clearing DB solution...");
-    QString fixedProcessing = QStringLiteral("Fixed objects processing...");
-    QString writingDb = QStringLiteral("Writing DB...");
-    // A kept fixed container whose type or kind is no longer among the task's rows.
+    QString readingTask = lang::CapText(41); // "Reading DB task..."
+    QString clearingSolution = lang::CapText(43); // "Clearing DB solution..."
+    QString fixedProcessing = lang::CapText(44); // "Fixed objects processing..."
+    QString writingDb = lang::CapText(45); // "Writing DB..."
+    // A kept fixed container whose type or kind is no longer among the task's rows: a literal, the same in
+    // every language.
     QString contFixError = QStringLiteral("ContFix Error ");
     QString boxFixError = QStringLiteral("BoxFix Error ");
     // Tasks the solver cannot take, and failures.
-    QString contRowsLimit = QStringLiteral("Container types exceed limit: ");
-    QString boxRowsLimit = QStringLiteral("Box kinds exceed limit: ");
-    QString noContainerUnits = QStringLiteral("No container of this task is available:\rset the number of available "
-                                              "containers");
-    QString noBoxUnits = QStringLiteral("This task has no boxes to pack:\rset the number of boxes");
-    QString taskRejected = QStringLiteral("The task cannot be solved:");
-    QString damagedTaskRow = QStringLiteral("A row of this task holds a value out of range:");
-    QString damagedStoredRows = QStringLiteral("Stored solution rows that do not fit this task were skipped:");
-    QString runFailed = QStringLiteral("The solver run failed; the stored solution was left as it was:");
-    QString writeFailed = QStringLiteral("The solution could not be stored; the task was left as it was:");
-    QString clearFailed = QStringLiteral("The solution could not be cleared; the task was left as it was:");
-    QString noCurrentTask = QStringLiteral("There is no current task");
+    QString contRowsLimit = lang::ExtraText(lang::Extra::ContRowsLimit);
+    QString boxRowsLimit = lang::ExtraText(lang::Extra::BoxRowsLimit);
+    QString noContainerUnits = lang::ExtraText(lang::Extra::NoContainerUnits);
+    QString noBoxUnits = lang::ExtraText(lang::Extra::NoBoxUnits);
+    QString taskRejected = lang::ExtraText(lang::Extra::TaskRejected);
+    QString damagedTaskRow = lang::ExtraText(lang::Extra::DamagedTaskRow);
+    QString damagedStoredRows = lang::ExtraText(lang::Extra::DamagedStoredRows);
+    QString runFailed = lang::ExtraText(lang::Extra::RunFailed);
+    QString writeFailed = lang::ExtraText(lang::Extra::WriteFailed);
+    QString clearFailed = lang::ExtraText(lang::Extra::ClearFailed);
+    QString noCurrentTask = lang::ExtraText(lang::Extra::NoCurrentTask);
+    // A run setting outside its field's range: the task's name, the setting, its value and the range.
+    QString runSettingOutOfRange = QStringLiteral("Task \"%1\": the setting \"%2\" is %3, outside %4..%5");
+    // Fixed containers whose stored boxes break the loading rules; each is named with the first fault.
+    QString fixedDropped = QStringLiteral("Fixed containers whose stored boxes break the loading rules were "
+                                          "dropped from the fixed set:");
+    // Closes a list of which only the first few entries are shown: the count of all of them.
+    QString listCount = QStringLiteral("... %1 in all");
 };
+
+// The progress window's texts of a run (captions 50 to 55) in the active language.
+solver::ProgressTexts activeProgressTexts();
 
 enum class PackStatus {
     Solved, // the best plan is stored
@@ -115,11 +125,11 @@ struct PackResult {
 // stored solution and the task row exactly as they were. Stored rows are checked before they are used,
 // since a database may come from another user through the Import database.
 //
-// The run uses the data module's active optimizer settings; the stacking switches and StrictOver come from
-// the settings record that the windows keep. Messages go to the windows through ui.
+// The run uses the data module's active optimizer settings and, from the same settings record of the data
+// module, the stacking switches and StrictOver. Messages go to the windows through ui.
 class SolverGlue {
 public:
-    SolverGlue(TDMForm& dm, ProgramSettings& settings, DataModuleUi& ui);
+    SolverGlue(TDMForm& dm, DataModuleUi& ui);
     ~SolverGlue();
     SolverGlue(const SolverGlue&) = delete;
     SolverGlue& operator=(const SolverGlue&) = delete;
@@ -130,10 +140,11 @@ public:
     // With the task events in place the task totals are computed once after each write, not per row.
     void setTaskEvents(TaskEvents* events) { m_events = events; }
     void setSolverRun(SolverRun run) { m_run = std::move(run); }
-    void setTexts(const GlueTexts& texts) { m_texts = texts; }
+    // Without these the glue takes its texts from the tables of the active language each time it shows one.
+    void setTexts(const GlueTexts& texts) { m_fixedTexts = texts; }
     // What the solver shows in the progress window during a run.
-    void setProgressTexts(const solver::ProgressTexts& texts) { m_progressTexts = texts; }
-    const GlueTexts& texts() const { return m_texts; }
+    void setProgressTexts(const solver::ProgressTexts& texts) { m_fixedProgressTexts = texts; }
+    GlueTexts texts() const { return m_fixedTexts ? *m_fixedTexts : GlueTexts(); }
 
     // The whole solve of the current task: the plan reset, the task's rows, the run parameters, the units,
     // the fixed containers of the stored solution, the run, and the best plan written back. The caller has
@@ -176,22 +187,24 @@ private:
         qint64 boxNo = 0, kindId = 0;
         qint64 posX = 0, posY = 0, posZ = 0, posLh = 0, posWh = 0, posHh = 0, loadNo = 0;
         QString kind;
+        bool wholeNumbers = true; // false when a number field holds text, a fraction or nothing
     };
     std::vector<StoredBox> storedBoxes(int taskId, qint64 contNo, QStringList& damaged);
     void show(const Message& message);
     void startPhase(const QString& text);
     static Message errorBox(const QString& lead, const QString& reason);
     void reportDamaged(const QStringList& lines);
+    QString shortList(const QStringList& lines) const;
     int currentTaskId() const;
     bool boxFits(int unit, const StoredBox& box, QString* why) const;
     static void placeStoredBox(solver::LoadPlan& plan, int n, int unit, const StoredBox& box);
+    static void clearStoredBox(solver::LoadPlan& plan, int n);
 
     // Rows of the current task found by the last LoadTaskFromTables.
     int m_loadedContRows = 0;
     int m_loadedBoxRows = 0;
 
     TDMForm& m_dm;
-    ProgramSettings& m_settings;
     std::unique_ptr<solver::TaskArrays> m_task;
     std::unique_ptr<solver::LoadPlan> m_taskPlan;
     std::unique_ptr<solver::LoadPlan> m_resultPlan;
@@ -202,8 +215,8 @@ private:
     DataModuleUi& m_ui;
     TaskEvents* m_events = nullptr;
     SolverRun m_run;
-    GlueTexts m_texts;
-    solver::ProgressTexts m_progressTexts;
+    std::optional<GlueTexts> m_fixedTexts;
+    std::optional<solver::ProgressTexts> m_fixedProgressTexts;
 };
 
 } // namespace taskdb

@@ -34,6 +34,8 @@ public:
 
     int columnCount() const;
     bool isNull(int column) const;
+    // Stored as a whole number (not text, not a fraction, not empty).
+    bool isInteger(int column) const;
     qint64 int64(int column) const;
     double real(int column) const;
     QString text(int column) const;

@@ -1,6 +1,8 @@
 // Stored solutions back into solver plans: for viewing, and the fixed containers for the next run.
 
 #include "taskdb/DataModule.h"
+#include "taskdb/KeptLoading.h"
+#include "taskdb/OptimizerSettings.h"
 #include "taskdb/SolverGlue.h"
 #include "taskdb/Sqlite.h"
 
@@ -70,6 +72,8 @@ std::vector<SolverGlue::StoredBox> SolverGlue::storedBoxes(int taskId, qint64 co
         box.posHh = rows.int64(7);
         box.loadNo = rows.int64(8);
         box.kind = rows.text(9);
+        for (int column = 0; column <= 8; ++column)
+            box.wholeNumbers = box.wholeNumbers && rows.isInteger(column);
         result.push_back(std::move(box));
     }
     if (!ok || rows.failed())
@@ -110,6 +114,14 @@ void SolverGlue::placeStoredBox(solver::LoadPlan& plan, int n, int unit, const S
     plan.LoadNo[n] = std::int16_t(std::clamp<qint64>(box.loadNo, 0, solver::MaxBoxUnits + 1));
 }
 
+void SolverGlue::clearStoredBox(solver::LoadPlan& plan, int n)
+{
+    plan.ContNo[n] = 0;
+    plan.PosX[n] = plan.PosY[n] = plan.PosZ[n] = 0;
+    plan.PosLh[n] = plan.PosWh[n] = plan.PosHh[n] = 0;
+    plan.LoadNo[n] = 0;
+}
+
 void SolverGlue::ReadStoredPlan(solver::LoadPlan& plan)
 {
     const solver::TaskArrays& task = *m_task;
@@ -139,6 +151,11 @@ void SolverGlue::ReadStoredPlan(solver::LoadPlan& plan)
         const std::vector<StoredBox> boxes = storedBoxes(taskId, stored.contNo, damaged);
         for (const StoredBox& box : boxes) {
             QString why;
+            if (!box.wholeNumbers) {
+                damaged
+                    << QStringLiteral("box %1 (%2): a number field holds no whole number").arg(box.boxNo).arg(box.kind);
+                continue;
+            }
             if (box.boxNo < 1 || box.boxNo > task.BoxCount) {
                 damaged << QStringLiteral("box %1 (%2): not a box of this task").arg(box.boxNo).arg(box.kind);
                 continue;
@@ -162,6 +179,11 @@ void SolverGlue::ReadStoredPlan(solver::LoadPlan& plan)
     // Skipped rows would leave gaps in the loading sequence that the picture steps through.
     for (int c = 1; c <= task.ContCount; ++c)
         renumberContainer(plan, c, task.BoxCount);
+    // The pages showing the solution start again from the first container and box.
+    for (Dataset* view : { &m_dm.solut, &m_dm.posit, &m_dm.tc, &m_dm.tb }) {
+        if (view->isOpen() && !view->isEmpty())
+            view->first();
+    }
     reportDamaged(damaged);
 }
 
@@ -171,6 +193,15 @@ void SolverGlue::ReadFixedContainers(solver::LoadPlan& plan)
     const int taskId = currentTaskId();
     SqliteConnection& db = m_dm.database().connection();
     QStringList damaged;
+    // Collected and shown once each: a damaged table with a thousand surplus rows must not cost a thousand
+    // message boxes.
+    QStringList contDeficit, boxDeficit, dropped;
+    // The gaps the stored solution was made with, for the loading check.
+    KeptContainer rules;
+    rules.boxGap = int(std::clamp<qint64>(m_dm.tasks.value(QStringLiteral("BB")).toLongLong(), 0, gapRange.max));
+    rules.wallGap = int(std::clamp<qint64>(m_dm.tasks.value(QStringLiteral("BW")).toLongLong(), 0, gapRange.max));
+    const solver::RunParameters& p = task.params;
+
     const std::vector<StoredContainer> containers = storedContainers(db, taskId, damaged);
     for (const StoredContainer& stored : containers) {
         if (!stored.fixed)
@@ -179,37 +210,80 @@ void SolverGlue::ReadFixedContainers(solver::LoadPlan& plan)
         while (c <= task.ContCount && (task.ContTypeID[task.ContType[c]] != stored.typeId || plan.FixCont[c]))
             ++c;
         if (c > task.ContCount) {
-            show(Message::box(MsgType::Warning)
-                     .msg(GlueMsg::ContainerToFixDeficit)
-                     .lineBreak()
-                     .text(stored.type)
-                     .lineBreak()
-                     .msg(GlueMsg::FixingOmitted));
+            contDeficit << stored.type;
             continue;
         }
-        plan.FixCont[c] = true;
-        const std::vector<StoredBox> boxes = storedBoxes(taskId, stored.contNo, damaged);
-        for (const StoredBox& box : boxes) {
+        const int t = task.ContType[c];
+        rules.length = task.ContLength[t];
+        rules.width = task.ContWidth[t];
+        rules.height = task.ContHeight[t];
+
+        // Every box is taken into the plan and the container is checked as a whole; a container that fails
+        // gives its boxes back.
+        std::vector<int> taken;
+        std::vector<KeptBox> kept;
+        QString fault;
+        for (const StoredBox& box : storedBoxes(taskId, stored.contNo, damaged)) {
+            if (!box.wholeNumbers) {
+                fault
+                    = QStringLiteral("box %1 (%2): a number field holds no whole number").arg(box.boxNo).arg(box.kind);
+                break;
+            }
             int n = 1;
             while (n <= task.BoxCount && (task.KindID[task.BoxKind[n]] != box.kindId || plan.ContNo[n] != 0))
                 ++n;
             if (n > task.BoxCount) {
-                show(Message::box(MsgType::Warning)
-                         .msg(GlueMsg::BoxToFixDeficit)
-                         .lineBreak()
-                         .text(box.kind)
-                         .lineBreak()
-                         .msg(GlueMsg::FixingOmitted));
+                boxDeficit << box.kind;
                 continue;
             }
-            QString why;
-            if (!boxFits(c, box, &why)) {
-                damaged << why;
-                continue;
-            }
+            if (!boxFits(c, box, &fault))
+                break;
             placeStoredBox(plan, n, c, box);
+            taken.push_back(n);
+            const int k = task.BoxKind[n];
+            KeptBox b;
+            b.boxNo = n;
+            b.kind = box.kind;
+            b.x = plan.PosX[n];
+            b.y = plan.PosY[n];
+            b.z = plan.PosZ[n];
+            b.length = plan.PosLh[n];
+            b.width = plan.PosWh[n];
+            b.height = plan.PosHh[n];
+            b.sideLength = task.KindLength[k];
+            b.sideWidth = task.KindWidth[k];
+            b.sideHeight = task.KindHeight[k];
+            b.mayTurn = p.TaskDefltOn ? p.TaskTurnOn : task.KindTurnOn[k];
+            b.mayLieOnSide = p.TaskDefltOn ? p.TaskOnSide : task.KindOnSide[k];
+            b.mayLieOnBack = p.TaskDefltOn ? p.TaskOnBack : task.KindOnBack[k];
+            kept.push_back(std::move(b));
         }
+        if (fault.isEmpty())
+            fault = keptLoadingFault(rules, kept);
+        if (!fault.isEmpty()) {
+            for (int n : taken)
+                clearStoredBox(plan, n);
+            dropped << QStringLiteral("%1 %2: %3").arg(stored.contNo).arg(stored.type, fault);
+            continue;
+        }
+        plan.FixCont[c] = true;
     }
+    if (!contDeficit.isEmpty())
+        show(Message::box(MsgType::Warning)
+                 .msg(GlueMsg::ContainerToFixDeficit)
+                 .lineBreak()
+                 .text(shortList(contDeficit))
+                 .lineBreak()
+                 .msg(GlueMsg::FixingOmitted));
+    if (!boxDeficit.isEmpty())
+        show(Message::box(MsgType::Warning)
+                 .msg(GlueMsg::BoxToFixDeficit)
+                 .lineBreak()
+                 .text(shortList(boxDeficit))
+                 .lineBreak()
+                 .msg(GlueMsg::FixingOmitted));
+    if (!dropped.isEmpty())
+        show(Message::box(MsgType::Warning).text(texts().fixedDropped).lineBreak().text(shortList(dropped)));
     reportDamaged(damaged);
 }
 

@@ -3,6 +3,7 @@
 #include "solver/Round.h"
 #include "taskdb/CalcFields.h"
 #include "taskdb/DataModule.h"
+#include "taskdb/RunSettings.h"
 
 namespace taskdb {
 
@@ -46,6 +47,7 @@ TaskEvents::TaskEvents(TDMForm& dm, DataModuleUi& ui)
     after(dm.solut, After::CalcFields, [this](Dataset& ds) { solutCalcFields(ds); });
     after(dm.distr, After::CalcFields, [this](Dataset& ds) { distrCalcFields(ds); });
 
+    dm.ShowMessage = [this](const Message& message) { m_ui.tell(message); };
     // Start-up: once every table is open and the saved task is current.
     dm.OnOpened = [this] {
         TaskCntTotals();
@@ -59,6 +61,7 @@ TaskEvents::~TaskEvents()
     for (const auto& [ds, id] : m_handlers)
         ds->removeHandler(id);
     m_dm.OnOpened = nullptr;
+    m_dm.ShowMessage = nullptr;
 }
 
 bool TaskEvents::hasCurrentTask() const { return m_dm.tasks.isOpen() && m_dm.tasks.asInt("TaskID") != 0; }
@@ -84,16 +87,17 @@ void TaskEvents::TaskOptFetch()
     if (!t.isOpen() || t.isEmpty())
         return;
     OptimizerSettings& opt = m_dm.ActiveOpt;
-    opt.Intens = std::int16_t(t.asInt("Power"));
-    opt.Time = std::int16_t(t.asInt("Time"));
-    opt.Rand = std::int16_t(t.asInt("Rand"));
+    // Never wrapped into range: a stored value that does not fit is kept out of range for the check before a run.
+    opt.Intens = storedSetting(t.value("Power"));
+    opt.Time = storedSetting(t.value("Time"));
+    opt.Rand = storedSetting(t.value("Rand"));
     opt.LastOff = t.asBool("Last");
-    splitTaskQw(t.asInt("Qw"), opt);
-    opt.Qc = std::int16_t(t.asInt("Qc"));
-    opt.Qr = std::int16_t(t.asInt("Qr"));
-    opt.Over = std::int16_t(t.asInt("Over"));
-    opt.BB = std::int16_t(t.asInt("BB"));
-    opt.BW = std::int16_t(t.asInt("BW"));
+    splitTaskQw(storedSetting(t.value("Qw")), opt);
+    opt.Qc = storedSetting(t.value("Qc"));
+    opt.Qr = storedSetting(t.value("Qr"));
+    opt.Over = storedSetting(t.value("Over"));
+    opt.BB = storedSetting(t.value("BB"));
+    opt.BW = storedSetting(t.value("BW"));
     m_ui.ShowOptSettings();
 }
 

@@ -2,13 +2,13 @@
 
 #include "taskdb/Database.h"
 #include "taskdb/Messages.h"
+#include "taskdb/SafeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -55,12 +55,15 @@ QString aliasFilePath() { return QDir(workFolder()).filePath(QStringLiteral("dat
 
 QString AliasPath(const QString& alias)
 {
-    QFile file(aliasFilePath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A few short lines; anything else in its place (a pipe, a huge file) counts as no locations file.
+    constexpr qint64 maxAliasFileSize = 64 * 1024;
+    QByteArray bytes;
+    if (!readSmallRegularFile(aliasFilePath(), maxAliasFileSize, &bytes))
         return {};
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0 || line.left(eq).trimmed().compare(alias, Qt::CaseInsensitive) != 0)
             continue;
@@ -86,26 +89,19 @@ bool prepareDatabaseLocations(QString* error)
                 *error = QStringLiteral("Cannot create the database folder %1").arg(folder);
             return false;
         }
+        // Each database appears whole or not at all, so one that exists is complete.
         if (!QFileInfo::exists(Database::filePathIn(folder)) && !Database::createIn(folder, error))
             return false;
+        if (!Database::removeCreationLeftovers(folder, error))
+            return false;
+        crashPoint("locations.database");
     }
     // Written last and whole, so that a start that fails half-way tries again next time.
-    QSaveFile file(aliasFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    QTextStream out(&file);
+    QByteArray text;
     for (int i = 0; i < databaseAliases().size(); ++i)
-        out << databaseAliases()[i] << '=' << work.filePath(defaultFolders()[i]) << '\n';
-    out.flush();
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+        text += (databaseAliases()[i] + QLatin1Char('=') + work.filePath(defaultFolders()[i]) + QLatin1Char('\n'))
+                    .toUtf8();
+    return replaceFileWhole(aliasFilePath(), text, error);
 }
 
 QString DBLocationErrorText(const QString& place, const QString& alias)

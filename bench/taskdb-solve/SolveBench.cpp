@@ -131,8 +131,7 @@ int main(int argc, char** argv)
     if (!dm.TablesActive(true) || !buildTask(dm))
         fail(dm.lastError());
 
-    ProgramSettings settings;
-    SolverGlue glue(dm, settings, ui);
+    SolverGlue glue(dm, ui);
     glue.setTaskEvents(&events);
     solver::NullProgress progress;
     solver::ManualClock clock;

@@ -226,6 +226,7 @@ TEST(PrepareTaskRun, OrientationCountsOverGroups)
 }
 
 struct StyleCase {
+    const char* name;
     std::vector<int> kindCounts;
     int expectedStyle;
 };
@@ -243,8 +244,10 @@ TEST_P(SearchStyle, FollowsTheNumberOfGroups)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SearchStyle,
-    ::testing::Values(StyleCase { { 1, 1, 1 }, 1 }, StyleCase { { 2, 1, 1 }, 3 }, StyleCase { { 2, 1, 1, 1, 1, 1 }, 2 },
-        StyleCase { { 1, 1, 1, 1, 1, 1, 1 }, 1 }));
+    ::testing::Values(StyleCase { "EveryBoxItsOwnGroup", { 1, 1, 1 }, 1 }, StyleCase { "ThreeGroups", { 2, 1, 1 }, 3 },
+        StyleCase { "SixGroups", { 2, 1, 1, 1, 1, 1 }, 2 },
+        StyleCase { "SevenSingleBoxes", { 1, 1, 1, 1, 1, 1, 1 }, 1 }),
+    [](const ::testing::TestParamInfo<StyleCase>& param) { return std::string(param.param.name); });
 
 TEST(PrepareTaskRun, SettlesFillDirectionPermissionsAndStacking)
 {

@@ -23,10 +23,9 @@ TEST_F(SettingsLinkTest, TheNextRunReopensTheLastTaskWithItsSettings)
     dm->Customize = 1;
     dm->VolMultPow = 4;
 
-    ProgramSettings settings;
-    settings.ViewSettings.Space = 7; // a window's value, carried through untouched
-    ASSERT_EQ(saveSettingsAtClose(*dm, settings, tempPath()), CloseSave::Saved);
-    EXPECT_EQ(settings.SavedTaskID, chosen);
+    dm->Settings.ViewSettings.Space = 7; // a window's value, carried through untouched
+    ASSERT_EQ(saveSettingsAtClose(*dm, tempPath()), CloseSave::Saved);
+    EXPECT_EQ(dm->Settings.SavedTaskID, chosen);
 
     // The next start: the file is read before the data module opens the tables.
     rules.reset();
@@ -44,23 +43,27 @@ TEST_F(SettingsLinkTest, TheNextRunReopensTheLastTaskWithItsSettings)
     EXPECT_EQ(dm->ActiveOpt, own);
     EXPECT_EQ(dm->Customize, 1);
     EXPECT_EQ(dm->VolMultPow, 4);
+    // One record: the names of the data module and the record are the same values.
+    dm->ActiveOpt.Time = 77;
+    dm->Settings.Customize = 2;
+    EXPECT_EQ(dm->Settings.ActiveOpt.Time, 77);
+    EXPECT_EQ(dm->Customize, 2);
 }
 
 TEST_F(SettingsLinkTest, OnlyTheHomeDatabaseWritesTheFile)
 {
-    ProgramSettings settings;
     const QString file = settingsFilePath(tempPath());
     for (int db : { 1, 2 }) {
         dm->CurrDB = db;
-        EXPECT_EQ(saveSettingsAtClose(*dm, settings, tempPath()), CloseSave::NotHome);
+        EXPECT_EQ(saveSettingsAtClose(*dm, tempPath()), CloseSave::NotHome);
     }
     EXPECT_FALSE(QFile::exists(file));
     dm->CurrDB = 0;
-    EXPECT_EQ(saveSettingsAtClose(*dm, settings, tempPath()), CloseSave::Saved);
-    EXPECT_EQ(settings.SavedTaskID, 0);
+    EXPECT_EQ(saveSettingsAtClose(*dm, tempPath()), CloseSave::Saved);
+    EXPECT_EQ(dm->Settings.SavedTaskID, 0);
     EXPECT_TRUE(QFile::exists(file));
     QString error;
-    EXPECT_EQ(saveSettingsAtClose(*dm, settings, tempPath() + "/missing/folder", &error), CloseSave::Failed);
+    EXPECT_EQ(saveSettingsAtClose(*dm, tempPath() + "/missing/folder", &error), CloseSave::Failed);
     EXPECT_FALSE(error.isEmpty());
 }
 

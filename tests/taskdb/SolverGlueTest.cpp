@@ -1,3 +1,4 @@
+#include "CrashShim.h"
 #include "RulesFixture.h"
 
 #include "solver/Clock.h"
@@ -9,6 +10,7 @@
 #include "tests/solver/SolverPlanCheck.h"
 
 #include <QDate>
+#include <QFile>
 #include <stdexcept>
 
 using namespace taskdb;
@@ -88,7 +90,7 @@ protected:
         dm->ActiveOpt.Qw = 40;
         dm->ActiveOpt.Over = 50;
         dm->ActiveOpt.LastOff = false;
-        glue = std::make_unique<SolverGlue>(*dm, settings, ui);
+        glue = std::make_unique<SolverGlue>(*dm, ui);
         glue->setTaskEvents(events.get());
         glue->setProgress(&progress);
         glue->setClock(&clock);
@@ -182,7 +184,6 @@ protected:
         return false;
     }
 
-    ProgramSettings settings;
     solver::NullProgress progress;
     solver::ManualClock clock;
     std::unique_ptr<SolverGlue> glue;
@@ -230,6 +231,94 @@ TEST_F(SolverGlueTest, SolvingStoresTheTaskRowCountsAndSolutionRows)
     EXPECT_EQ(ui.totals.UsdNmb, 2);
     EXPECT_EQ(ui.totals.LftNmb, 1);
     EXPECT_EQ(progress.phaseText, "Writing DB...");
+}
+
+// Every stored figure distinct and non-zero, each checked against the value worked out by hand: loads by
+// the lever rule between the axles, values from the task's own box values (the library's are 100 each).
+TEST_F(SolverGlueTest, StoredFiguresAreTheOnesWorkedOutByHand)
+{
+    makeTask();
+    sql(QStringLiteral("UPDATE conts SET NoseDL = 20, TailDL = 30 WHERE TypeID = %1").arg(big));
+    sql(QStringLiteral("UPDATE conts SET NoseDL = 10, TailDL = 20 WHERE TypeID = %1").arg(small));
+    sql(QStringLiteral("UPDATE tb SET Cost = 3.5 WHERE KindID = %1").arg(kindA));
+    sql(QStringLiteral("UPDATE tb SET Cost = 2.25 WHERE KindID = %1").arg(kindB));
+    sql("UPDATE boxes SET Cost = 100");
+    ASSERT_TRUE(dm->tb.refresh());
+    dm->ActiveOpt.Qc = 15;
+    dm->ActiveOpt.Qr = 25;
+    dm->ActiveOpt.BB = 2;
+    dm->ActiveOpt.BW = 3;
+    order = { 3, 1 };
+    solve();
+
+    EXPECT_EQ(dm->tasks.asInt("Qw"), 340);
+    EXPECT_EQ(dm->tasks.asInt("Qc"), 15);
+    EXPECT_EQ(dm->tasks.asInt("Qr"), 25);
+    EXPECT_EQ(dm->tasks.asInt("BB"), 2);
+    EXPECT_EQ(dm->tasks.asInt("BW"), 3);
+
+    struct Row {
+        int contNo, boxLoad, wgtLoad;
+        double wolLoad, costLoad;
+        int noseLoad, tailLoad;
+    };
+    // Big (unit 3, axles 20 and 170): four A (weight 10) centred 20, 60, 100, 140 and one B (20) at 175;
+    // moment about the nose axle 10 x (0 + 40 + 80 + 120) + 20 x 155 = 5500, tail 5500 / 150 = 36.7.
+    // Small (unit 1, axles 10 and 80): two B centred 15 and 45; moment 20 x (5 + 35) = 800, tail 800 / 70 = 11.4.
+    const Row expected[] = { { 1, 2, 40, 150000, 4.5, 29, 11 }, { 3, 5, 60, 475000, 16.25, 23, 37 } };
+    SqliteStatement rows(dm->database().connection(),
+        "SELECT ContNo, BoxLoad, WgtLoad, WolLoad, CostLoad, NoseLoad, TailLoad FROM solut ORDER BY ContNo");
+    for (const Row& row : expected) {
+        ASSERT_TRUE(rows.step());
+        SCOPED_TRACE(row.contNo);
+        EXPECT_EQ(rows.int64(0), row.contNo);
+        EXPECT_EQ(rows.int64(1), row.boxLoad);
+        EXPECT_EQ(rows.int64(2), row.wgtLoad);
+        EXPECT_DOUBLE_EQ(rows.real(3), row.wolLoad);
+        EXPECT_DOUBLE_EQ(rows.real(4), row.costLoad);
+        EXPECT_EQ(rows.int64(5), row.noseLoad);
+        EXPECT_EQ(rows.int64(6), row.tailLoad);
+    }
+    EXPECT_FALSE(rows.step());
+}
+
+// The progress window's bar while a solution is written and cleared, phase by phase.
+TEST_F(SolverGlueTest, ProgressFollowsTheRowsWrittenAndCleared)
+{
+    struct Recording : solver::NullProgress {
+        void setOuterPosition(int percent) override { steps += ' ' + std::to_string(percent); }
+        void setPhaseText(const std::string& text) override { steps += " [" + text + ']'; }
+        std::string steps;
+    } recording;
+    glue->setProgress(&recording);
+    makeTask();
+    order = { 1, 3 }; // Small 1 takes two A, Big 3 two A and three B
+    solve();
+    const auto from
+        = [&recording](const std::string& phase) { return recording.steps.substr(recording.steps.find(phase)); };
+    // Three box rows: 20 + 60 x i / 3 after row i.
+    EXPECT_EQ(from("[Writing DB...]"), "[Writing DB...] 0 5 10 15 20 40 60 80 85 90 95 100");
+
+    fixContainer(3);
+    recording.steps.clear();
+    ASSERT_TRUE(glue->ClearTaskSolution().ok);
+    // Before box row i (from 0) of three: 10 + 70 x i / 3; before kind j of the kept container's two: 5 + 75 x j / 2.
+    EXPECT_EQ(recording.steps,
+        " [Clearing DB solution...] 0 5 10 33 57 85 90 95 100 [Fixed objects processing...] 0 5 43 85 90 95 100");
+}
+
+// Viewing a stored solution starts its pages again from the first container and box.
+TEST_F(SolverGlueTest, ViewingAStoredSolutionReturnsItsViewsToTheirFirstRows)
+{
+    makeTask();
+    solve();
+    for (Dataset* view : { &dm->solut, &dm->posit, &dm->tc, &dm->tb }) {
+        ASSERT_TRUE(view->last());
+        ASSERT_GT(view->recNo(), 0);
+    }
+    ASSERT_TRUE(glue->LoadTaskPlan().ok);
+    for (Dataset* view : { &dm->solut, &dm->posit, &dm->tc, &dm->tb })
+        EXPECT_EQ(view->recNo(), 0) << view->name().toStdString();
 }
 
 TEST_F(SolverGlueTest, ARealRunIsStoredRebuiltAsWrittenAndRepeatable)
@@ -406,9 +495,9 @@ TEST_F(SolverGlueTest, TheRunSeesTheTaskAndTheSettingsAsStored)
     sql(QStringLiteral("UPDATE tasks SET OnSide = 1, OnBack = 0, TurnOn = 1, DefltOn = 0 WHERE TaskID = %1")
             .arg(taskId));
     ASSERT_TRUE(dm->tasks.refresh());
-    settings.CheckFloor = true;
-    settings.CheckLength = true;
-    settings.StrictOver = true;
+    dm->Settings.CheckFloor = true;
+    dm->Settings.CheckLength = true;
+    dm->Settings.StrictOver = true;
 
     solver::TaskArrays seen;
     glue->setSolverRun([&seen](RunInput& in) {
@@ -438,7 +527,7 @@ TEST_F(SolverGlueTest, TheRunSeesTheTaskAndTheSettingsAsStored)
     EXPECT_FALSE(p.TaskDefltOn);
     // Same Floor wins over Same Length, which is switched off.
     EXPECT_EQ(p.StackMode, 1);
-    EXPECT_FALSE(settings.CheckLength);
+    EXPECT_FALSE(dm->Settings.CheckLength);
 }
 
 // Tasks that must not reach the solver; nothing is run and nothing is written.
@@ -708,15 +797,211 @@ INSTANTIATE_TEST_SUITE_P(Glue, DamagedRowTest,
         DamagedCase { "ContainerOfAnotherType", "UPDATE solut SET TypeID = 2 WHERE ContNo = 1", { 1, 2 } }),
     [](const ::testing::TestParamInfo<DamagedCase>& param) { return std::string(param.param.name); });
 
-TEST_F(SolverGlueTest, ADamagedFixedBoxIsReportedAndTheRestOfItsContainerKept)
+// A stored fixed container is kept only when its boxes form a loading a packing could have made; one that
+// does not is dropped from the fixed set with one warning naming it, and its boxes are packed anew.
+struct DamagedFixedCase {
+    const char* name;
+    const char* sql; // run on the stored solution; container 3 (Big) holds the B boxes 5, 6, 7 at x 0, 30, 60
+    const char* fault; // part of the warning
+};
+
+class DamagedFixedContainer : public SolverGlueTest, public ::testing::WithParamInterface<DamagedFixedCase> { };
+
+TEST_P(DamagedFixedContainer, IsDroppedWithOneWarningNamingIt)
 {
     makeTask();
     solve();
     fixContainer(3);
-    sql("UPDATE posit SET PosY = 40 WHERE BoxNo = 6"); // 40 + 50 is wider than the container
+    // One spare B unit, so that a duplicated row finds a box to take.
+    sql(QStringLiteral("UPDATE tb SET Total = 4 WHERE KindID = %1").arg(kindB));
+    ASSERT_TRUE(dm->tb.refresh());
+    sql(QString::fromLatin1(GetParam().sql));
+    clearMessages();
     solve();
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_TRUE(messages()[0].second.startsWith(GlueTexts().damagedStoredRows));
-    EXPECT_EQ(glue->TaskPlan().BoxLoad[3], 2);
-    EXPECT_TRUE(testsupport::planInvariantFaults(solvercheck::countsOf(glue->TaskPlan(), glue->task())).empty());
+    EXPECT_EQ(messages()[0].first, MsgType::Warning);
+    EXPECT_TRUE(messages()[0].second.startsWith(GlueTexts().fixedDropped)) << messages()[0].second.toStdString();
+    EXPECT_TRUE(messages()[0].second.contains("3 Big: ")) << messages()[0].second.toStdString();
+    EXPECT_TRUE(messages()[0].second.contains(GetParam().fault)) << messages()[0].second.toStdString();
+    EXPECT_FALSE(glue->TaskPlan().FixCont[3]);
+    for (int n = 1; n <= glue->task().BoxCount; ++n)
+        EXPECT_EQ(glue->TaskPlan().ContNo[n], 0) << n;
+    // The run packed the boxes anew and stored nothing of the damaged rows.
+    EXPECT_EQ(scalar("SELECT count(*) FROM solut WHERE FixCont = 1"), 0);
+    EXPECT_TRUE(solvercheck::planFaults(glue->ResultPlan(), glue->task()).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFixedContainer,
+    ::testing::Values(DamagedFixedCase { "BoxOutsideTheWalls", "UPDATE posit SET PosY = 40 WHERE BoxNo = 6",
+                          "outside its container" },
+        DamagedFixedCase { "OverlappingBoxes", "UPDATE posit SET PosX = 10 WHERE BoxNo = 6", "overlaps" },
+        DamagedFixedCase { "DuplicatedPositionRow",
+            "INSERT INTO posit SELECT TaskID, ContNo, 8, KindID, PosX, PosY, PosZ, PosLh, PosWh, PosHh, 4 FROM posit "
+            "WHERE BoxNo = 5",
+            "overlaps" },
+        DamagedFixedCase { "TextInAPosition", "UPDATE posit SET PosX = 'many' WHERE BoxNo = 6", "no whole number" },
+        DamagedFixedCase { "FractionInAPosition", "UPDATE posit SET PosZ = 0.5 WHERE BoxNo = 6", "no whole number" },
+        DamagedFixedCase {
+            "ExtentsNotATurnOfTheKind", "UPDATE posit SET PosLh = 29 WHERE BoxNo = 7", "permitted turn" },
+        DamagedFixedCase {
+            "TurnTheTaskForbids", "UPDATE posit SET PosLh = 50, PosWh = 30 WHERE BoxNo = 7", "permitted turn" }),
+    [](const ::testing::TestParamInfo<DamagedFixedCase>& param) { return std::string(param.param.name); });
+
+TEST_F(SolverGlueTest, AnUndamagedFixedContainerIsKeptWhole)
+{
+    makeTask();
+    solve();
+    fixContainer(3);
+    clearMessages();
+    solve();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(glue->TaskPlan().FixCont[3]);
+    EXPECT_EQ(glue->TaskPlan().BoxLoad[3], 3);
+}
+
+// A thousand surplus fixed rows (no box unit left for any of them) make one message, not a thousand.
+TEST_F(SolverGlueTest, SurplusFixedRowsMakeOneMessageWithTheirCount)
+{
+    makeTask();
+    solve();
+    fixContainer(3);
+    sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) INSERT INTO posit SELECT "
+        "p.TaskID, p.ContNo, p.BoxNo, p.KindID, p.PosX, p.PosY, p.PosZ, p.PosLh, p.PosWh, p.PosHh, p.LoadNo FROM posit "
+        "AS p, n WHERE p.BoxNo = 5");
+    clearMessages();
+    solve();
+    ASSERT_EQ(messages().size(), 1u);
+    const QString text = messages()[0].second;
+    EXPECT_TRUE(text.startsWith(english(GlueMsg::BoxToFixDeficit) + "\rB\r")) << text.toStdString();
+    EXPECT_TRUE(text.contains(GlueTexts().listCount.arg(1000))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(english(GlueMsg::FixingOmitted)));
+    EXPECT_TRUE(glue->TaskPlan().FixCont[3]);
+    EXPECT_EQ(glue->TaskPlan().BoxLoad[3], 3);
+}
+
+// Run settings from a task row (another user's database arrives through Import) are checked before the run:
+// out of range, the run is refused naming the task and the setting, and nothing is stored.
+struct BadSettingCase {
+    const char* name;
+    const char* assignment; // on the task row
+    const char* caption;
+};
+
+class BadRunSetting : public SolverGlueTest, public ::testing::WithParamInterface<BadSettingCase> { };
+
+TEST_P(BadRunSetting, RefusesTheRunNamingTaskAndSetting)
+{
+    makeTask();
+    solve();
+    sql(QStringLiteral("UPDATE tasks SET %1 WHERE TaskID = %2").arg(QLatin1String(GetParam().assignment)).arg(taskId));
+    ASSERT_TRUE(dm->tasks.refresh());
+    events->TaskOptFetch();
+    const std::string before = snapshot();
+    runs = 0;
+    const PackResult result = glue->PackTask();
+    EXPECT_EQ(result.status, PackStatus::Refused);
+    EXPECT_EQ(runs, 0);
+    const QString text = composed(result.message);
+    EXPECT_TRUE(text.contains("Task \"T\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String(GetParam().caption))) << text.toStdString();
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadRunSetting,
+    ::testing::Values(BadSettingCase { "NegativeWallGap", "BW = -20", "Item to Wall Gap" },
+        BadSettingCase { "NegativeBoxGap", "BB = -5", "Item to Item Gap" },
+        BadSettingCase { "HugePower", "Power = 30000", "Intensity" },
+        // 65541 would wrap round to 5 in 16 bits.
+        BadSettingCase { "PowerBeyondSixteenBits", "Power = 65541", "Intensity" },
+        BadSettingCase { "NegativeTimeLimit", "Time = -1", "Time Limit" },
+        BadSettingCase { "TextInTheTimeLimit", "Time = 'long'", "Time Limit" },
+        BadSettingCase { "NegativeWeightFactor", "Qw = -40", "Weight Factor" }),
+    [](const ::testing::TestParamInfo<BadSettingCase>& param) { return std::string(param.param.name); });
+
+// Text in a numeric field of the task is refused, not read as 0.
+TEST_F(SolverGlueTest, TextInABoxQuantityRefusesTheRun)
+{
+    makeTask();
+    sql(QStringLiteral("UPDATE tb SET Total = 'many' WHERE KindID = %1").arg(kindA));
+    solve(PackStatus::Refused);
+    EXPECT_EQ(runs, 0);
+}
+
+// A solve killed at a chosen write or sync of its solution write (counted over the whole write, so the points
+// fall in the rows, the journal and the commit) leaves the old solution or the new one, never a mix.
+class KilledSolutionWrite : public SolverGlueTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        crashtest::installShim();
+        SolverGlueTest::SetUp();
+    }
+    void TearDown() override
+    {
+        crashtest::killAfterFileOps = -1;
+        SolverGlueTest::TearDown();
+    }
+    QString file() const { return Database::filePathIn(dm->database().folder()); }
+    void reopen()
+    {
+        dm->TablesActive(false);
+        ASSERT_TRUE(dm->TablesActive(true)) << dm->lastError().toStdString();
+    }
+};
+
+TEST_P(KilledSolutionWrite, LeavesTheOldOrTheNewSolution)
+{
+    makeTask();
+    solve();
+    fixContainer(3);
+    const std::string old = snapshot();
+    const QString stored = file();
+    const QString backup = stored + ".test-backup";
+    dm->TablesActive(false);
+    ASSERT_TRUE(QFile::copy(stored, backup));
+    reopen();
+
+    // The new state, and how many writes and syncs the whole solve takes: other settings and another order of
+    // the containers.
+    dm->ActiveOpt.Rand = 11;
+    order = { 2, 1, 3 };
+    crashtest::fileOps = 0;
+    crashtest::killAfterFileOps = 0;
+    solve();
+    const long ops = crashtest::fileOps;
+    crashtest::killAfterFileOps = -1;
+    const std::string fresh = snapshot();
+    ASSERT_NE(fresh, old);
+    ASSERT_GT(ops, 4);
+
+    dm->TablesActive(false);
+    ASSERT_TRUE(QFile::remove(stored));
+    ASSERT_TRUE(QFile::copy(backup, stored));
+    reopen();
+    ASSERT_EQ(snapshot(), old);
+
+    const long killAt = std::max(1L, ops * GetParam() / 100);
+    // The parent's connection is closed while the child works: a connection of ours that stayed open would
+    // take the killed process's journal for its own.
+    dm->TablesActive(false);
+    const bool killed = crashtest::runInChild([&] {
+        if (!dm->TablesActive(true))
+            _exit(1);
+        dm->ActiveOpt.Rand = 11; // opening fetched the task's own settings again
+        crashtest::fileOps = 0;
+        crashtest::killAfterFileOps = killAt;
+        glue->PackTask();
+    });
+    // The killed process left its journal; opening the file again finishes or undoes its work.
+    reopen();
+    const std::string after = snapshot();
+    EXPECT_TRUE(after == old || after == fresh) << "killed at " << killAt << " of " << ops << ":\n" << after;
+    if (!killed) {
+        EXPECT_EQ(after, fresh);
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM solut WHERE FixCont = 1"), 1);
+}
+
+// Percent of the way through the solve's writes and syncs.
+INSTANTIATE_TEST_SUITE_P(Points, KilledSolutionWrite, ::testing::Values(0, 25, 50, 75, 90, 100),
+    [](const ::testing::TestParamInfo<int>& p) { return "At" + std::to_string(p.param) + "Percent"; });

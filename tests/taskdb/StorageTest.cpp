@@ -116,6 +116,16 @@ TEST_F(OpenTest, AFileThatIsNotOursOrOfAnotherVersionIsRefused)
         { "another application", "PRAGMA application_id = 7" },
         { "another version", "PRAGMA user_version = 99" },
         { "a changed table", "ALTER TABLE tc ADD COLUMN Extra INTEGER" },
+        // Without the unique key duplicates of a task's container row could enter.
+        { "a missing unique index", "DROP INDEX tc_key" },
+        { "a unique index made plain", "DROP INDEX tb_key; CREATE INDEX tb_key ON tb (TaskID, KindID)" },
+        { "a unique index on other columns", "DROP INDEX tc_key; CREATE UNIQUE INDEX tc_key ON tc (TaskID, Avail)" },
+        { "a partial unique index",
+            "DROP INDEX tc_key; CREATE UNIQUE INDEX tc_key ON tc (TaskID, TypeID) WHERE Avail > 0" },
+        { "a missing order index", "DROP INDEX posit_order" },
+        { "an index of someone else's", "CREATE UNIQUE INDEX extra ON posit (TaskID)" },
+        { "a trigger", "CREATE TRIGGER t AFTER INSERT ON posit BEGIN DELETE FROM posit; END" },
+        { "a view", "CREATE VIEW v AS SELECT * FROM tasks" },
     };
     for (const Case& c : cases) {
         QTemporaryDir folder;
@@ -132,15 +142,22 @@ TEST_F(OpenTest, AFileThatIsNotOursOrOfAnotherVersionIsRefused)
         EXPECT_FALSE(db.isOpen()) << c.what;
     }
 
-    QTemporaryDir folder;
-    QFile junk(Database::filePathIn(folder.path()));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(4096, 'x'));
-    junk.close();
-    Database db;
-    QString error;
-    EXPECT_FALSE(db.open(folder.path(), &error));
-    EXPECT_FALSE(db.open(folder.path() + "/missing", &error));
+    // A refused file is left exactly as it was: SQLite would make an empty or short file a database.
+    for (const QByteArray& bytes : { QByteArray(), QByteArray(4096, 'x'), QByteArray("SQLite format 3") }) {
+        QTemporaryDir folder;
+        QFile junk(Database::filePathIn(folder.path()));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write(bytes);
+        junk.close();
+        Database db;
+        QString error;
+        EXPECT_FALSE(db.open(folder.path(), &error)) << bytes.size();
+        EXPECT_EQ(error, "not a Kelvaro database");
+        ASSERT_TRUE(junk.open(QIODevice::ReadOnly));
+        EXPECT_EQ(junk.readAll(), bytes);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { kDatabaseFileName });
+        EXPECT_FALSE(db.open(folder.path() + "/missing", &error));
+    }
 }
 
 TEST_F(OpenTest, StartUpMakesTheSavedTaskCurrentOrKeepsTheFirst)
@@ -187,4 +204,76 @@ TEST_F(OpenTest, TheExportCopiesWorkOnTheExportFileOnly)
     dm.TablesActive(false);
     ASSERT_TRUE(exportDb.open(AliasPath("Tavrixexp"), &error));
     EXPECT_EQ(exportDb.connection().scalar("SELECT Name FROM tasks").toString(), "exported");
+}
+
+namespace {
+
+// The stored layout of every table: fields in stored order with their types; text fields with their length.
+const char* const kStoredLayout[] = {
+    "conts: TypeID AutoInc, Type String25, Mark String3, Length SmallInt, Width SmallInt, Height SmallInt, LoadWt "
+    "Integer, TareWt SmallInt, FillDir String6, Temp Boolean, TaskID Integer, GenID Integer, Descr String75, Avail "
+    "SmallInt, BusyID Integer, Cost Float, NoseWt Integer, TailWt Integer, NoseDL SmallInt, TailDL SmallInt",
+    "boxes: KindID AutoInc, Kind String25, Mark String2, Length SmallInt, Width SmallInt, Height SmallInt, Weight "
+    "SmallInt, OnSide Boolean, OnBack Boolean, TurnOn Boolean, Temp Boolean, TaskID Integer, ColorID Integer, Descr "
+    "String75, Total SmallInt, BusyID Integer, Cost Float",
+    "tasks: TaskID AutoInc, Name String25, Solut Boolean, Descr String75, OnSide Boolean, OnBack Boolean, TurnOn "
+    "Boolean, DefltOn Boolean, Power SmallInt, Time SmallInt, Rand SmallInt, Qw SmallInt, Qc SmallInt, Qr SmallInt, "
+    "BB SmallInt, BW SmallInt, Last Boolean, Date Date, Over SmallInt",
+    "tc: TaskID Integer, TypeID Integer, Avail SmallInt, Used SmallInt, Prior SmallInt, Cost Float",
+    "tb: TaskID Integer, KindID Integer, Total SmallInt, Placed SmallInt, Prior SmallInt, Bind SmallInt, Cost Float",
+    "gens: GenID Integer, Genus String12",
+    "solut: TaskID Integer, ContNo SmallInt, TypeID Integer, BoxLoad SmallInt, WgtLoad Integer, WolLoad Float, "
+    "FixCont Boolean, CostLoad Float, NoseLoad Integer, TailLoad Integer",
+    "distr: TaskID Integer, ContNo SmallInt, KindID Integer, Placed SmallInt",
+    "posit: TaskID Integer, ContNo SmallInt, BoxNo SmallInt, KindID Integer, PosX SmallInt, PosY SmallInt, PosZ "
+    "SmallInt, PosLh SmallInt, PosWh SmallInt, PosHh SmallInt, LoadNo SmallInt",
+};
+
+QString typeText(const ColumnDef& column)
+{
+    switch (column.type) {
+    case FieldType::AutoInc:
+        return QStringLiteral("AutoInc");
+    case FieldType::SmallInt:
+        return QStringLiteral("SmallInt");
+    case FieldType::Integer:
+        return QStringLiteral("Integer");
+    case FieldType::Float:
+        return QStringLiteral("Float");
+    case FieldType::Boolean:
+        return QStringLiteral("Boolean");
+    case FieldType::Date:
+        return QStringLiteral("Date");
+    case FieldType::String:
+        return QStringLiteral("String%1").arg(column.size);
+    }
+    return {};
+}
+
+} // namespace
+
+// The table definitions and the tables a new database gets both follow the stored layout field by field.
+TEST_F(FirstStartTest, TablesHaveTheStoredLayout)
+{
+    QString error;
+    ASSERT_TRUE(prepareDatabaseLocations(&error)) << error.toStdString();
+    Database db;
+    ASSERT_TRUE(db.open(AliasPath(databaseAliases().front()), &error)) << error.toStdString();
+    ASSERT_EQ(tableDefs().size(), std::size(kStoredLayout));
+    for (std::size_t t = 0; t < tableDefs().size(); ++t) {
+        const TableDef& table = tableDefs()[t];
+        QStringList defined, created;
+        for (const ColumnDef& column : table.columns)
+            defined << column.name + QLatin1Char(' ') + typeText(column);
+        SqliteStatement info(
+            db.connection(), QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table.name));
+        while (info.step())
+            created << info.text(0);
+        EXPECT_EQ(
+            (table.name + QStringLiteral(": ") + defined.join(QStringLiteral(", "))).toStdString(), kStoredLayout[t]);
+        QStringList names;
+        for (const ColumnDef& column : table.columns)
+            names << column.name;
+        EXPECT_EQ(created, names) << table.name.toStdString();
+    }
 }

@@ -341,3 +341,87 @@ TEST_F(TaskEventsTest, BulkWorkComputesTheTotalsOnceAtItsEnd)
 }
 
 } // namespace
+
+namespace {
+
+// Which gross figures each customization mode computes, for one container 100 x 100 x 100 (tare 250, tare
+// base 20) holding four 10 x 20 x 30 boxes of weight 5 whose load reaches 30 high; volumes in thousands.
+struct GrossCase {
+    const char* name;
+    int customize;
+    bool grossWeight, grossVolume;
+};
+
+class GrossModes : public TaskEventsTest, public ::testing::WithParamInterface<GrossCase> { };
+
+TEST_P(GrossModes, ComputeTheFiguresOfTheirMode)
+{
+    const GrossCase& gc = GetParam();
+    dm->VolMult = 1000;
+    dm->Customize = gc.customize;
+    events->setLoadTop([](int contNo) { return contNo == 1 ? 30 : 0; });
+    const int type = container("C", 100, 100, 100, 900, 250, "TareBase[20]");
+    const int kind = addBox("K", 10, 20, 30, 5);
+    newTask("gross");
+    addTc(type, 1, 1);
+    addTb(kind, 4, 4);
+    ASSERT_TRUE(dm->solut.appendRecord({ {}, 1, type, 4, 20, 24000.0 }));
+    setSolved(true);
+
+    Dataset& s = dm->solut;
+    EXPECT_EQ(s.isNull("WgtGross"), !gc.grossWeight);
+    if (gc.grossWeight) {
+        EXPECT_EQ(s.asInt("WgtGross"), 270); // 20 loaded + 250 tare
+    }
+    EXPECT_EQ(s.isNull("VolGross"), !gc.grossVolume);
+    if (!gc.grossVolume)
+        return;
+    EXPECT_EQ(s.asInt("VolGross"), 500); // (20 + 30) x 100 x 100 / 1000
+    events->CalcCustGUI();
+    EXPECT_EQ(ui.totals.UsdWgt, 270);
+    EXPECT_EQ(ui.totals.UsdVol, 500);
+    EXPECT_EQ(ui.totals.EffWgt, "7.41"); // 20 / 270
+    EXPECT_EQ(ui.totals.EffVol, "4.80"); // 24000 / (500 x 1000)
+}
+
+INSTANTIATE_TEST_SUITE_P(Customize, GrossModes,
+    ::testing::Values(GrossCase { "Off", 0, false, false }, GrossCase { "Mode1", 1, true, false },
+        GrossCase { "Mode2", 2, true, true }, GrossCase { "Mode3", 3, true, true }),
+    [](const ::testing::TestParamInfo<GrossCase>& param) { return std::string(param.param.name); });
+
+} // namespace
+
+namespace {
+
+// A handler that fails while the tables open stops the opening; an arithmetic error also tells the user.
+struct OpeningFaultCase {
+    const char* name;
+    std::function<void()> fault;
+    std::vector<std::vector<int>> shown; // message table indexes of the messages shown
+};
+
+class OpeningFaults : public TaskEventsTest, public ::testing::WithParamInterface<OpeningFaultCase> { };
+
+TEST_P(OpeningFaults, StopTheOpeningAndTellOnlyOfArithmetic)
+{
+    const OpeningFaultCase& fc = GetParam();
+    newTask("one");
+    const int hook = dm->tasks.onAfter(Dataset::After::Open, [&fc](Dataset&) { fc.fault(); });
+    dm->TablesActive(false);
+    clearMessages();
+    EXPECT_FALSE(dm->TablesActive(true));
+    EXPECT_FALSE(dm->tasksloc.isOpen()) << "the views after the failing one stay closed";
+    EXPECT_EQ(ui.shownIndexes(), fc.shown);
+    dm->tasks.removeHandler(hook);
+    clearMessages();
+    EXPECT_TRUE(dm->TablesActive(true));
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Opening, OpeningFaults,
+    ::testing::Values(OpeningFaultCase { "Overflow", [] { throw std::overflow_error("sum"); }, { { 119 } } },
+        OpeningFaultCase { "DomainError", [] { throw std::domain_error("log"); }, { { 119 } } },
+        OpeningFaultCase { "OtherFailure", [] { throw std::runtime_error("disk"); }, {} }),
+    [](const ::testing::TestParamInfo<OpeningFaultCase>& param) { return std::string(param.param.name); });
+
+} // namespace

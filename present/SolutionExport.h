@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace taskdb {
+class TDMForm;
+}
+
+namespace present {
+
+// The solution of the current task as three comma-separated files: the loaded containers, the box kinds per
+// container and the position of every placed box. Lines end with CR LF; every value is followed by a comma.
+// Numbers always use a decimal point and dates the form 2026-03-14, whatever the user's locale, so that the
+// files read the same everywhere; a text holding a comma, a quote or a line break is quoted.
+
+struct ExportResult {
+    bool ok = false;
+    QStringList paths; // containers, box kinds, positions
+    QString error; // what failed, naming the file or folder
+};
+
+// The folder "solutions" in the work folder.
+QString solutionsFolder();
+
+// The common start of the three file names of a task: its name with everything but letters, digits, blanks,
+// "-" and "_" replaced by "_", then its id (and the database, outside Home), so that no name reaches outside
+// the folder and two tasks of one name never share files.
+QString exportFileBase(const QString& taskName, int taskId, int database);
+
+// Writes the three files of the current task into the folder (created when missing). Each file is written
+// to a temporary file first and replaces the old one only when all three were written in full, so a failure
+// leaves the old files as they were and no partial file behind. The views are walked and returned to the rows
+// that were current; the detail grids do not follow the walk.
+ExportResult exportSolution(taskdb::TDMForm& dm, const QString& folder = solutionsFolder());
+
+// A text value as the files hold it: unchanged when plain, else in double quotes with inner quotes doubled.
+QString csvText(const QString& value);
+
+} // namespace present

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "taskdb/DataModuleUi.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <optional>
+#include <vector>
+
+namespace taskdb {
+
+class TDMForm;
+
+namespace msg {
+    inline constexpr int BoxDelete = 1; // "Delete box:"
+    inline constexpr int ContainerDelete = 3; // "Delete container:"
+    inline constexpr int AddFromClipboard = 7; // "Are you sure to add to this library table\rdata from ..."
+    inline constexpr int ClipboardLogError = 8; // "Error proccessing Clipboard paste"
+    inline constexpr int ClipboardEmpty = 9; // "There are no text data on the Clipboard"
+    inline constexpr int NothingToDelete = 100; // "Nothing to delete"
+    inline constexpr int ImportSeeRow = 101; // "See box file/list line/row #"
+    inline constexpr int ImportRestOmitted = 102; // "All lines/rows below are omited."
+    inline constexpr int ImportLengthRange = 103; // "Box lengths must be positive integers up to"
+    inline constexpr int ImportWidthRange = 104; // "Box widths must be positive integers up to"
+    inline constexpr int ImportWeightRange = 105; // "Box weights must be positive integers up to"
+    inline constexpr int ImportNumberRange = 106; // "Box numbers must be positive integers up to"
+    inline constexpr int ImportKindEmpty = 107; // "Box Kinds must be defined."
+    inline constexpr int ImportMarkEmpty = 108; // "Box Mark must be a valid string."
+    inline constexpr int ImportFormatError = 109; // "Box import file format or reading error."
+    inline constexpr int ImportTurnSigns = 110; // "Box turn rule signs must be "0" (Off) or "1" (On)."
+    inline constexpr int ImportHeightRange = 111; // "Box heights must be positive integers up to"
+} // namespace msg
+
+// Help page of the box import.
+inline constexpr int kImportHelp = 14;
+
+// The import's column order, separator and header option. Values out of their range (a hand-edited
+// settings file) fall back to the defaults: order 0, blank or tab, no header.
+struct BoxImportOptions {
+    int order = 0; // 0..3: where Q'ty, Kind, Length, Width, Height, Weight and Mark stand
+    bool comma = false; // false: blanks and tabs separate fields ("*.txt"); true: commas ("*.csv")
+    int headerLines = 0; // non-empty lines skipped at the start, 0 or 1
+
+    static BoxImportOptions fromSettings(qint64 impOrder, qint64 impHeader, qint64 impSepar);
+};
+
+// 1-based field positions of Q'ty, Kind, Length, Width, Height, Weight and Mark for a column order.
+struct ImportPositions {
+    int qty, kind, length, width, height, weight, mark;
+};
+ImportPositions importPositions(int order);
+
+// One good line of an import, as it becomes a box kind of the library.
+struct ImportedBox {
+    QString Kind; // at most 25 characters
+    QString Mark; // at most 2 characters
+    int Length = 0, Width = 0, Height = 0, Weight = 0, Total = 0;
+    bool TurnOn = true, OnSide = false, OnBack = false;
+
+    bool operator==(const ImportedBox&) const = default;
+};
+
+// What a text holds. An import stores the boxes only when errors is empty: a text that fails part way
+// stores nothing.
+struct BoxImportParse {
+    std::vector<ImportedBox> boxes; // the good lines before the first bad one or the end line
+    std::vector<Message> errors; // the boxes to show, in order; empty when every line was good
+    qint64 failedRow = 0; // the row the messages name: good data lines before it + 1 (0 when none failed)
+    qint64 failedLine = 0; // that row's line in the text, 1-based (0 when none failed)
+    bool endLine = false; // the end-of-import line stopped the reading
+};
+
+// A whole number: an optional sign and decimal digits, nothing else. Parsed wide, so a value never wraps
+// into range: one that does not fit 64 bits is no number.
+std::optional<qint64> parseWholeNumber(QStringView text);
+
+// Import files come from this program (UTF-8) or from Windows programs (Windows-1252): the bytes are taken
+// as UTF-8 when they are valid UTF-8, otherwise as Windows-1252. A UTF-8 byte order mark is dropped.
+QString decodeImportText(const QByteArray& bytes);
+
+// Splits a text into lines at CR, LF or CRLF.
+std::vector<QString> importLines(const QString& text);
+
+// Reads every line of an import text and checks it. Lines are read until the first bad line or the end
+// line (Length, Width and Height 555 and Kind the number 555); blank lines are skipped everywhere, and the
+// first headerLines non-blank lines are skipped. A line without a required field, with a number that is
+// not a whole number that fits 64 bits, or with more than 50 fields is a format error (one message 109);
+// a line that reads but fails the range checks gets one message per failed check.
+BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& options);
+
+// The error box of a row: the text, then "See box file/list line/row #" with the row, then "All
+// lines/rows below are omited.".
+Message importErrorMessage(Message text, qint64 row);
+
+// The folder "impbox" in the work folder: import files are looked for there and the clipboard's log is
+// written there. ensureImpBoxFolder creates it when missing.
+QString impBoxFolder();
+bool ensureImpBoxFolder();
+// The log of the last clipboard paste, "impbox/PasteBoxesLog.txt".
+QString pasteLogPath();
+
+// Adds the box kinds of an import file to the library of the active database as one write: a file that
+// fails anywhere stores nothing, and the user is told which row failed. Refused at once (message 65) while
+// the Export database is active, whose library only a task copy may change. Returns the number of box kinds
+// added.
+qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, const BoxImportOptions& options);
+
+// The clipboard's text imported like a file: "There are no text data on the Clipboard" without text, a
+// confirmation while Warnings is on, then the text written untouched to the paste log and imported from there.
+qint64 PasteBoxes(TDMForm& dm, DataModuleUi& ui, const QString& clipboardText, const BoxImportOptions& options);
+
+} // namespace taskdb

@@ -1,0 +1,170 @@
+#include "taskdb/SafeFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace taskdb {
+
+namespace {
+
+    CrashPointHook crashHook = nullptr;
+
+    QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+
+    QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+    bool fail(QString* error, const QString& text)
+    {
+        if (error)
+            *error = text;
+        return false;
+    }
+
+    // Closes the descriptor when the scope ends, whatever path leaves it.
+    class Descriptor {
+    public:
+        explicit Descriptor(int fd)
+            : m_fd(fd)
+        {
+        }
+        ~Descriptor()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        Descriptor(const Descriptor&) = delete;
+        Descriptor& operator=(const Descriptor&) = delete;
+        int get() const { return m_fd; }
+        // Closes now and reports whether the close (the last chance for a delayed write error) worked.
+        bool close()
+        {
+            const int fd = m_fd;
+            m_fd = -1;
+            return ::close(fd) == 0;
+        }
+
+    private:
+        int m_fd;
+    };
+
+    bool writeAll(int fd, const QByteArray& bytes)
+    {
+        const char* data = bytes.constData();
+        qint64 left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, data, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            left -= n;
+        }
+        return true;
+    }
+
+} // namespace
+
+bool readSmallRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
+{
+    bytes->clear();
+    // Non-blocking, so that opening a pipe does not wait for a writer; the type is checked on the open file,
+    // so it cannot change between the check and the read.
+    Descriptor fd(::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        return fail(error, errnoText(errno));
+    struct stat info { };
+    if (::fstat(fd.get(), &info) != 0)
+        return fail(error, errnoText(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(error, QStringLiteral("%1 is not a regular file").arg(path));
+    if (info.st_size > maxBytes)
+        return fail(error, QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
+    // The size may change while reading: never read more than the limit plus one byte to notice it.
+    QByteArray buffer(maxBytes + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < buffer.size()) {
+        const ssize_t n = ::read(fd.get(), buffer.data() + got, size_t(buffer.size() - got));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n < 0)
+            return fail(error, errnoText(errno));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxBytes)
+        return fail(error, QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
+    buffer.truncate(got);
+    *bytes = std::move(buffer);
+    return true;
+}
+
+QString replacementFilePath(const QString& path) { return path + QStringLiteral(".kelvaro-new"); }
+
+void syncFolder(const QString& folder)
+{
+    Descriptor fd(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0)
+        ::fsync(fd.get());
+}
+
+bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QString temp = replacementFilePath(path);
+    const QByteArray tempName = nativePath(temp);
+    // Left by a save that was killed before its rename; never anyone else's, by its name.
+    if (::unlink(tempName.constData()) != 0 && errno != ENOENT)
+        return fail(error, QStringLiteral("%1: %2").arg(temp, errnoText(errno)));
+
+    // The new file takes the old one's permissions, so replacing it does not widen or narrow access.
+    mode_t mode = 0644;
+    struct stat old { };
+    if (::stat(nativePath(path).constData(), &old) == 0) {
+        if (S_ISDIR(old.st_mode))
+            return fail(error, QStringLiteral("%1 is a folder").arg(path));
+        mode = old.st_mode & 07777;
+    }
+
+    Descriptor fd(::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (fd.get() < 0)
+        return fail(error, QStringLiteral("%1: %2").arg(temp, errnoText(errno)));
+    bool ok = writeAll(fd.get(), bytes);
+    int code = ok ? 0 : errno;
+    crashPoint("replace.written");
+    if (ok && ::fsync(fd.get()) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (!fd.close() && ok) {
+        ok = false;
+        code = errno;
+    }
+    crashPoint("replace.synced");
+    if (ok && ::rename(tempName.constData(), nativePath(path).constData()) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) {
+        ::unlink(tempName.constData());
+        return fail(error, QStringLiteral("%1: %2").arg(path, errnoText(code ? code : EIO)));
+    }
+    syncFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
+void setCrashPointHook(CrashPointHook hook) { crashHook = hook; }
+
+void crashPoint(const char* point)
+{
+    if (crashHook)
+        crashHook(point);
+}
+
+} // namespace taskdb

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace taskdb {
+
+// Files that a crash must never leave half-written, and files that must never be trusted to be small or
+// ordinary.
+
+// Reads a regular file of at most maxBytes. Anything else (a pipe, a device, a folder, a larger file) is
+// refused with a reason without waiting on it or reading it whole.
+bool readSmallRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error = nullptr);
+
+// Our own temporary file beside a file that is replaced whole.
+QString replacementFilePath(const QString& path);
+
+// Replaces path with bytes: written in full to replacementFilePath(path), flushed to the disk, then
+// renamed into place, so that a crash leaves the old file or the new one, never a mix. A replacement file
+// left behind by an earlier crash is removed first. On failure the old file is kept and nothing else is
+// left behind.
+bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Flushes a folder's entries (a rename into it) to the disk.
+void syncFolder(const QString& folder);
+
+// Test hook: called with the name of each point where a crash must leave the stored state whole, so that a
+// test can end the process exactly there. No hook is set in the program.
+using CrashPointHook = void (*)(const char* point);
+void setCrashPointHook(CrashPointHook hook);
+void crashPoint(const char* point);
+
+} // namespace taskdb

@@ -1,0 +1,286 @@
+#include "taskdb/BoxImport.h"
+#include "RulesFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace taskdb;
+using Indexes = std::vector<std::vector<int>>;
+
+namespace taskdb {
+// Readable failures.
+void PrintTo(const ImportedBox& b, std::ostream* os)
+{
+    *os << b.Kind.toStdString() << "/" << b.Mark.toStdString() << " " << b.Length << "x" << b.Width << "x" << b.Height
+        << " w" << b.Weight << " q" << b.Total << " turn" << b.TurnOn << b.OnSide << b.OnBack;
+}
+} // namespace taskdb
+
+namespace {
+
+constexpr BoxImportOptions order(int n, bool comma = false, int header = 0) { return { n, comma, header }; }
+
+ImportedBox box(const char* kind, const char* mark, int l, int w, int h, int weight, int total, bool turnOn = true,
+    bool onSide = false, bool onBack = false)
+{
+    return { QString::fromUtf8(kind), QString::fromUtf8(mark), l, w, h, weight, total, turnOn, onSide, onBack };
+}
+
+// The messages of a failed row: the check's message(s), each followed by "See ... row #" and "All lines/rows
+// below are omited.".
+std::vector<int> rowError(int message) { return { message, msg::ImportSeeRow, msg::ImportRestOmitted }; }
+
+QByteArray manyFields(int count)
+{
+    QByteArray line = "1 Crate 10 20 30 5 CR 1 0 0";
+    for (int i = 10; i < count; ++i)
+        line += " 0";
+    return line;
+}
+
+struct ParseCase {
+    const char* name;
+    QByteArray bytes;
+    BoxImportOptions options;
+    std::vector<ImportedBox> boxes; // all boxes read; only the first ones are compared when checkOnly is set
+    Indexes errors = {};
+    qint64 failedRow = 0;
+    qint64 failedLine = 0;
+    bool endLine = false;
+    std::size_t boxCount = 0; // when not 0: only the number of boxes is compared
+};
+
+std::vector<ParseCase> parseCases()
+{
+    const auto F = msg::ImportFormatError;
+    return {
+        { "Order0AllFields", "3 Crate 100 50 40 12 CR 1 0 1", order(0),
+            { box("Crate", "CR", 100, 50, 40, 12, 3, true, false, true) } },
+        { "Order1Defaults", "Crate 4 100 50 40", order(1), { box("Crate", "Ce", 100, 50, 40, 0, 4) } },
+        { "Order2CommaDefaults", "Drum,60,60,90", order(2, true), { box("Drum", "Dm", 60, 60, 90, 0, 1) } },
+        { "Order2CommaAllFields", "Drum,60,60,90,7,15,XY,0,1,1", order(2, true),
+            { box("Drum", "XY", 60, 60, 90, 15, 7, false, true, true) } },
+        { "Order2CommaEmptyQty", "Drum,60,60,90,,15,XY,0,1,1", order(2, true), {}, { rowError(F) }, 1, 1 },
+        { "Order3", "Box 10 20 30 5 7 ZZ", order(3), { box("Box", "ZZ", 10, 20, 30, 5, 7) } },
+        { "TabsAndBlankRuns", "2\tCrate \t 10\t\t20   30", order(0), { box("Crate", "Ce", 10, 20, 30, 0, 2) } },
+        { "LeadingBlanksJoinFirstField", "  2 Crate A1 10 20 30", order(0), {}, { rowError(F) }, 1, 1 },
+        { "OneCharacterKindMark", "1 Q 1 2 3", order(0), { box("Q", "Q", 1, 2, 3, 0, 1) } },
+        { "CommaAtEndOpensNoField", "Drum,60,60,90,", order(2, true), { box("Drum", "Dm", 60, 60, 90, 0, 1) } },
+        { "CommaEmptyKind", "1,,1,1,1", order(0, true), {},
+            { rowError(msg::ImportKindEmpty), rowError(msg::ImportMarkEmpty) }, 1, 1 },
+        { "CommaEndBeforeMark", "1,Crate,1,1,1,0,", order(0, true), { box("Crate", "Ce", 1, 1, 1, 0, 1) } },
+        { "CommaEmptyMark", "1,Crate,1,1,1,0,,1", order(0, true), {}, { rowError(msg::ImportMarkEmpty) }, 1, 1 },
+        { "MissingHeight", "1 Crate 10 20", order(0), {}, { rowError(F) }, 1, 1 },
+        { "HeaderSkipsFirstNonEmptyLine", "\n\nQty Kind L W H\n2 A 1 1 1", order(0, false, 1),
+            { box("A", "A", 1, 1, 1, 0, 2) } },
+        { "HeaderOffReadsHeaderAsData", "Qty Kind L W H\n2 A 1 1 1", order(0), {}, { rowError(F) }, 1, 1 },
+        { "EndLineStopsSilently", "1 A 1 1 1\n555 555 555 555 555\n1 B x 1 1", order(0),
+            { box("A", "A", 1, 1, 1, 0, 1) }, {}, 0, 0, true },
+        { "EndLineKindNotANumberIsABox", "1 X 555 555 555", order(0), { box("X", "X", 555, 555, 555, 0, 1) } },
+        { "Limits", "1000 A 32000 32000 32000 30000\n0 B 1 1 1 0", order(0),
+            { box("A", "A", 32000, 32000, 32000, 30000, 1000), box("B", "B", 1, 1, 1, 0, 0) } },
+        { "LengthAboveLimit", "1 A 32001 1 1", order(0), {}, { rowError(msg::ImportLengthRange) }, 1, 1 },
+        { "WidthZero", "1 A 1 0 1", order(0), {}, { rowError(msg::ImportWidthRange) }, 1, 1 },
+        { "HeightNegative", "1 A 1 1 -4", order(0), {}, { rowError(msg::ImportHeightRange) }, 1, 1 },
+        { "WeightAboveLimit", "1 A 1 1 1 30001", order(0), {}, { rowError(msg::ImportWeightRange) }, 1, 1 },
+        { "QtyAboveLimit", "1001 A 1 1 1", order(0), {}, { rowError(msg::ImportNumberRange) }, 1, 1 },
+        { "TurnSignTwoAfterLengthZero", "1 A 0 1 1 0 AA 2", order(0), {},
+            { rowError(msg::ImportLengthRange), rowError(msg::ImportTurnSigns) }, 1, 1 },
+        { "SignedNumbers", "+2 A +10 1 1 -0", order(0), { box("A", "A", 10, 1, 1, 0, 2) } },
+        { "WrappingNumberIsRangeChecked", "1 A 4294967297 1 1", order(0), {}, { rowError(msg::ImportLengthRange) }, 1,
+            1 },
+        { "NumberOverflowIsFormatError", "1 A 99999999999999999999 1 1", order(0), {}, { rowError(F) }, 1, 1 },
+        { "DecimalIsFormatError", "1 A 10.5 1 1", order(0), {}, { rowError(F) }, 1, 1 },
+        { "FiftyFields", manyFields(50), order(0), { box("Crate", "CR", 10, 20, 30, 5, 1, true) } },
+        { "FiftyOneFields", manyFields(51), order(0), {}, { rowError(F) }, 1, 1 },
+        { "LongKindIsCut", "1 " + QByteArray(100000, 'K') + " 1 1 1 0 XYZ", order(0),
+            { box("KKKKKKKKKKKKKKKKKKKKKKKKK", "XY", 1, 1, 1, 0, 1) } },
+        { "EmptyText", "", order(0), {} },
+        { "OnlyBlankLines", " \r\n\t\n\n", order(0), {} },
+        { "CrLineEnds", "1 A 1 1 1\r1 B 1 1 1\r", order(0),
+            { box("A", "A", 1, 1, 1, 0, 1), box("B", "B", 1, 1, 1, 0, 1) } },
+        { "CrLfLineEnds", "1 A 1 1 1\r\n1 B 1 1 1", order(0),
+            { box("A", "A", 1, 1, 1, 0, 1), box("B", "B", 1, 1, 1, 0, 1) } },
+        { "MixedLineEnds", "1 A 1 1 1\n\r\n1 B 1 1 1\r\r1 C 1 1 1", order(0), {}, {}, 0, 0, false, 3 },
+        { "RowCountsDataLinesOnly", "Header\n1 A 1 1 1\n\n1 B 0 1 1", order(0, false, 1),
+            { box("A", "A", 1, 1, 1, 0, 1) }, { rowError(msg::ImportLengthRange) }, 2, 4 },
+        { "Windows1252Kind", "1 Caf\xe9\x80 1 1 1", order(0),
+            { box("Caf\xc3\xa9\xe2\x82\xac", "C\xe2\x82\xac", 1, 1, 1, 0, 1) } },
+        { "Utf8Kind", "1 Caf\xc3\xa9 1 1 1", order(0), { box("Caf\xc3\xa9", "C\xc3\xa9", 1, 1, 1, 0, 1) } },
+        { "Utf8ByteOrderMark",
+            "\xef\xbb\xbf"
+            "1 A 1 1 1",
+            order(0), { box("A", "A", 1, 1, 1, 0, 1) } },
+    };
+}
+
+class ParseTest : public ::testing::TestWithParam<ParseCase> { };
+
+TEST_P(ParseTest, ReadsAndChecksEveryLine)
+{
+    const ParseCase& c = GetParam();
+    const BoxImportParse result = parseBoxImport(decodeImportText(c.bytes), c.options);
+    if (c.boxCount != 0)
+        EXPECT_EQ(result.boxes.size(), c.boxCount);
+    else
+        EXPECT_EQ(result.boxes, c.boxes);
+    Indexes shown;
+    for (const Message& m : result.errors) {
+        shown.push_back(m.indexes());
+        EXPECT_EQ(m.type, MsgType::Error);
+        EXPECT_EQ(m.helpContext, kImportHelp);
+    }
+    EXPECT_EQ(shown, c.errors);
+    EXPECT_EQ(result.failedRow, c.failedRow);
+    EXPECT_EQ(result.failedLine, c.failedLine);
+    EXPECT_EQ(result.endLine, c.endLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxImport, ParseTest, ::testing::ValuesIn(parseCases()),
+    [](const ::testing::TestParamInfo<ParseCase>& param) { return std::string(param.param.name); });
+
+TEST(BoxImportParse, RangeMessagesNameTheLimitAndTheRow)
+{
+    const BoxImportParse result = parseBoxImport(QStringLiteral("1 A 1 1 1\n1 B 1 1 1 30001"), order(0));
+    ASSERT_EQ(result.errors.size(), 1u);
+    const QString text = result.errors.front().compose([](int index) { return QStringLiteral("<%1>").arg(index); });
+    EXPECT_EQ(text, QStringLiteral("<105> 30000.\r<101> 2.\r<102>"));
+}
+
+TEST(BoxImportParse, SettingsOutOfRangeFallBackToDefaults)
+{
+    const BoxImportOptions d = BoxImportOptions::fromSettings(7, 5, 3);
+    EXPECT_EQ(d.order, 0);
+    EXPECT_EQ(d.headerLines, 0);
+    EXPECT_FALSE(d.comma);
+    const BoxImportOptions negative = BoxImportOptions::fromSettings(-1, -1, -1);
+    EXPECT_EQ(negative.order, 0);
+    EXPECT_EQ(negative.headerLines, 0);
+    const BoxImportOptions set = BoxImportOptions::fromSettings(3, 1, 1);
+    EXPECT_EQ(set.order, 3);
+    EXPECT_EQ(set.headerLines, 1);
+    EXPECT_TRUE(set.comma);
+}
+
+// Imports into the library of a temporary Home database.
+class ImportTest : public RulesTest {
+protected:
+    QString writeFile(const QByteArray& bytes)
+    {
+        const QString path = QDir(tempPath()).filePath(QStringLiteral("boxes.txt"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QStringList storedKinds()
+    {
+        QStringList kinds;
+        SqliteStatement s(dm->database().connection(), QStringLiteral("SELECT Kind FROM boxes ORDER BY KindID"));
+        while (s.step())
+            kinds << s.text(0);
+        return kinds;
+    }
+    void sql(const QString& statement)
+    {
+        ASSERT_TRUE(dm->database().connection().exec(statement))
+            << dm->database().connection().lastError().toStdString();
+    }
+};
+
+TEST_F(ImportTest, StoresEveryLineWithItsValues)
+{
+    addBox("Old", 1, 1, 1, 1);
+    dm->BoxEditMode = false;
+    const qint64 added
+        = ImportBoxesFrom(*dm, ui, writeFile("2 Crate 100 50 40 12 CR 1 1 0\n5 Drum 60 60 90\n"), order(0));
+    EXPECT_EQ(added, 2);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(storedKinds(), QStringList({ "Old", "Crate", "Drum" }));
+    EXPECT_FALSE(dm->BoxEditMode);
+    // The library shows the new kinds with their quantities, on the last one added.
+    ASSERT_EQ(dm->boxes.recordCount(), 3);
+    EXPECT_EQ(dm->boxes.asString("Kind"), "Drum");
+    EXPECT_EQ(dm->boxes.asInt("Total"), 5);
+    EXPECT_EQ(dm->boxes.asString("Mark"), "Dm");
+    EXPECT_TRUE(dm->boxes.asBool("TurnOn"));
+    EXPECT_FALSE(dm->boxes.asBool("Temp"));
+    ASSERT_TRUE(dm->boxes.locate({ "Kind" }, { "Crate" }));
+    EXPECT_EQ(dm->boxes.asInt("Weight"), 12);
+    EXPECT_TRUE(dm->boxes.asBool("OnSide"));
+    EXPECT_FALSE(dm->boxes.asBool("OnBack"));
+}
+
+TEST_F(ImportTest, BadLinePartWayStoresNothing)
+{
+    const qint64 added = ImportBoxesFrom(*dm, ui, writeFile("1 A 1 1 1\n1 B 1 1 1\n1 C 0 1 1\n1 D 1 1 1\n"), order(0));
+    EXPECT_EQ(added, 0);
+    EXPECT_TRUE(storedKinds().isEmpty());
+    EXPECT_EQ(ui.shownIndexes(), Indexes({ rowError(msg::ImportLengthRange) }));
+    EXPECT_TRUE(ui.shown.front().compose([](int) { return QString(); }).contains(" 3."));
+}
+
+TEST_F(ImportTest, FailedWritePartWayStoresNothing)
+{
+    sql("CREATE TRIGGER boom BEFORE INSERT ON boxes WHEN NEW.Kind = 'C' BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    addBox("Old", 1, 1, 1, 1);
+    const qint64 added = ImportBoxesFrom(*dm, ui, writeFile("1 A 1 1 1\n1 B 1 1 1\n1 C 1 1 1\n1 D 1 1 1\n"), order(0));
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(storedKinds(), QStringList({ "Old" }));
+    EXPECT_EQ(dm->boxes.recordCount(), 1);
+    ASSERT_EQ(ui.shownIndexes(), Indexes({ { msg::DbBusyOrIncorrect, msg::ImportSeeRow, msg::ImportRestOmitted } }));
+    const QString text = ui.shown.front().compose([](int) { return QString(); });
+    EXPECT_TRUE(text.contains("injected")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" 3.")) << text.toStdString();
+}
+
+TEST_F(ImportTest, RefusedUpFrontInTheExportDatabase)
+{
+    dm->CurrDB = 1;
+    dm->BoxEditMode = false;
+    EXPECT_EQ(ImportBoxesFrom(*dm, ui, writeFile("1 A 1 1 1\n"), order(0)), 0);
+    EXPECT_EQ(PasteBoxes(*dm, ui, "1 A 1 1 1", order(0)), 0);
+    EXPECT_EQ(ui.shownIndexes(), Indexes({ { msg::NoEditInExport }, { msg::NoEditInExport } }));
+    EXPECT_TRUE(storedKinds().isEmpty());
+    EXPECT_FALSE(dm->BoxEditMode);
+    EXPECT_FALSE(QFile::exists(pasteLogPath()));
+}
+
+TEST_F(ImportTest, MissingFileIsAFormatErrorOfRowOne)
+{
+    EXPECT_EQ(ImportBoxesFrom(*dm, ui, QDir(tempPath()).filePath("none.txt"), order(0)), 0);
+    EXPECT_EQ(ui.shownIndexes(), Indexes({ rowError(msg::ImportFormatError) }));
+}
+
+TEST_F(ImportTest, ClipboardIsLoggedAndImportedWithTheSettings)
+{
+    const QString text = QStringLiteral("Kind,L,W,H\r\nDrum,60,60,90,4\r\n");
+    ui.answers = { Answer::Ok };
+    EXPECT_EQ(PasteBoxes(*dm, ui, text, order(2, true, 1)), 1);
+    EXPECT_EQ(ui.shownIndexes(), Indexes({ { msg::AddFromClipboard } }));
+    EXPECT_EQ(ui.shown.front().buttons, Buttons::OkCancel);
+    EXPECT_EQ(storedKinds(), QStringList({ "Drum" }));
+    QFile log(pasteLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), text);
+    EXPECT_TRUE(pasteLogPath().startsWith(workFolder()));
+}
+
+TEST_F(ImportTest, ClipboardCancelledEmptyOrUnloggable)
+{
+    ui.answers = { Answer::Cancel };
+    EXPECT_EQ(PasteBoxes(*dm, ui, "1 A 1 1 1", order(0)), 0);
+    EXPECT_EQ(PasteBoxes(*dm, ui, " \r\n\t", order(0)), 0);
+    ui.warnings = false;
+    // A file where the folder should be: the log cannot be written.
+    QDir().mkpath(workFolder());
+    QFile blocker(impBoxFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(PasteBoxes(*dm, ui, "1 A 1 1 1", order(0)), 0);
+    EXPECT_EQ(
+        ui.shownIndexes(), Indexes({ { msg::AddFromClipboard }, { msg::ClipboardEmpty }, { msg::ClipboardLogError } }));
+    EXPECT_TRUE(storedKinds().isEmpty());
+}
+
+} // namespace

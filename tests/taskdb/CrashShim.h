@@ -1,0 +1,126 @@
+#pragma once
+
+// Ends a child process at a chosen point of a storage operation, to check what a crash leaves on disk.
+// Two kinds of points: the program's own named crash points (taskdb::crashPoint), and every write or sync
+// that SQLite makes to a database or journal file, counted by a thin file-system layer put in front of
+// SQLite's default one. The layer counts nothing until a test asks for it.
+
+#include "taskdb/SafeFile.h"
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace crashtest {
+
+// Writes and syncs to go before the process is killed; 0 counts without killing, -1 does not count.
+inline long killAfterFileOps = -1;
+inline long fileOps = 0;
+
+inline void fileOp()
+{
+    if (killAfterFileOps < 0)
+        return;
+    ++fileOps;
+    if (killAfterFileOps > 0 && fileOps >= killAfterFileOps)
+        raise(SIGKILL);
+}
+
+struct ShimFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+};
+
+inline sqlite3_vfs* realVfs = nullptr;
+
+inline sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real; }
+
+inline int shimClose(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
+inline int shimRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
+{
+    return real(f)->pMethods->xRead(real(f), b, n, o);
+}
+inline int shimWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
+{
+    fileOp();
+    return real(f)->pMethods->xWrite(real(f), b, n, o);
+}
+inline int shimTruncate(sqlite3_file* f, sqlite3_int64 s) { return real(f)->pMethods->xTruncate(real(f), s); }
+inline int shimSync(sqlite3_file* f, int flags)
+{
+    fileOp();
+    return real(f)->pMethods->xSync(real(f), flags);
+}
+inline int shimFileSize(sqlite3_file* f, sqlite3_int64* s) { return real(f)->pMethods->xFileSize(real(f), s); }
+inline int shimLock(sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); }
+inline int shimUnlock(sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); }
+inline int shimReserved(sqlite3_file* f, int* r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); }
+inline int shimControl(sqlite3_file* f, int op, void* a) { return real(f)->pMethods->xFileControl(real(f), op, a); }
+inline int shimSector(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
+inline int shimDevice(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+
+// Version 1 methods only: SQLite then keeps to rollback journals and plain reads, which is what the program
+// uses (no WAL, no memory mapping).
+inline const sqlite3_io_methods shimMethods
+    = { 1, shimClose, shimRead, shimWrite, shimTruncate, shimSync, shimFileSize, shimLock, shimUnlock, shimReserved,
+          shimControl, shimSector, shimDevice, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr };
+
+inline int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
+{
+    auto* shim = reinterpret_cast<ShimFile*>(f);
+    shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
+    std::memset(shim->real, 0, size_t(realVfs->szOsFile));
+    const int rc = realVfs->xOpen(realVfs, name, shim->real, flags, outFlags);
+    shim->base.pMethods = shim->real->pMethods ? &shimMethods : nullptr;
+    return rc;
+}
+
+// Puts the counting layer in front of SQLite's default file system, once per process.
+inline void installShim()
+{
+    static sqlite3_vfs shim;
+    if (realVfs)
+        return;
+    realVfs = sqlite3_vfs_find(nullptr);
+    shim = *realVfs;
+    shim.iVersion = std::min(realVfs->iVersion, 2);
+    shim.szOsFile = int(sizeof(ShimFile)) + realVfs->szOsFile;
+    shim.zName = "kelvaro-crash";
+    shim.pNext = nullptr;
+    shim.xOpen = shimOpen;
+    sqlite3_vfs_register(&shim, 1);
+}
+
+// The named crash point to die at, and at which of its passes.
+inline const char* killAtPoint = nullptr;
+inline int killAtPass = 1;
+inline void killAtNamedPoint(const char* point)
+{
+    if (killAtPoint && std::strcmp(point, killAtPoint) == 0 && --killAtPass == 0)
+        raise(SIGKILL);
+}
+
+// Runs work in a child process and tells whether the child was killed (true) or finished (false).
+inline bool runInChild(const std::function<void()>& work)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        return true;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return false;
+}
+
+} // namespace crashtest

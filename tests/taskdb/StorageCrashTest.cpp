@@ -1,0 +1,200 @@
+// What crashes, races and odd files leave behind: a start killed while it creates the databases, a settings
+// save killed half-way, two copies started at once, and settings files that are no ordinary small file.
+
+#include "CrashShim.h"
+#include "TaskDbFixture.h"
+
+#include "taskdb/Database.h"
+#include "taskdb/SafeFile.h"
+#include "taskdb/SettingsFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+using namespace taskdb;
+
+namespace {
+
+// Where a child is killed: a named crash point of the program at its n-th pass, or the n-th write or sync
+// that SQLite makes.
+struct KillPoint {
+    const char* name;
+    const char* point; // nullptr: count SQLite's writes and syncs
+    int pass;
+};
+
+std::string killPointName(const ::testing::TestParamInfo<KillPoint>& info) { return info.param.name; }
+
+void killChildAt(const KillPoint& kill)
+{
+    if (kill.point) {
+        crashtest::killAtPoint = kill.point;
+        crashtest::killAtPass = kill.pass;
+    } else {
+        crashtest::fileOps = 0;
+        crashtest::killAfterFileOps = kill.pass;
+    }
+}
+
+class KilledFirstStart : public WorkFolderTest, public ::testing::WithParamInterface<KillPoint> {
+protected:
+    void SetUp() override
+    {
+        WorkFolderTest::SetUp();
+        crashtest::installShim();
+        setCrashPointHook(crashtest::killAtNamedPoint);
+    }
+    void TearDown() override
+    {
+        setCrashPointHook(nullptr);
+        WorkFolderTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(KilledFirstStart, TheNextStartFinishesTheJob)
+{
+    const bool killed = crashtest::runInChild([] {
+        killChildAt(GetParam());
+        QString error;
+        prepareDatabaseLocations(&error);
+    });
+    ASSERT_TRUE(killed) << "the chosen point was never reached";
+
+    QString error;
+    ASSERT_TRUE(prepareDatabaseLocations(&error)) << error.toStdString();
+    for (const QString& alias : databaseAliases()) {
+        const QString folder = AliasPath(alias);
+        Database db;
+        EXPECT_TRUE(db.open(folder, &error)) << alias.toStdString() << ": " << error.toStdString();
+        // Nothing of the killed start is left beside the database.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { kDatabaseFileName });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KilledFirstStart,
+    ::testing::Values(KillPoint { "FirstDatabaseBuiltNotInPlace", "create.built", 1 },
+        KillPoint { "SecondDatabaseInPlaceTempNotRemoved", "create.linked", 2 },
+        KillPoint { "AllDatabasesMadeNoLocationsFile", "locations.database", 3 },
+        KillPoint { "FirstSqliteWrite", nullptr, 1 }, KillPoint { "FifthSqliteWrite", nullptr, 5 },
+        KillPoint { "TwentiethSqliteWrite", nullptr, 20 }),
+    killPointName);
+
+namespace {
+
+class KilledSettingsSave : public ::testing::TestWithParam<KillPoint> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        setCrashPointHook(crashtest::killAtNamedPoint);
+    }
+    void TearDown() override { setCrashPointHook(nullptr); }
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+ProgramSettings changedSettings()
+{
+    ProgramSettings s;
+    s.SavedTaskID = 42;
+    s.ActiveOpt.Time = 120;
+    s.Language = 3;
+    return s;
+}
+
+} // namespace
+
+TEST_P(KilledSettingsSave, LeavesTheOldFileAndTheNextSaveClearsUp)
+{
+    ASSERT_TRUE(SaveIni(folder(), changedSettings()));
+    const bool killed = crashtest::runInChild([this] {
+        killChildAt(GetParam());
+        SaveIni(folder(), ProgramSettings {});
+    });
+    ASSERT_TRUE(killed);
+
+    ProgramSettings read;
+    EXPECT_EQ(LoadIni(folder(), read).status, IniReadStatus::Ok);
+    EXPECT_EQ(read, changedSettings());
+
+    ASSERT_TRUE(SaveIni(folder(), ProgramSettings {}));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { settingsFileName });
+    EXPECT_EQ(LoadIni(folder(), read).status, IniReadStatus::Ok);
+    EXPECT_EQ(read, ProgramSettings {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KilledSettingsSave,
+    ::testing::Values(
+        KillPoint { "HalfWritten", "replace.written", 1 }, KillPoint { "WrittenNotRenamed", "replace.synced", 1 }),
+    killPointName);
+
+TEST(SettingsFileKind, APipeOrAHugeFileIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = settingsFilePath(dir.path());
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    ProgramSettings read;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(LoadIni(dir.path(), read).status, IniReadStatus::NotReadable);
+    EXPECT_EQ(read, ProgramSettings {});
+    ASSERT_TRUE(QFile::remove(path));
+
+    // A gigabyte (sparse, so the test stays cheap) whose first lines are a valid file.
+    QFile big(path);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(iniText(changedSettings()));
+    ASSERT_TRUE(big.resize(qint64(1) << 30));
+    big.close();
+    EXPECT_EQ(LoadIni(dir.path(), read).status, IniReadStatus::NotReadable);
+    EXPECT_EQ(read, ProgramSettings {});
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
+// Two copies started at the same moment: exactly one of them gets the database, every time.
+TEST_F(WorkFolderTest, OfTwoCopiesStartedAtOnceExactlyOneWins)
+{
+    QString error;
+    ASSERT_TRUE(prepareDatabaseLocations(&error));
+    const QString home = AliasPath(QStringLiteral("TavrixB"));
+    for (int round = 0; round < 20; ++round) {
+        int start[2], results[2];
+        ASSERT_EQ(pipe(start), 0);
+        ASSERT_EQ(pipe(results), 0);
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = fork();
+            if (child == 0) {
+                ::close(start[1]);
+                char go = 0;
+                // Both wait here until the parent lets them go together.
+                [[maybe_unused]] const ssize_t got = ::read(start[0], &go, 1);
+                Database db;
+                QString reason;
+                const char won = db.open(home, &reason) ? '1' : '0';
+                [[maybe_unused]] const ssize_t put = ::write(results[1], &won, 1);
+                usleep(200 * 1000); // holds the database while the other one tries
+                _exit(0);
+            }
+        }
+        ::close(start[0]);
+        ::close(start[1]); // both children wake at once
+        ::close(results[1]);
+        char outcome[2] = {};
+        ASSERT_EQ(::read(results[0], &outcome[0], 1), 1);
+        ASSERT_EQ(::read(results[0], &outcome[1], 1), 1);
+        ::close(results[0]);
+        for (pid_t child : children)
+            waitpid(child, nullptr, 0);
+        EXPECT_EQ((outcome[0] == '1') + (outcome[1] == '1'), 1) << "round " << round;
+    }
+}

@@ -1,0 +1,438 @@
+#include "TaskPageFixture.h"
+
+#include "taskdb/SolverGlue.h"
+#include "widgets/DataControls.h"
+#include "widgets/MessageBox.h"
+#include "widgets/TWaitForm.h"
+#include "widgets/UpDown.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <stdexcept>
+
+using taskdb::Answer;
+using taskdb::Buttons;
+using taskdb::MsgType;
+using widgets::DbNavigator;
+
+// A message as the box shows it: its line breaks are new lines.
+QString msgText(int index) { return widgets::msgText(index).replace('\r', '\n'); }
+
+namespace {
+
+// Counts how often a window was shown.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+struct RefusalCase {
+    const char* name;
+    int avail; // -1: no container row
+    int total; // -1: no box row
+    QString rawUpdate; // stored behind the rules' back
+    int message;
+    QString tail;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class SolveRefusal : public TaskPageTest, public ::testing::WithParamInterface<RefusalCase> { };
+
+TEST_P(SolveRefusal, OneErrorBoxAndNothingChanges)
+{
+    const RefusalCase& c = GetParam();
+    const int type = addContainer("C20", 1200, 240, 240);
+    const int kind = addBox("K1", 100, 100, 100, 10);
+    addTask("limits");
+    if (c.avail >= 0)
+        addTaskContainer(type, c.avail);
+    if (c.total >= 0)
+        addTaskBox(kind, c.total);
+    if (!c.rawUpdate.isEmpty())
+        storeRaw(c.rawUpdate);
+    dm->tasks.refresh();
+    ShowCounter counter;
+    program->waitForm().installEventFilter(&counter);
+    script->take();
+
+    form->RunButtonClick();
+
+    const auto shown = script->take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].type, MsgType::Error);
+    EXPECT_EQ(shown[0].buttons, Buttons::Ok);
+    EXPECT_EQ(shown[0].text, msgText(c.message) + c.tail);
+    EXPECT_FALSE(solved());
+    EXPECT_EQ(counter.shows, 0);
+    EXPECT_TRUE(form->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(InTheirOrder, SolveRefusal,
+    ::testing::Values(RefusalCase { "ThirteenContainers", 13, 5, {}, 38, "12" },
+        RefusalCase { "ThousandAndOneBoxes", 2, 1001, {}, 39, "1000" },
+        RefusalCase { "ContainerLimitBeforeBoxLimit", 13, 1001, {}, 38, "12" },
+        RefusalCase { "NoRowsAtAll", -1, -1, {}, 42, {} }, RefusalCase { "NoBoxRows", 2, -1, {}, 43, {} },
+        RefusalCase { "NoContainerRowsButBoxes", -1, 5, {}, 42, {} },
+        RefusalCase { "NoContainerAvailable", 2, 5, "UPDATE tc SET Avail = 0", 42, {} },
+        RefusalCase { "NoBoxToPack", 2, 5, "UPDATE tb SET Total = NULL", 43, {} }),
+    [](const ::testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
+
+TEST_F(TaskPageTest, SolveThenClearWithAndWithoutTheWarning)
+{
+    makeTask();
+    EXPECT_EQ(form->TotNmb->text(), "30");
+    EXPECT_EQ(form->LftNmb->text(), "30");
+    EXPECT_EQ(form->AvlNmb->text(), "2");
+    EXPECT_EQ(form->UsdNmb->text(), "0");
+    EXPECT_EQ(form->EffVol->text(), "...");
+    script->take();
+
+    form->RunButtonClick();
+    EXPECT_TRUE(script->empty()) << script->shown()[0].text.toStdString();
+    ASSERT_TRUE(solved());
+    EXPECT_EQ(form->UsdNmb->text(), "1");
+    EXPECT_EQ(form->LftNmb->text(), "0");
+    EXPECT_NE(form->EffVol->text(), "...");
+    EXPECT_EQ(form->RunButton->text(), lang::CapText(63));
+    EXPECT_EQ(form->RunButton->toolTip(), lang::HintText(21));
+    EXPECT_TRUE(form->ViewButton->isEnabled());
+    EXPECT_FALSE(program->waitForm().isVisible());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Warnings on: Cancel keeps the solution.
+    script->answer(Answer::Cancel);
+    form->RunButtonClick();
+    auto shown = script->take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, msgText(34));
+    EXPECT_EQ(shown[0].buttons, Buttons::OkCancel);
+    EXPECT_TRUE(solved());
+    script->answer(Answer::Ok);
+    form->RunButtonClick();
+    EXPECT_FALSE(solved());
+    EXPECT_EQ(form->UsdNmb->text(), "0");
+    EXPECT_EQ(form->LftNmb->text(), "30");
+    EXPECT_EQ(form->EffVol->text(), "...");
+    EXPECT_EQ(form->RunButton->text(), lang::CapText(64));
+    EXPECT_FALSE(form->ViewButton->isEnabled());
+
+    // Warnings off: the clear asks nothing.
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+    script->take();
+    widgets::userSwitches().warnings = false;
+    form->RunButtonClick();
+    EXPECT_TRUE(script->empty());
+    EXPECT_FALSE(solved());
+}
+
+TEST_F(TaskPageTest, TwelveContainersAndAThousandBoxesPassTheChecks)
+{
+    const int type = addContainer("C20", 1200, 240, 240);
+    const int kind = addBox("K1", 10, 10, 10, 1);
+    addTask("edge");
+    addTaskContainer(type, 12);
+    addTaskBox(kind, 1000);
+    int runs = 0;
+    program->glue().setSolverRun([&runs](taskdb::RunInput&) {
+        ++runs;
+        return taskdb::RunOutcome {};
+    });
+    script->take();
+    form->RunButtonClick();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(script->empty());
+}
+
+TEST_F(TaskPageTest, DuringARunOnlyTheProgressWindowIsEnabled)
+{
+    makeTask();
+    form->show();
+    QWidget settingsWindow; // stands for a modeless window such as the settings
+    settingsWindow.show();
+    bool checked = false;
+    program->glue().setSolverRun([&](taskdb::RunInput& in) {
+        EXPECT_FALSE(form->isEnabled());
+        EXPECT_FALSE(settingsWindow.isEnabled());
+        EXPECT_TRUE(program->waitForm().isEnabled());
+        EXPECT_TRUE(program->waitForm().isVisible());
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+        checked = true;
+        return taskdb::defaultSolverRun()(in);
+    });
+    form->RunButtonClick();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(solved());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(settingsWindow.isEnabled());
+    EXPECT_FALSE(program->waitForm().isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(TaskPageTest, AFailingRunIsReportedAndThePageComesBack)
+{
+    makeTask();
+    program->glue().setSolverRun(
+        [](taskdb::RunInput&) -> taskdb::RunOutcome { throw std::runtime_error("out of memory"); });
+    script->take();
+    form->RunButtonClick();
+    const auto shown = script->take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].type, MsgType::Error);
+    EXPECT_TRUE(shown[0].text.contains("out of memory"));
+    EXPECT_FALSE(solved());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_FALSE(program->waitForm().isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(dm->database().connection().scalar("SELECT count(*) FROM solut").toInt(), 0);
+}
+
+TEST_F(TaskPageTest, ControlStatesFollowTheTask)
+{
+    std::vector<QWidget*> dependent { form->ContsGrid, form->BoxesGrid, form->ContsNavigator, form->BoxesNavigator,
+        form->ContsButton, form->BoxesButton, form->RunButton, form->PrintButton, form->CheckFloor, form->CheckLength,
+        form->DBCheckDflt };
+    // No task.
+    for (QWidget* w : dependent)
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(form->ResultButton->isEnabled());
+    EXPECT_TRUE(form->NameEdit->isEnabled());
+    EXPECT_TRUE(form->TasksNavigator->isEnabled());
+    EXPECT_EQ(form->DescrEdit->palette().color(QPalette::Base), QColor(0xF2, 0xF2, 0xF2));
+    form->ValidNameEdit(); // no task: nothing to name
+    EXPECT_TRUE(dm->tasks.isEmpty());
+
+    // Unsolved.
+    makeTask();
+    for (QWidget* w : dependent)
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(form->ViewButton->isEnabled());
+    EXPECT_FALSE(form->ResultButton->isEnabled());
+    EXPECT_EQ(form->RunButton->text(), lang::CapText(64));
+    EXPECT_EQ(form->RunButton->toolTip(), lang::HintText(22));
+    EXPECT_FALSE(form->ContsNavigator->browseOnly());
+    EXPECT_FALSE(form->BoxesGrid->gridReadOnly());
+    EXPECT_NE(form->DescrEdit->palette().color(QPalette::Base), QColor(0xF2, 0xF2, 0xF2));
+    // Common turn rules off: the three rule boxes are off too; on, they follow at once.
+    EXPECT_FALSE(dm->tasks.asBool("DefltOn"));
+    EXPECT_FALSE(form->DBCheckSide->isEnabled());
+    form->show();
+    QTest::mouseClick(form->DBCheckDflt, Qt::LeftButton);
+    EXPECT_FALSE(dm->tasks.isEditing());
+    EXPECT_TRUE(dm->tasks.asBool("DefltOn"));
+    EXPECT_TRUE(form->DBCheckSide->isEnabled());
+    EXPECT_TRUE(form->DBCheckTurn->isEnabled());
+
+    // Solved.
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+    EXPECT_EQ(form->RunButton->text(), lang::CapText(63));
+    EXPECT_TRUE(form->ContsNavigator->browseOnly());
+    EXPECT_TRUE(form->BoxesNavigator->browseOnly());
+    EXPECT_TRUE(form->ContsGrid->gridReadOnly());
+    EXPECT_TRUE(form->DBCheckDflt->boxReadOnly());
+    EXPECT_TRUE(form->ResultButton->isEnabled());
+    EXPECT_TRUE(form->ViewButton->isEnabled());
+}
+
+TEST_F(TaskPageTest, SameFloorAndSameLengthExcludeEachOther)
+{
+    makeTask();
+    form->show();
+    form->CheckFloor->click();
+    EXPECT_TRUE(form->CheckFloor->isChecked());
+    form->CheckLength->click();
+    EXPECT_TRUE(form->CheckLength->isChecked());
+    EXPECT_FALSE(form->CheckFloor->isChecked());
+    EXPECT_TRUE(dm->Settings.CheckLength);
+    EXPECT_FALSE(dm->Settings.CheckFloor);
+    form->CheckFloor->click();
+    EXPECT_FALSE(form->CheckLength->isChecked());
+    form->CheckFloor->click(); // unchecking leaves the other as it is
+    EXPECT_FALSE(form->CheckFloor->isChecked());
+    EXPECT_FALSE(form->CheckLength->isChecked());
+    EXPECT_FALSE(dm->Settings.CheckFloor);
+}
+
+TEST_F(TaskPageTest, GridKeysExplainWhatCannotBeEdited)
+{
+    makeTask();
+    form->show();
+    script->take();
+    widgets::DataGrid* grid = form->BoxesGrid;
+    grid->setFocus();
+    grid->setSelectedIndex(5); // Mark, a library column
+    QTest::keyClick(grid, Qt::Key_A);
+    EXPECT_EQ(texts(), std::vector<QString> { msgText(52) });
+    for (Qt::Key key : { Qt::Key_Left, Qt::Key_Tab, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_Escape, Qt::Key_F1 }) {
+        grid->setSelectedIndex(5);
+        QTest::keyClick(grid, key);
+    }
+    EXPECT_TRUE(script->empty());
+    grid->setSelectedIndex(1); // Cost, the row's own
+    form->GridEditKeyCheck(Qt::Key_5, grid);
+    EXPECT_TRUE(script->empty());
+
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+    script->take();
+    grid->setSelectedIndex(3);
+    QTest::keyClick(grid, Qt::Key_7);
+    EXPECT_EQ(texts(), std::vector<QString> { msgText(51) });
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_F1);
+    EXPECT_TRUE(script->empty());
+    // Entering a turn-rule box of a solved task says the same.
+    form->GridEditKeyCheck(Qt::Key_Return, nullptr);
+    EXPECT_EQ(texts(), std::vector<QString> { msgText(51) });
+}
+
+TEST_F(TaskPageTest, TheVolumeMultiplierDividesEveryShownVolume)
+{
+    makeTask();
+    auto press = [this](bool up, int times) {
+        for (int i = 0; i < times; ++i)
+            (up ? form->VolMltUp->upButton() : form->VolMltUp->downButton())->click();
+    };
+    press(false, 10);
+    EXPECT_EQ(form->VolMltEdit->text(), "1");
+    EXPECT_EQ(dm->VolMultPow, 0);
+    dm->conts.first();
+    EXPECT_EQ(dm->conts.asInt("Volume"), 1200 * 240 * 240);
+    EXPECT_EQ(form->AvlVol->text(), QString::number(2 * 1200 * 240 * 240));
+    press(true, 10);
+    EXPECT_EQ(form->VolMltEdit->text(), "1000000");
+    EXPECT_EQ(dm->VolMult, 1000000);
+    EXPECT_EQ(dm->conts.asInt("Volume"), 69);
+    EXPECT_EQ(dm->tc.asInt("Volume"), 69);
+    EXPECT_EQ(form->AvlVol->text(), "138");
+}
+
+TEST_F(TaskPageTest, DeletingATaskAsksAndTakesItsSolutionAlong)
+{
+    const int id = makeTask();
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+    script->take();
+    script->answer(Answer::Cancel);
+    form->TasksNavigator->click(DbNavigator::Delete);
+    EXPECT_EQ(texts(), std::vector<QString> { "Delete record?" });
+    EXPECT_EQ(dm->tasks.recordCount(), 1);
+    form->TasksNavigator->click(DbNavigator::Delete);
+    EXPECT_TRUE(dm->tasks.isEmpty());
+    auto& db = dm->database().connection();
+    for (const char* table : { "tc", "tb", "solut", "distr", "posit" })
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE TaskID = ?").arg(table), { id }).toInt(), 0)
+            << table;
+    EXPECT_FALSE(form->RunButton->isEnabled());
+}
+
+TEST_F(TaskPageTest, ABlankTaskNameBecomesQuestionMarks)
+{
+    makeTask();
+    ASSERT_TRUE(dm->tasks.edit());
+    dm->tasks.setValue("Name", "  ");
+    form->NameEdit->refresh();
+    form->ValidNameEdit();
+    ASSERT_TRUE(dm->tasks.post());
+    EXPECT_EQ(dm->tasks.asString("Name"), "???");
+}
+
+TEST_F(TaskPageTest, ColumnsGrowWithTheGridAndNeverShrink)
+{
+    widgets::DataGrid& grid = *form->ContsGrid;
+    const std::vector<int> saved { 40, 20, -1, 20, 20, 10, 10, 10, 10, 10, 10, 160, 0 };
+    grid.resize(50 + 2 * 160, 100);
+    ui::TTasksForm::ScaleGridColumns(grid, saved);
+    EXPECT_EQ(grid.listedWidths(), (std::vector<int> { 80, 40, -1, 40, 40, 20, 20, 20, 20, 20, 20 }));
+    grid.resize(100, 100);
+    ui::TTasksForm::ScaleGridColumns(grid, saved);
+    EXPECT_EQ(grid.listedWidths()[0], 40);
+    // Widths taken while nothing had a width: nothing to scale from, nothing changes.
+    std::vector<int> empty(13, 0);
+    empty[2] = -1;
+    ui::TTasksForm::ScaleGridColumns(grid, empty);
+    EXPECT_EQ(grid.listedWidths()[0], 40);
+}
+
+TEST_F(TaskPageTest, TheTaskReportGoesToAPdfWithTheTaskAndItsRows)
+{
+    makeTask("Spring order");
+    const QString pdf = m_temp.filePath("task.pdf");
+    int dialogs = 0;
+    form->printerDialog = [&](QPrinter& printer) {
+        ++dialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    script->take();
+    script->answer(Answer::Cancel);
+    form->PrintButtonClick();
+    EXPECT_EQ(texts(), std::vector<QString> { msgText(47) });
+    EXPECT_EQ(dialogs, 0);
+    dm->tb.last();
+    const int row = dm->tb.recNo();
+    form->PrintButtonClick();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(dm->tb.recNo(), row);
+    EXPECT_TRUE(form->isEnabled());
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess text;
+    text.start(KELVARO_PDFTOTEXT, { "-layout", pdf, "-" });
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected : { "Spring order", "C20", "K1", "K2" })
+        EXPECT_TRUE(content.contains(expected)) << expected << "\n" << content.toStdString();
+
+    // Warnings off: straight to the dialog; a cancelled dialog prints nothing.
+    widgets::userSwitches().warnings = false;
+    QFile::remove(pdf);
+    form->printerDialog = [&](QPrinter&) { return false; };
+    script->take();
+    form->PrintButtonClick();
+    EXPECT_TRUE(script->empty());
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(TaskPageTest, TheSettingsFileKeepsTheStackingSwitchAndTheTaskAtClose)
+{
+    const int id = makeTask();
+    form->show();
+    form->CheckLength->click();
+    form->close();
+    taskdb::ProgramSettings read;
+    ASSERT_EQ(taskdb::LoadIni(taskdb::workFolder(), read).status, taskdb::IniReadStatus::Ok);
+    EXPECT_TRUE(read.CheckLength);
+    EXPECT_EQ(read.SavedTaskID, id);
+    EXPECT_FALSE(dm->tasks.isOpen());
+}
+
+TEST_F(TaskPageTest, ExitAsksOnlyWhileWarningsAreOn)
+{
+    form->show();
+    script->answer(Answer::Cancel);
+    form->ExitButtonClick();
+    EXPECT_EQ(texts(), std::vector<QString> { msgText(48) });
+    EXPECT_TRUE(form->isVisible());
+    widgets::userSwitches().warnings = false;
+    form->ExitButtonClick();
+    EXPECT_TRUE(script->empty());
+    EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace

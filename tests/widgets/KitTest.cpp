@@ -1,0 +1,333 @@
+#include "taskdb/DataModule.h"
+#include "taskdb/WorkFolder.h"
+#include "widgets/DataControls.h"
+#include "widgets/Guard.h"
+#include "widgets/HelpFilter.h"
+#include "widgets/Hints.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Placement.h"
+#include "widgets/TWaitForm.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+using taskdb::Answer;
+using taskdb::Buttons;
+using taskdb::MsgType;
+
+namespace {
+
+struct ButtonSetCase {
+    const char* name;
+    Buttons buttons;
+    std::vector<QString> labels; // as shown, accelerators removed
+    std::vector<Answer> answers; // in the order of the labels
+};
+
+void PrintTo(const ButtonSetCase& c, std::ostream* os) { *os << c.name; }
+
+class MessageBoxButtons : public ::testing::TestWithParam<ButtonSetCase> { };
+
+TEST_P(MessageBoxButtons, EachButtonAnswersForItself)
+{
+    const ButtonSetCase& c = GetParam();
+    std::unique_ptr<QMessageBox> box(widgets::buildMessageBox(MsgType::Warning, c.buttons, "text", 0, nullptr));
+    const auto buttons = box->buttons();
+    ASSERT_EQ(buttons.size(), qsizetype(c.labels.size()));
+    std::vector<QString> shown;
+    for (QAbstractButton* b : buttons)
+        shown.push_back(b->text().remove('&'));
+    for (size_t i = 0; i < c.labels.size(); ++i) {
+        auto it = std::find(shown.begin(), shown.end(), c.labels[i]);
+        ASSERT_NE(it, shown.end()) << c.labels[i].toStdString();
+        QAbstractButton* button = buttons[it - shown.begin()];
+        QTimer::singleShot(0, button, &QAbstractButton::click);
+        box->exec();
+        EXPECT_EQ(widgets::answerOf(*box), c.answers[i]) << c.labels[i].toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, MessageBoxButtons,
+    ::testing::Values(ButtonSetCase { "Ok", Buttons::Ok, { "OK" }, { Answer::Ok } },
+        ButtonSetCase { "OkCancel", Buttons::OkCancel, { "OK", "Cancel" }, { Answer::Ok, Answer::Cancel } },
+        ButtonSetCase { "OkIgnore", Buttons::OkIgnore, { "OK", "Ignore" }, { Answer::Ok, Answer::Ignore } },
+        ButtonSetCase { "YesNo", Buttons::YesNo, { "Yes", "No" }, { Answer::Yes, Answer::No } },
+        ButtonSetCase { "YesNoAllYesToAll", Buttons::YesNoAllYesToAll, { "Yes", "No", "All", "Yes to All" },
+            { Answer::Yes, Answer::No, Answer::All, Answer::YesToAll } },
+        ButtonSetCase { "YesNoNoToAllYesToAll", Buttons::YesNoNoToAllYesToAll,
+            { "Yes", "No", "No to All", "Yes to All" },
+            { Answer::Yes, Answer::No, Answer::NoToAll, Answer::YesToAll } }),
+    [](const ::testing::TestParamInfo<ButtonSetCase>& p) { return std::string(p.param.name); });
+
+TEST(MessageBox, TextsComeFromTheTableWithLineBreaksAndScriptedAnswers)
+{
+    widgets::MessageBoxScript script;
+    script.answer(Answer::Ignore);
+    const auto message = taskdb::Message::box(MsgType::Warning, Buttons::OkIgnore, 5)
+                             .msg(taskdb::msg::TypeUsedInTask)
+                             .lineBreak()
+                             .text("\"Task 1\".");
+    EXPECT_EQ(widgets::messageBox(message), Answer::Ignore);
+    // No scripted answer left: the first button of the set.
+    EXPECT_EQ(widgets::messageBox(MsgType::Confirmation, Buttons::YesNo, "q"), Answer::Yes);
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[0].text, widgets::msgText(61) + "\n\"Task 1\".");
+    EXPECT_FALSE(widgets::msgText(61).isEmpty());
+    EXPECT_EQ(script.shown()[0].helpContext, 5);
+    EXPECT_EQ(script.shown()[0].type, MsgType::Warning);
+}
+
+struct ClampCase {
+    const char* name;
+    QRect wanted;
+    QRect expected;
+};
+
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
+
+class ClampToScreen : public ::testing::TestWithParam<ClampCase> { };
+
+TEST_P(ClampToScreen, KeepsTheWindowOnTheAvailableArea)
+{
+    const QRect available(0, 0, 1024, 768);
+    EXPECT_EQ(widgets::clampToScreen(GetParam().wanted, available), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClampToScreen,
+    ::testing::Values(ClampCase { "Inside", QRect(10, 12, 780, 557), QRect(10, 12, 780, 557) },
+        ClampCase { "PastRightAndBottom", QRect(900, 700, 300, 200), QRect(724, 568, 300, 200) },
+        ClampCase { "AboveAndLeft", QRect(-50, -20, 300, 200), QRect(0, 0, 300, 200) },
+        ClampCase { "LargerThanTheScreen", QRect(100, 100, 2000, 1000), QRect(0, 0, 1024, 768) }),
+    [](const ::testing::TestParamInfo<ClampCase>& p) { return std::string(p.param.name); });
+
+TEST(Guard, AnExceptionIsReportedAndTheWindowsAndCursorComeBack)
+{
+    widgets::MessageBoxScript script;
+    QWidget main;
+    main.show();
+    widgets::TWaitForm wait;
+    bool undone = false;
+    const bool ok = widgets::guarded(
+        [&] {
+            widgets::LongWork work(&wait);
+            EXPECT_FALSE(main.isEnabled());
+            EXPECT_TRUE(wait.isEnabled());
+            EXPECT_TRUE(wait.isVisible());
+            QApplication::setOverrideCursor(Qt::BusyCursor); // left behind by the failing step
+            throw std::runtime_error("disk full");
+        },
+        [&] { undone = true; });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(undone);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_FALSE(wait.isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "disk full");
+    EXPECT_EQ(script.shown()[0].type, MsgType::Error);
+    EXPECT_TRUE(widgets::guarded([] {}));
+}
+
+TEST(HelpFilter, F1AsksForTheNearestContextOnTheWay)
+{
+    widgets::HelpFilter::install();
+    widgets::takeRecordedHelpRequests();
+    QWidget window;
+    widgets::setHelpContext(&window, 2);
+    auto* panel = new QWidget(&window);
+    widgets::setHelpContext(panel, 3);
+    auto* inPanel = new QLineEdit(panel);
+    auto* plain = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    for (QWidget* w : { static_cast<QWidget*>(inPanel), static_cast<QWidget*>(plain) }) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_F1);
+    }
+    EXPECT_EQ(widgets::takeRecordedHelpRequests(), (std::vector<int> { 3, 2 }));
+    QWidget noContext;
+    auto* edit = new QLineEdit(&noContext);
+    noContext.show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F1);
+    EXPECT_TRUE(widgets::takeRecordedHelpRequests().empty());
+}
+
+TEST(Hints, APromptsSwitchOffSilencesOnlyThatWindow)
+{
+    QWidget quiet, talking;
+    auto* a = new QLineEdit(&quiet);
+    auto* b = new QLineEdit(&talking);
+    widgets::setWindowHints(&quiet, false);
+    widgets::setWindowHints(&talking, true);
+    EXPECT_FALSE(widgets::windowHints(a));
+    EXPECT_TRUE(widgets::windowHints(b));
+    QHelpEvent event(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+    widgets::HintFilter filter;
+    EXPECT_TRUE(filter.eventFilter(a, &event));
+    EXPECT_FALSE(filter.eventFilter(b, &event));
+}
+
+// A container library on the Home database of a fresh work folder.
+class BoundControls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.isValid());
+        m_savedXdg = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_temp.path().toUtf8());
+        QString error;
+        ASSERT_TRUE(taskdb::prepareDatabaseLocations(&error)) << error.toStdString();
+        dm = std::make_unique<taskdb::TDMForm>();
+        ASSERT_TRUE(dm->TablesActive(true)) << dm->lastError().toStdString();
+        for (const char* type : { "A", "B", "C" }) {
+            ASSERT_TRUE(dm->conts.append());
+            dm->conts.setValue("Type", type);
+            dm->conts.setValue("Length", 100);
+            dm->conts.setValue("Width", 50);
+            dm->conts.setValue("Height", 40);
+            ASSERT_TRUE(dm->conts.post()) << dm->conts.lastError().toStdString();
+        }
+        dm->conts.first();
+        grid = std::make_unique<widgets::DataGrid>(dm->conts);
+        widgets::GridColumn mark = column("Mark", "M", 30);
+        mark.readOnly = true;
+        mark.background = widgets::bgrColor(0xE6E6E6);
+        grid->setColumns({ column("Type", "Type", 80), column("Length", "L", 40), column("Width", "W", 40), mark });
+        grid->resize(400, 200);
+    }
+    void TearDown() override
+    {
+        grid.reset();
+        dm.reset();
+        qputenv("XDG_DATA_HOME", m_savedXdg);
+    }
+    static widgets::GridColumn column(const char* field, const char* title, int width)
+    {
+        widgets::GridColumn c;
+        c.field = field;
+        c.title = title;
+        c.width = width;
+        return c;
+    }
+    QModelIndex cell(int row, const char* field)
+    {
+        return grid->model()->index(row, grid->gridModel()->columnOf(field));
+    }
+
+    QTemporaryDir m_temp;
+    QByteArray m_savedXdg;
+    std::unique_ptr<taskdb::TDMForm> dm;
+    std::unique_ptr<widgets::DataGrid> grid;
+};
+
+TEST_F(BoundControls, TheColumnOrderIsFixedAndReadOnlyColumnsRefuseEdits)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    const std::vector<QString> order { "Type", "Length", "Width", "Mark" };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(header->logicalIndex(i), grid->gridModel()->columnOf(order[size_t(i)]));
+    EXPECT_FALSE(header->sectionsMovable());
+    header->moveSection(0, 2); // as a drag would
+    EXPECT_EQ(header->logicalIndex(0), grid->gridModel()->columnOf("Type"));
+    EXPECT_FALSE(grid->model()->flags(cell(0, "Mark")) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid->model()->flags(cell(0, "Width")) & Qt::ItemIsEditable);
+    EXPECT_EQ(grid->model()->data(cell(0, "Mark"), Qt::BackgroundRole).value<QColor>(), QColor(0xE6, 0xE6, 0xE6));
+    EXPECT_EQ(grid->listedWidths(), (std::vector<int> { 80, 40, 40, 30 }));
+    grid->setSelectedIndex(2);
+    EXPECT_EQ(grid->selectedIndex(), 2);
+}
+
+TEST_F(BoundControls, ARefusedEditReachesTheUserAndARowIsPostedWhenLeft)
+{
+    widgets::MessageBoxScript script;
+    EXPECT_FALSE(grid->model()->setData(cell(0, "Length"), 70000)); // beyond a 16-bit size
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].type, MsgType::Error);
+    EXPECT_TRUE(script.shown()[0].text.contains("Length"));
+    EXPECT_EQ(dm->conts.asInt("Length"), 100);
+
+    grid->show();
+    grid->setCurrentIndex(cell(0, "Length"));
+    ASSERT_TRUE(grid->model()->setData(cell(0, "Length"), 120));
+    EXPECT_TRUE(dm->conts.isEditing());
+    grid->setCurrentIndex(cell(1, "Length")); // leaving the row posts it
+    EXPECT_FALSE(dm->conts.isEditing());
+    EXPECT_EQ(dm->conts.recNo(), 1);
+    dm->conts.first();
+    EXPECT_EQ(dm->conts.asInt("Length"), 120);
+
+    // A refused post keeps the grid on its row and says why.
+    grid->setCurrentIndex(cell(0, "Type"));
+    ASSERT_TRUE(grid->model()->setData(cell(0, "Type"), QString()));
+    script.take();
+    grid->setCurrentIndex(cell(2, "Type"));
+    EXPECT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(dm->conts.recNo(), 0);
+    dm->conts.cancel();
+}
+
+TEST_F(BoundControls, TheNavigatorAsksBeforeDeletingAndBrowseOnlyHidesEditing)
+{
+    widgets::MessageBoxScript script;
+    widgets::DbNavigator nav(dm->conts);
+    nav.show();
+    nav.click(widgets::DbNavigator::Last);
+    EXPECT_EQ(dm->conts.recNo(), 2);
+    EXPECT_FALSE(nav.button(widgets::DbNavigator::Next)->isEnabled());
+    script.answer(Answer::Cancel);
+    nav.click(widgets::DbNavigator::Delete);
+    EXPECT_EQ(dm->conts.recordCount(), 3);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "Delete record?");
+    EXPECT_EQ(script.shown()[0].buttons, Buttons::OkCancel);
+    nav.click(widgets::DbNavigator::Delete);
+    EXPECT_EQ(dm->conts.recordCount(), 2);
+
+    nav.setBrowseOnly(true);
+    EXPECT_FALSE(nav.button(widgets::DbNavigator::Insert)->isVisible());
+    EXPECT_FALSE(nav.button(widgets::DbNavigator::Delete)->isVisible());
+    nav.click(widgets::DbNavigator::Delete);
+    EXPECT_EQ(dm->conts.recordCount(), 2);
+}
+
+TEST_F(BoundControls, BoundEditsFollowTheCurrentRowAndWriteIntoIt)
+{
+    widgets::DbEdit edit(dm->conts, "Type");
+    widgets::DbCheckBox temp(dm->conts, "Temp");
+    EXPECT_EQ(edit.text(), "A");
+    EXPECT_EQ(edit.maxLength(), 25);
+    dm->conts.next();
+    EXPECT_EQ(edit.text(), "B");
+    edit.show();
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, "Z");
+    EXPECT_TRUE(dm->conts.isEditing());
+    EXPECT_EQ(dm->conts.asString("Type"), "Z");
+    temp.show();
+    temp.click();
+    EXPECT_TRUE(dm->conts.asBool("Temp"));
+    temp.setBoxReadOnly(true);
+    temp.click();
+    EXPECT_TRUE(dm->conts.asBool("Temp"));
+    ASSERT_TRUE(dm->conts.post());
+    dm->conts.first();
+    EXPECT_EQ(edit.text(), "A");
+    EXPECT_FALSE(temp.isChecked());
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "taskdb/DataModule.h"
+#include "taskdb/SolverGlue.h"
+#include "taskdb/TableRules.h"
+#include "taskdb/TaskEvents.h"
+#include "ui/ProgramUi.h"
+#include "widgets/TWaitForm.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+class TTasksForm;
+
+// The program's objects in their start-up order: the text tables, the work folder and its write check,
+// the settings file, the database locations, the task page, the data module's tables, the progress window.
+// The windows of later issues are created after the task page and before the tables open.
+class Program {
+public:
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Runs the start-up. False when the program must end (the user has been told why).
+    bool start();
+
+    taskdb::TDMForm& dm() { return *m_dm; }
+    ProgramUi& programUi() { return m_ui; }
+    taskdb::TaskEvents& events() { return *m_events; }
+    taskdb::SolverGlue& glue() { return *m_glue; }
+    widgets::TWaitForm& waitForm() { return *m_wait; }
+    TTasksForm* tasksForm() { return m_tasks.get(); }
+
+private:
+    bool checkFolders();
+    void createWindows();
+
+    ProgramUi m_ui;
+    std::unique_ptr<taskdb::TDMForm> m_dm;
+    std::unique_ptr<taskdb::TaskEvents> m_events;
+    std::unique_ptr<taskdb::TableRules> m_rules;
+    std::unique_ptr<taskdb::SolverGlue> m_glue;
+    std::unique_ptr<widgets::TWaitForm> m_wait;
+    std::unique_ptr<TTasksForm> m_tasks;
+};
+
+} // namespace ui

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "taskdb/Exchange.h"
+#include "taskdb/OptSettings.h"
+
+#include <QDialog>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace taskdb {
+class TDMForm;
+class TaskEvents;
+class DataModuleUi;
+} // namespace taskdb
+
+namespace widgets {
+class DbEdit;
+class DbCheckBox;
+} // namespace widgets
+
+namespace ui {
+
+// The settings window: the optimizer settings page (the active settings beside the current task's, with
+// the rows that differ tinted) and the exchange page (switching between the Home, Export and Import
+// databases, emptying Export or Import, adding the current task to Export). Shown without blocking.
+class TOptForm : public QDialog {
+    Q_OBJECT
+public:
+    TOptForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::DataModuleUi& ui, QWidget* parent = nullptr);
+    ~TOptForm() override;
+
+    taskdb::Exchange& exchange() { return m_exchange; }
+
+    // The active settings into the controls (the data module calls it when they change), then the colours.
+    void ShowOptSettings();
+    // Tints each row whose active value differs from the current task's.
+    void CurrOptSetColors();
+    // Enabled states and captions of the exchange page for the active database.
+    void ExchControls();
+    // Copies the current task to Export (true) or duplicates it (false, for the task chooser).
+    int TaskCopying(bool toExport);
+
+    void retranslate(int language);
+
+    // Screen position of the top of the task page's box navigator, where the window first shows; without it
+    // the window sits beside the middle of its parent.
+    std::function<int()> firstShowTop;
+
+signals:
+    // After each switch attempt, with the active database: the task page's label and every window that
+    // shows stored rows follow it.
+    void databaseSwitched(int currDB);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Row {
+        taskdb::OptRow row;
+        QLabel* label;
+        QWidget* active;
+        QWidget* task;
+    };
+
+    void buildOptSheet(QWidget* page);
+    void buildExchSheet(QWidget* page);
+    void addRow(taskdb::OptRow row, QLabel* label, QWidget* active, QWidget* task, const QString& name);
+    QSpinBox* upDown(taskdb::OptRow row, const char* name);
+    widgets::DbEdit* taskEdit(const char* field, const char* name);
+    QString activeText(const Row& row) const;
+    QString taskText(const Row& row) const;
+    void upDownClick(taskdb::OptRow row, QSpinBox* box);
+    void QwDBEdChange();
+    void firstPlacement();
+    QLineEdit* focusedGapEdit() const;
+    // The exit check of a gap edit; false (with the message shown) when the text is refused.
+    bool gapEditExit(QLineEdit* edit);
+
+    void LastCheckClick();
+    void TaskRadioClick();
+    void KeepRadioClick();
+    void DefltButtonClick();
+    void AddButtonClick();
+    void switchTo(int index);
+    void ClearButtonClick();
+    void ExchSheetShow();
+
+    taskdb::TDMForm& m_dm;
+    taskdb::TaskEvents& m_events;
+    taskdb::DataModuleUi& m_ui;
+    taskdb::Exchange m_exchange;
+    std::vector<Row> m_rows;
+    std::vector<int> m_recaptionIds;
+    bool m_validating = false;
+    QString m_savedGapText[2]; // last valid text of BBEdit and BWEdit, for Esc
+
+public:
+    // Controls, named as the window's components.
+    QTabWidget* SettingPages = nullptr;
+    QWidget* OptSheet = nullptr;
+    QWidget* ExchSheet = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label13 = nullptr;
+    QSpinBox *PowerUpDn = nullptr, *TimeUpDn = nullptr, *RandUpDn = nullptr, *QwUpDn = nullptr, *QcUpDn = nullptr,
+             *QrUpDn = nullptr, *OverUpDn = nullptr, *QgUpDn = nullptr;
+    QCheckBox* LastCheck = nullptr;
+    QLineEdit *BBEdit = nullptr, *BWEdit = nullptr;
+    widgets::DbEdit *PowerDBEd = nullptr, *TimeDBEd = nullptr, *RandDBEd = nullptr, *QwDBEd = nullptr,
+                    *QcDBEd = nullptr, *QrDBEd = nullptr, *BBDBEd = nullptr, *BWDBEd = nullptr, *OverDBEd = nullptr;
+    QLineEdit *QwEditDB = nullptr, *QgEditDB = nullptr;
+    widgets::DbCheckBox* LastDBCheck = nullptr;
+    QRadioButton *KeepRadio = nullptr, *TaskRadio = nullptr;
+    QPushButton *DefltButton = nullptr, *CloseButton = nullptr;
+    QPushButton *AddButton = nullptr, *ExpButton = nullptr, *ImpButton = nullptr, *HomeButton = nullptr,
+                *ClearButton = nullptr;
+};
+
+} // namespace ui

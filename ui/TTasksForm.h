@@ -1,0 +1,171 @@
+#pragma once
+
+#include "taskdb/DataModuleUi.h"
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPagedPaintDevice;
+class QPrinter;
+class QPushButton;
+
+namespace taskdb {
+class TDMForm;
+class TaskEvents;
+class SolverGlue;
+} // namespace taskdb
+
+namespace widgets {
+class DataGrid;
+class DbCheckBox;
+class DbEdit;
+class DbNavigator;
+class DialogUi;
+class TWaitForm;
+class UpDown;
+} // namespace widgets
+
+namespace ui {
+
+// The task page: the main window. It shows the current task of the active database with its container and
+// box rows, the totals, the turn rules and stacking options, and leads to every other window.
+class TTasksForm : public QWidget {
+    Q_OBJECT
+public:
+    TTasksForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::SolverGlue& glue, widgets::DialogUi& ui,
+        widgets::TWaitForm& wait, QWidget* parent = nullptr);
+    ~TTasksForm() override;
+
+    // Controls, named as the handlers and the other windows know them.
+    widgets::DbNavigator* TasksNavigator;
+    widgets::DbEdit* NameEdit;
+    widgets::DbEdit* DescrEdit;
+    widgets::DbEdit* DateEdit;
+    QLabel* TaskDBText;
+    widgets::DbNavigator* ContsNavigator;
+    widgets::DataGrid* ContsGrid;
+    widgets::DbNavigator* BoxesNavigator;
+    widgets::DataGrid* BoxesGrid;
+    widgets::DbCheckBox* DBCheckDflt;
+    widgets::DbCheckBox* DBCheckSide;
+    widgets::DbCheckBox* DBCheckBack;
+    widgets::DbCheckBox* DBCheckTurn;
+    QCheckBox* CheckFloor;
+    QCheckBox* CheckLength;
+    QLineEdit *AvlNmb, *AvlWgt, *AvlVol, *UsdNmb, *UsdWgt, *UsdVol;
+    QLineEdit *TotNmb, *TotWgt, *TotVol, *LftNmb, *LftWgt, *LftVol;
+    QLineEdit *EffWgt, *EffVol, *CostPck;
+    QLineEdit* VolMltEdit;
+    widgets::UpDown* VolMltUp;
+    QPushButton *RunButton, *ResultButton, *ViewButton, *TaskButton;
+    QPushButton *ContsButton, *BoxesButton, *PrintButton, *OptButton, *ExitButton, *HelpButton;
+    QLabel* ExchLabel;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label11,
+        *Label12, *Label13, *Label14, *Label15, *Label19, *VolLabel1, *VolLabel2;
+    QMenu* HelpPopup;
+    QAction *HelpPop, *AboutPop, *EnglishPop, *FrenchPop, *GermanPop, *ItalianPop, *SpanishPop, *ResetPop, *AcknowPop;
+    QMenu* LangPop;
+
+    // State methods.
+    void CurrSolutState();
+    void TasksControls(bool enabled);
+    void SolutControls(bool solved);
+    void CurrDfltTurns(bool defltOn);
+    void NewFileNameCaption();
+    void ValidNameEdit();
+    // False for the navigation and modifier keys (and F1, which only asks for help); true for the rest.
+    static bool EditKeys(int key);
+    void UpdateVolMult();
+    void RefreshDataTables();
+    void ResetFormPlacementFlags();
+    void showTotals(const taskdb::TaskTotals& totals);
+    // Why a key or double click cannot change what is under the cursor; source is the grid that had it.
+    void GridEditKeyCheck(int key, widgets::DataGrid* source);
+    // Rebuilds the solver's result plan from the stored solution; false (after telling the user) when not.
+    bool UpdatePositTT();
+    void PlaceWaitForm();
+
+    // Column widths: taken at the first resize, scaled at every one.
+    void SaveTaskColumnWidths();
+    static int SumColumnWidths(const widgets::DataGrid& grid);
+    static void ScaleGridColumns(widgets::DataGrid& grid, const std::vector<int>& widths);
+    void FreeColumnWidthArrays();
+    std::vector<int> ContColWidths, BoxColWidths;
+
+    void ShowNoPrinterMessage();
+    // Every caption, hint and column title in the language (0 English, 1 French, 3 Italian, 4 Spanish).
+    void retranslate(int language);
+
+    // The printer dialog of the print command; tests put their own in its place (false: cancelled).
+    std::function<bool(QPrinter&)> printerDialog;
+
+public slots:
+    void RunButtonClick();
+    void ResultButtonClick();
+    void ViewButtonClick();
+    void TaskButtonClick();
+    void PrintButtonClick();
+    void ExitButtonClick();
+    void ContsButtonClick() { emit containerLibraryRequested(); }
+    void BoxesButtonClick() { emit boxLibraryRequested(); }
+    void OptButtonClick() { emit settingsRequested(); }
+    void HelpButtonClick();
+    void VolMltUpClick();
+    void CheckFloorMouseUp();
+    void CheckLengthMouseUp();
+    void DBCheckDfltMouseUp();
+
+signals:
+    // The windows of the later issues connect here; each shows its window (modally where it is modal).
+    void containerLibraryRequested();
+    void boxLibraryRequested();
+    void settingsRequested();
+    void solutionRequested();
+    void pictureRequested();
+    void taskChooserRequested(const QPoint& topLeft);
+    void aboutRequested();
+    void acknowledgementsRequested();
+    // The main window closes: the settings window closes with it.
+    void closingSettings();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildControls();
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormDeactivate();
+    void FormClose();
+    void FormResize();
+    void runCommand();
+    bool openSolutionWindow();
+    void applyLanguage(int language);
+    void afterLanguage(int language);
+    void NameEditExit();
+    void DescrEditExit();
+
+    taskdb::TDMForm& m_dm;
+    taskdb::TaskEvents& m_events;
+    taskdb::SolverGlue& m_glue;
+    widgets::DialogUi& m_ui;
+    widgets::TWaitForm& m_wait;
+    QActionGroup* m_langGroup = nullptr;
+    std::vector<int> m_recaptionIds;
+    bool m_shown = false;
+    bool m_closed = false;
+    bool m_inDeactivate = false;
+};
+
+} // namespace ui

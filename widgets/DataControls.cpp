@@ -1,0 +1,502 @@
+#include "widgets/DataControls.h"
+
+#include "widgets/DialogUi.h"
+#include "widgets/MessageBox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaProperty>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+
+namespace widgets {
+
+using taskdb::Dataset;
+
+DatasetWatcher::DatasetWatcher(Dataset& dataset, QObject* parent)
+    : QObject(parent)
+    , m_dataset(dataset)
+{
+    m_dataset.addObserver(this);
+}
+
+DatasetWatcher::~DatasetWatcher() { m_dataset.removeObserver(this); }
+
+GridModel::GridModel(Dataset& dataset, QWidget* owner)
+    : taskdb::DatasetModel(dataset, owner)
+    , m_owner(owner)
+{
+}
+
+void GridModel::setColumns(const std::vector<GridColumn>& columns)
+{
+    m_columns = columns;
+    m_specOf.assign(size_t(columnCount()), -1);
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const int column = columnOf(columns[size_t(i)].field);
+        if (column >= 0)
+            m_specOf[size_t(column)] = i;
+    }
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+const GridColumn* GridModel::columnSpec(int modelColumn) const
+{
+    if (modelColumn < 0 || modelColumn >= int(m_specOf.size()) || m_specOf[size_t(modelColumn)] < 0)
+        return nullptr;
+    return &m_columns[size_t(m_specOf[size_t(modelColumn)])];
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    const GridColumn* spec = columnSpec(index.column());
+    if (spec && role == Qt::BackgroundRole && spec->background.isValid())
+        return spec->background;
+    if (spec && role == Qt::ForegroundRole && spec->foreground.isValid())
+        return spec->foreground;
+    if (spec && spec->lookup && role == Qt::EditRole)
+        return const_cast<GridModel*>(this)->dataset().value(index.row(), columnOf(spec->keyField));
+    return taskdb::DatasetModel::data(index, role);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = taskdb::DatasetModel::flags(index);
+    if (const GridColumn* spec = columnSpec(index.column())) {
+        if (spec->readOnly)
+            result &= ~Qt::ItemIsEditable;
+        else if (spec->lookup && result != Qt::NoItemFlags)
+            result |= Qt::ItemIsEditable;
+    }
+    return result;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    QModelIndex target = index;
+    if (const GridColumn* spec = columnSpec(index.column()); spec && spec->lookup)
+        target = this->index(index.row(), columnOf(spec->keyField));
+    if (taskdb::DatasetModel::setData(target, value, role))
+        return true;
+    reportRefusal(dataset(), m_owner);
+    return false;
+}
+
+namespace {
+
+    // Drop-downs for the lookup columns; the rest as Qt edits them.
+    class GridDelegate : public QStyledItemDelegate {
+    public:
+        explicit GridDelegate(GridModel* model, QObject* parent)
+            : QStyledItemDelegate(parent)
+            , m_model(model)
+        {
+        }
+
+        QWidget* createEditor(
+            QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+        {
+            const GridColumn* spec = m_model->columnSpec(index.column());
+            if (!spec || !spec->lookup)
+                return QStyledItemDelegate::createEditor(parent, option, index);
+            auto* combo = new QComboBox(parent);
+            combo->setMaxVisibleItems(spec->dropDownRows);
+            Dataset& source = *spec->lookup;
+            const int text = source.fieldIndex(spec->lookupText), key = source.fieldIndex(spec->lookupKey);
+            for (int r = 0; r < source.recordCount(); ++r)
+                combo->addItem(source.value(r, text).toString(), source.value(r, key));
+            return combo;
+        }
+
+        void setEditorData(QWidget* editor, const QModelIndex& index) const override
+        {
+            if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+                combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole)));
+                return;
+            }
+            QStyledItemDelegate::setEditorData(editor, index);
+        }
+
+        void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+        {
+            if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+                if (combo->currentIndex() >= 0 && combo->currentData() != index.data(Qt::EditRole))
+                    model->setData(index, combo->currentData());
+                return;
+            }
+            const QByteArray name = editor->metaObject()->userProperty().name();
+            const QVariant value = editor->property(name.constData());
+            // An untouched cell is no change: no edit state, no validation.
+            if (value.toString() == index.data(Qt::EditRole).toString())
+                return;
+            model->setData(index, value);
+        }
+
+    private:
+        GridModel* m_model;
+    };
+
+    bool inside(const QWidget* widget, const QWidget* container)
+    {
+        return widget && (widget == container || container->isAncestorOf(widget));
+    }
+
+} // namespace
+
+DataGrid::DataGrid(Dataset& dataset, QWidget* parent)
+    : QTableView(parent)
+    , m_dataset(dataset)
+    , m_model(new GridModel(dataset, this))
+{
+    setModel(m_model);
+    setItemDelegate(new GridDelegate(m_model, this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setMinimumSectionSize(8);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &DataGrid::undoColumnMove);
+    connect(m_model, &taskdb::DatasetModel::currentRowChanged, this, &DataGrid::followDataset);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followDataset(m_dataset.recNo()); });
+    connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
+}
+
+void DataGrid::setColumns(std::vector<GridColumn> columns)
+{
+    m_columns = std::move(columns);
+    m_model->setColumns(m_columns);
+    QHeaderView* header = horizontalHeader();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        setColumnHidden(c, !m_model->columnSpec(c));
+    m_syncing = true;
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        const GridColumn& spec = m_columns[size_t(i)];
+        const int column = m_model->columnOf(spec.field);
+        if (column < 0)
+            continue;
+        header->moveSection(header->visualIndex(column), i);
+        m_model->setTitle(spec.field, spec.title);
+        setColumnWidth(column, spec.width);
+        setColumnHidden(column, !spec.visible);
+    }
+    m_syncing = false;
+}
+
+void DataGrid::setTitle(int index, const QString& title)
+{
+    if (index < 0 || index >= int(m_columns.size()))
+        return;
+    m_columns[size_t(index)].title = title;
+    m_model->setTitle(m_columns[size_t(index)].field, title);
+}
+
+void DataGrid::setGridColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+}
+
+int DataGrid::selectedIndex() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return -1;
+    const QString field = m_dataset.fields()[size_t(current.column())].name;
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        if (m_columns[size_t(i)].field == field)
+            return i;
+    }
+    return -1;
+}
+
+void DataGrid::setSelectedIndex(int index)
+{
+    if (index < 0 || index >= int(m_columns.size()))
+        return;
+    const int row = qMax(0, m_dataset.recNo());
+    setCurrentIndex(m_model->index(row, m_model->columnOf(m_columns[size_t(index)].field)));
+}
+
+std::vector<int> DataGrid::listedWidths() const
+{
+    std::vector<int> widths;
+    for (const GridColumn& spec : m_columns) {
+        const int column = m_model->columnOf(spec.field);
+        widths.push_back(column < 0 || isColumnHidden(column) ? -1 : columnWidth(column));
+    }
+    return widths;
+}
+
+void DataGrid::setListedWidth(int index, int width)
+{
+    if (index < 0 || index >= int(m_columns.size()))
+        return;
+    const int column = m_model->columnOf(m_columns[size_t(index)].field);
+    if (column >= 0)
+        setColumnWidth(column, width);
+}
+
+void DataGrid::setGridReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (readOnly && state() == QAbstractItemView::EditingState)
+        closePersistentEditor(currentIndex());
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    emit keyDown(event->key());
+    // F1 belongs to help alone.
+    if (event->key() == Qt::Key_F1) {
+        event->ignore();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    emit doubleClickedCell();
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !current.isValid())
+        return;
+    if (current.row() != m_dataset.recNo()) {
+        // Moving the view posts its pending row; a refused post keeps the grid on that row.
+        if (!m_dataset.moveTo(current.row())) {
+            reportRefusal(m_dataset, this);
+            followDataset(m_dataset.recNo());
+        }
+        return;
+    }
+    if (previous.isValid() && previous.column() != current.column()) {
+        emit columnExit();
+        postIfModified(m_dataset, this);
+    }
+}
+
+void DataGrid::followDataset(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() == row)
+        return;
+    int column = current.isValid() ? current.column() : -1;
+    if (column < 0 && !m_columns.empty())
+        column = m_model->columnOf(m_columns.front().field);
+    m_syncing = true;
+    setCurrentIndex(m_model->index(row, qMax(0, column)));
+    m_syncing = false;
+}
+
+void DataGrid::focusMoved(QWidget* old, QWidget* now)
+{
+    if (!inside(old, this) || inside(now, this))
+        return;
+    // A drop-down list of the grid's own editor is still the grid.
+    if (now && now->window() != window() && inside(now->window()->parentWidget(), this))
+        return;
+    emit gridExit();
+    postIfModified(m_dataset, this);
+}
+
+void DataGrid::undoColumnMove(int, int oldVisual, int newVisual)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    horizontalHeader()->moveSection(newVisual, oldVisual);
+    m_syncing = false;
+}
+
+DbNavigator::DbNavigator(Dataset& dataset, QWidget* parent)
+    : QWidget(parent)
+    , m_dataset(dataset)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    static const char* const glyphs[ButtonCount] = { "|\u25C0", "\u25C0", "\u25B6", "\u25B6|", "+", "\u2212" };
+    static const char* const names[ButtonCount] = { "First", "Prior", "Next", "Last", "Insert", "Delete" };
+    for (int b = 0; b < ButtonCount; ++b) {
+        auto* button = new QToolButton(this);
+        button->setText(QString::fromUtf8(glyphs[b]));
+        button->setObjectName(QString::fromLatin1(names[b]));
+        button->setMinimumWidth(26);
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(button);
+        m_buttons[size_t(b)] = button;
+        connect(button, &QToolButton::clicked, this, [this, b] { click(Button(b)); });
+    }
+    setButtonHints({ QStringLiteral("First record"), QStringLiteral("Prior record"), QStringLiteral("Next record"),
+        QStringLiteral("Last record"), QStringLiteral("Insert record"), QStringLiteral("Delete record") });
+    auto* watcher = new DatasetWatcher(dataset, this);
+    connect(watcher, &DatasetWatcher::changed, this, &DbNavigator::updateStates);
+    updateStates();
+}
+
+void DbNavigator::setButtonHints(const std::array<QString, ButtonCount>& hints)
+{
+    for (int b = 0; b < ButtonCount; ++b)
+        m_buttons[size_t(b)]->setToolTip(hints[size_t(b)]);
+}
+
+void DbNavigator::setBrowseOnly(bool browseOnly)
+{
+    m_browseOnly = browseOnly;
+    m_buttons[Insert]->setVisible(!browseOnly);
+    m_buttons[Delete]->setVisible(!browseOnly);
+}
+
+void DbNavigator::updateStates()
+{
+    const bool open = m_dataset.isOpen();
+    const bool any = open && !m_dataset.isEmpty();
+    const int row = m_dataset.recNo(), last = m_dataset.recordCount() - 1;
+    m_buttons[First]->setEnabled(any && row > 0);
+    m_buttons[Prior]->setEnabled(any && row > 0);
+    m_buttons[Next]->setEnabled(any && row < last);
+    m_buttons[Last]->setEnabled(any && row < last);
+    m_buttons[Insert]->setEnabled(open);
+    m_buttons[Delete]->setEnabled(any);
+}
+
+void DbNavigator::click(Button which)
+{
+    if (which == Delete && (m_browseOnly || m_dataset.isEmpty()))
+        return;
+    if (which == Insert && m_browseOnly)
+        return;
+    bool ok = true;
+    switch (which) {
+    case First:
+        ok = m_dataset.first();
+        break;
+    case Prior:
+        ok = m_dataset.prior();
+        break;
+    case Next:
+        ok = m_dataset.next();
+        break;
+    case Last:
+        ok = m_dataset.last();
+        break;
+    case Insert:
+        ok = m_dataset.insert();
+        break;
+    case Delete:
+        if (messageBox(
+                taskdb::MsgType::Confirmation, taskdb::Buttons::OkCancel, QStringLiteral("Delete record?"), 0, this)
+            != taskdb::Answer::Ok)
+            return;
+        // A custom delete reports its own failures.
+        if (m_deleteAction) {
+            m_deleteAction();
+            emit clicked(which);
+            return;
+        }
+        ok = m_dataset.deleteRecord();
+        break;
+    case ButtonCount:
+        return;
+    }
+    if (!ok)
+        reportRefusal(m_dataset, this);
+    emit clicked(which);
+}
+
+DbEdit::DbEdit(Dataset& dataset, const QString& field, QWidget* parent)
+    : QLineEdit(parent)
+    , m_dataset(dataset)
+    , m_field(field)
+{
+    if (const taskdb::FieldDef* def = dataset.field(field); def && def->size > 0)
+        setMaxLength(def->size);
+    auto* watcher = new DatasetWatcher(dataset, this);
+    connect(watcher, &DatasetWatcher::changed, this, &DbEdit::refresh);
+    connect(this, &QLineEdit::textEdited, this, &DbEdit::typed);
+    refresh();
+}
+
+void DbEdit::refresh()
+{
+    const QString text = m_dataset.isOpen() && !m_dataset.isEmpty() ? m_dataset.asString(m_field) : QString();
+    if (text != QLineEdit::text()) {
+        const int cursor = cursorPosition();
+        setText(text);
+        setCursorPosition(qMin(cursor, text.size()));
+    }
+}
+
+void DbEdit::typed(const QString& text)
+{
+    if (isReadOnly() || !m_dataset.isOpen())
+        return;
+    // Typing into an empty view begins a new row, as the data-aware edits of a table do.
+    const bool ok = (m_dataset.isEditing() || (m_dataset.isEmpty() ? m_dataset.insert() : m_dataset.edit()))
+        && m_dataset.setValue(m_field, text);
+    if (!ok) {
+        reportRefusal(m_dataset, this);
+        refresh();
+    }
+}
+
+void DbEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    emit editExit();
+}
+
+DbCheckBox::DbCheckBox(Dataset& dataset, const QString& field, QWidget* parent)
+    : QCheckBox(parent)
+    , m_dataset(dataset)
+    , m_field(field)
+{
+    auto* watcher = new DatasetWatcher(dataset, this);
+    connect(watcher, &DatasetWatcher::changed, this, &DbCheckBox::refresh);
+    refresh();
+}
+
+void DbCheckBox::refresh() { setChecked(m_dataset.isOpen() && !m_dataset.isEmpty() && m_dataset.asBool(m_field)); }
+
+void DbCheckBox::nextCheckState()
+{
+    if (m_readOnly || !m_dataset.isOpen() || m_dataset.isEmpty())
+        return;
+    const bool ok = (m_dataset.isEditing() || m_dataset.edit()) && m_dataset.setValue(m_field, !isChecked());
+    if (!ok)
+        reportRefusal(m_dataset, this);
+    refresh();
+}
+
+void DbCheckBox::focusInEvent(QFocusEvent* event)
+{
+    QCheckBox::focusInEvent(event);
+    emit entered();
+}
+
+void DbCheckBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    QCheckBox::mouseReleaseEvent(event);
+    emit released();
+}
+
+} // namespace widgets

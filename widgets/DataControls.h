@@ -1,0 +1,201 @@
+#pragma once
+
+#include "taskdb/Dataset.h"
+#include "taskdb/DatasetModel.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QLineEdit>
+#include <QTableView>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QToolButton;
+
+namespace widgets {
+
+// Turns every change of a view (rows, current row, values) into one signal for the bound controls.
+class DatasetWatcher : public QObject, private taskdb::DatasetObserver {
+    Q_OBJECT
+public:
+    explicit DatasetWatcher(taskdb::Dataset& dataset, QObject* parent = nullptr);
+    ~DatasetWatcher() override;
+
+signals:
+    void changed();
+
+private:
+    void resetDone() override { emit changed(); }
+    void rowInserted(int) override { emit changed(); }
+    void rowRemoved(int) override { emit changed(); }
+    void rowMoved() override { emit changed(); }
+    void rowChanged(int) override { emit changed(); }
+    void currentChanged(int) override { emit changed(); }
+
+    taskdb::Dataset& m_dataset;
+};
+
+// One column of a grid, in the grid's fixed order.
+struct GridColumn {
+    QString field;
+    QString title;
+    int width = 64;
+    bool visible = true;
+    bool readOnly = false;
+    QColor background; // invalid: the grid's own
+    QColor foreground;
+    // A drop-down of library rows: shows lookupText of the lookup view's rows and writes the chosen row's
+    // lookupKey into this view's keyField.
+    taskdb::Dataset* lookup = nullptr;
+    QString keyField;
+    QString lookupKey;
+    QString lookupText;
+    int dropDownRows = 8;
+};
+
+// The grid's table model: the columns' colours and read-only flags, editable drop-down columns, and every
+// refused change reported to the user in one place.
+class GridModel : public taskdb::DatasetModel {
+    Q_OBJECT
+public:
+    GridModel(taskdb::Dataset& dataset, QWidget* owner);
+    void setColumns(const std::vector<GridColumn>& columns);
+    const GridColumn* columnSpec(int modelColumn) const;
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    QWidget* m_owner;
+    std::vector<GridColumn> m_columns;
+    std::vector<int> m_specOf; // model column -> column list index, -1 when not listed
+};
+
+// A grid bound to a view: its columns in a fixed order (a moved column goes straight back), drop-downs,
+// read-only and coloured columns. The grid and the view share the current row; a modified row is posted
+// when the user leaves the cell, the row or the grid.
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(taskdb::Dataset& dataset, QWidget* parent = nullptr);
+
+    taskdb::Dataset& dataset() { return m_dataset; }
+    GridModel* gridModel() { return m_model; }
+    void setColumns(std::vector<GridColumn> columns);
+    const std::vector<GridColumn>& columns() const { return m_columns; }
+    int columnCountListed() const { return int(m_columns.size()); }
+    // The selected column as its index in the column list (hidden columns counted); -1 when none.
+    int selectedIndex() const;
+    void setSelectedIndex(int index);
+    // Widths in column list order, -1 for a hidden column.
+    std::vector<int> listedWidths() const;
+    void setListedWidth(int index, int width);
+    void setGridReadOnly(bool readOnly);
+    bool gridReadOnly() const { return m_readOnly; }
+    void setTitle(int index, const QString& title);
+    // Background of the empty area and of cells without a colour of their own.
+    void setGridColor(const QColor& color);
+
+signals:
+    // A key pressed in the grid (Qt key code), before the grid acts on it.
+    void keyDown(int key);
+    void doubleClickedCell();
+    // The user left the grid (the focus went outside it).
+    void gridExit();
+    void columnExit();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void followDataset(int row);
+    void focusMoved(QWidget* old, QWidget* now);
+    void undoColumnMove(int logical, int oldVisual, int newVisual);
+
+    taskdb::Dataset& m_dataset;
+    GridModel* m_model;
+    std::vector<GridColumn> m_columns;
+    bool m_syncing = false;
+    bool m_readOnly = false;
+};
+
+// Navigator bound to a view: first, prior, next, last, insert, delete. Browse-only hides insert and
+// delete. Delete asks "Delete record?" first.
+class DbNavigator : public QWidget {
+    Q_OBJECT
+public:
+    enum Button { First, Prior, Next, Last, Insert, Delete, ButtonCount };
+
+    explicit DbNavigator(taskdb::Dataset& dataset, QWidget* parent = nullptr);
+
+    void setBrowseOnly(bool browseOnly);
+    bool browseOnly() const { return m_browseOnly; }
+    QToolButton* button(Button which) const { return m_buttons[size_t(which)]; }
+    void setButtonHints(const std::array<QString, ButtonCount>& hints);
+    // Replaces the plain delete of the current row (asked for after the confirmation).
+    void setDeleteAction(std::function<bool()> action) { m_deleteAction = std::move(action); }
+    void click(Button which);
+
+signals:
+    void clicked(int button);
+
+private:
+    void updateStates();
+
+    taskdb::Dataset& m_dataset;
+    std::array<QToolButton*, ButtonCount> m_buttons {};
+    std::function<bool()> m_deleteAction;
+    bool m_browseOnly = false;
+};
+
+// A line edit bound to a field of the current row. Typing puts the view in edit state; leaving posts
+// nothing by itself (the window's exit handler decides).
+class DbEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    DbEdit(taskdb::Dataset& dataset, const QString& field, QWidget* parent = nullptr);
+    void refresh();
+
+signals:
+    void editExit();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void typed(const QString& text);
+
+    taskdb::Dataset& m_dataset;
+    QString m_field;
+};
+
+// A check box bound to a Boolean field of the current row.
+class DbCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    DbCheckBox(taskdb::Dataset& dataset, const QString& field, QWidget* parent = nullptr);
+    void refresh();
+    void setBoxReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool boxReadOnly() const { return m_readOnly; }
+
+signals:
+    void entered();
+    void released();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void nextCheckState() override;
+
+private:
+    taskdb::Dataset& m_dataset;
+    QString m_field;
+    bool m_readOnly = false;
+};
+
+} // namespace widgets
