@@ -14,6 +14,9 @@
 namespace ui {
 
 class TTasksForm;
+class TTuneForm;
+class TDistrForm;
+class TSolutForm;
 
 // The program's objects in their start-up order: the text tables, the work folder and its write check,
 // the settings file, the database locations, the task page, the data module's tables, the progress window.
@@ -34,10 +37,14 @@ public:
     taskdb::SolverGlue& glue() { return *m_glue; }
     widgets::TWaitForm& waitForm() { return *m_wait; }
     TTasksForm* tasksForm() { return m_tasks.get(); }
+    TTuneForm* tuneForm() { return m_tune.get(); }
+    TDistrForm* distrForm() { return m_distr.get(); }
+    TSolutForm* solutForm() { return m_solut.get(); }
 
 private:
     bool checkFolders();
     void createWindows();
+    void createPresentationWindows();
 
     ProgramUi m_ui;
     std::unique_ptr<taskdb::TDMForm> m_dm;
@@ -46,6 +53,9 @@ private:
     std::unique_ptr<taskdb::SolverGlue> m_glue;
     std::unique_ptr<widgets::TWaitForm> m_wait;
     std::unique_ptr<TTasksForm> m_tasks;
+    std::unique_ptr<TTuneForm> m_tune;
+    std::unique_ptr<TDistrForm> m_distr;
+    std::unique_ptr<TSolutForm> m_solut;
 };
 
 } // namespace ui
