@@ -10,7 +10,7 @@
 #include "taskdb/SolverGlue.h"
 #include "taskdb/WorkFolder.h"
 #include "ui/TTuneForm.h"
-#include "ui/WindowTexts.h"
+#include "ui/WindowParts.h"
 #include "widgets/Guard.h"
 #include "widgets/HelpFilter.h"
 #include "widgets/Hints.h"
@@ -140,9 +140,7 @@ void TDistrForm::buildControls()
     panelLayout->addWidget(Image1);
 
     auto button = [this](const char* name, const QString& text = {}) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
+        auto* b = plainButton(this, name, text);
         b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
@@ -168,10 +166,8 @@ void TDistrForm::buildControls()
         b->setFixedWidth(30);
     for (QPushButton* b : { OneButton, MinButton, PlsButton, FillButton, SumButton })
         b->setEnabled(false);
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    Label3 = new QLabel(this);
-    Label3->setObjectName("Label3");
+    Label1 = namedChild<QLabel>(this, "Label1");
+    Label3 = namedChild<QLabel>(this, "Label3");
 
     auto* row = new QHBoxLayout;
     row->setSpacing(2);

@@ -7,7 +7,7 @@
 #include "taskdb/WorkFolder.h"
 #include "ui/TDistrForm.h"
 #include "ui/TTasksForm.h"
-#include "ui/WindowTexts.h"
+#include "ui/WindowParts.h"
 #include "widgets/DataControls.h"
 #include "widgets/DialogUi.h"
 #include "widgets/Guard.h"
@@ -126,30 +126,6 @@ namespace {
         return view.isOpen() && !view.isEmpty() ? view.asString(field) : QString();
     }
 
-    // Returns a view to a row it was on, as long as it still has rows.
-    struct ReturnTo {
-        taskdb::Dataset& view;
-        taskdb::Dataset::Bookmark mark;
-        ~ReturnTo()
-        {
-            if (!view.isEmpty())
-                view.gotoBookmark(mark);
-        }
-    };
-
-    // Bound controls of a view stop following it for a while.
-    struct Freeze {
-        taskdb::Dataset& view;
-        explicit Freeze(taskdb::Dataset& v)
-            : view(v)
-        {
-            view.disableControls();
-        }
-        ~Freeze() { view.enableControls(); }
-        Freeze(const Freeze&) = delete;
-        Freeze& operator=(const Freeze&) = delete;
-    };
-
 } // namespace
 
 TSolutForm::TSolutForm(taskdb::TDMForm& dm, TTasksForm& tasks, TDistrForm& picture, QWidget* parent)
@@ -175,11 +151,7 @@ void TSolutForm::buildControls()
 {
     setMinimumSize(650, 470);
     resize(760, 540);
-    auto label = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
+    auto label = [this](const char* name) { return namedChild<QLabel>(this, name); };
     Label2 = label("Label2");
     Label3 = label("Label3");
     Label12 = label("Label12");
@@ -250,8 +222,7 @@ void TSolutForm::buildControls()
     Label11 = label("Label11");
     VolLabel2 = label("VolLabel2");
     auto value = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
+        auto* l = namedChild<QLabel>(this, name);
         l->setFrameShape(QFrame::StyledPanel);
         l->setMinimumWidth(90);
         return l;
@@ -278,12 +249,7 @@ void TSolutForm::buildControls()
     fillGroup(GroupBox2,
         { { Label8, KindText }, { Label9, WeightText }, { VolLabel2, BoxVolumeText }, { Label11, BoxLHWText } });
 
-    auto button = [this](const char* name) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const char* name) { return plainButton(this, name); };
     ChartButton = button("ChartButton");
     PrintButton = button("PrintButton");
     FileButton = button("FileButton");
@@ -366,7 +332,7 @@ void TSolutForm::FormShow()
         qint64 weight = 0, volume = 0;
         taskdb::Dataset& solut = m_dm.solut;
         {
-            Freeze frozen(solut);
+            widgets::FrozenView frozen(solut);
             solut.first();
             while (!solut.isEmpty() && !solut.eof()) {
                 weight += solut.asInt("WgtGross");
@@ -420,10 +386,10 @@ void TSolutForm::PrintButtonClick()
     command.pdfFileName = taskdb::workFolder() + QStringLiteral("/solution.pdf");
     command.dialog = printerDialog;
     command.print = [this](QPrinter& printer, QString* error) {
-        Freeze solutFrozen(m_dm.solut);
-        Freeze positFrozen(m_dm.posit);
-        ReturnTo solutBack { m_dm.solut, m_dm.solut.bookmark() };
-        ReturnTo positBack { m_dm.posit, m_dm.posit.bookmark() };
+        widgets::FrozenView solutFrozen(m_dm.solut);
+        widgets::FrozenView positFrozen(m_dm.posit);
+        widgets::ReturnToRow solutBack(m_dm.solut);
+        widgets::ReturnToRow positBack(m_dm.posit);
         return present::printSolutionReport(m_dm, printer, error);
     };
     widgets::runPrintCommand(this, m_dm.NoPrinter, widgets::userSwitches().warnings, command);
@@ -437,8 +403,8 @@ void TSolutForm::FileButtonClick()
         return;
     present::ExportResult result;
     widgets::busyStep(this, [this, &result] {
-        Freeze distrFrozen(m_dm.distr);
-        Freeze positFrozen(m_dm.posit);
+        widgets::FrozenView distrFrozen(m_dm.distr);
+        widgets::FrozenView positFrozen(m_dm.posit);
         result = present::exportSolution(m_dm);
         return true;
     });

@@ -897,22 +897,8 @@ void TTasksForm::PrintButtonClick()
     command.pdfFileName = taskdb::workFolder() + QStringLiteral("/task.pdf");
     command.dialog = printerDialog;
     command.print = [this](QPrinter& printer, QString* error) {
-        m_dm.tc.disableControls();
-        m_dm.tb.disableControls();
-        const auto tcMark = m_dm.tc.bookmark(), tbMark = m_dm.tb.bookmark();
-        struct Restore {
-            taskdb::TDMForm& dm;
-            taskdb::Dataset::Bookmark tcMark, tbMark;
-            ~Restore()
-            {
-                if (!dm.tc.isEmpty())
-                    dm.tc.gotoBookmark(tcMark);
-                if (!dm.tb.isEmpty())
-                    dm.tb.gotoBookmark(tbMark);
-                dm.tc.enableControls();
-                dm.tb.enableControls();
-            }
-        } restore { m_dm, tcMark, tbMark };
+        widgets::FrozenView tcFrozen(m_dm.tc), tbFrozen(m_dm.tb);
+        widgets::ReturnToRow tcBack(m_dm.tc), tbBack(m_dm.tb);
         const present::TaskReportLabels labels = present::taskReportLabels(m_dm, m_events.totals());
         return present::printTaskReport(m_dm, labels, printer, error);
     };

@@ -4,7 +4,7 @@
 #include "present/ViewState.h"
 #include "taskdb/DataModule.h"
 #include "ui/TDistrForm.h"
-#include "ui/WindowTexts.h"
+#include "ui/WindowParts.h"
 #include "widgets/HelpFilter.h"
 
 #include <QApplication>
@@ -166,8 +166,7 @@ void TTuneForm::buildControls()
     MarkKindCheck->setObjectName("MarkKindCheck");
 
     auto label = [this](const char* name) {
-        auto* l = new ClickLabel(this);
-        l->setObjectName(QLatin1String(name));
+        auto* l = namedChild<ClickLabel>(this, name);
         l->setCursor(Qt::PointingHandCursor);
         return l;
     };
@@ -185,12 +184,7 @@ void TTuneForm::buildControls()
     Label12 = label("Label12");
     Label13 = label("Label13");
 
-    auto button = [this](const char* name) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const char* name) { return plainButton(this, name); };
     FrontBut = button("FrontBut");
     BackBut = button("BackBut");
     LeftBut = button("LeftBut");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "taskdb/Dataset.h"
+
 #include <QString>
 #include <functional>
 
@@ -31,5 +33,42 @@ PrintOutcome runPrintCommand(QWidget* window, bool noPrinter, bool warningsOn, c
 // A step that keeps the user waiting: the hourglass and the window disabled while it runs, both put back
 // whatever it does; an exception is reported. False when the step failed or threw.
 bool busyStep(QWidget* window, const std::function<bool()>& step);
+
+// While it lives, the bound controls of a view do not follow its moves (a walk or a report over its rows).
+class FrozenView {
+public:
+    explicit FrozenView(taskdb::Dataset& view)
+        : m_view(view)
+    {
+        m_view.disableControls();
+    }
+    ~FrozenView() { m_view.enableControls(); }
+    FrozenView(const FrozenView&) = delete;
+    FrozenView& operator=(const FrozenView&) = delete;
+
+private:
+    taskdb::Dataset& m_view;
+};
+
+// Returns a view to the row it was on when made, as long as the view still has rows.
+class ReturnToRow {
+public:
+    explicit ReturnToRow(taskdb::Dataset& view)
+        : m_view(view)
+        , m_mark(view.bookmark())
+    {
+    }
+    ~ReturnToRow()
+    {
+        if (!m_view.isEmpty())
+            m_view.gotoBookmark(m_mark);
+    }
+    ReturnToRow(const ReturnToRow&) = delete;
+    ReturnToRow& operator=(const ReturnToRow&) = delete;
+
+private:
+    taskdb::Dataset& m_view;
+    taskdb::Dataset::Bookmark m_mark;
+};
 
 } // namespace widgets

@@ -2,6 +2,7 @@
 
 #include "lang/Texts.h"
 
+#include <QPushButton>
 #include <QString>
 
 namespace ui {
@@ -28,5 +29,22 @@ struct Text4 {
         }
     }
 };
+
+// A child control with its object name, under which tests and the help find it.
+template <class Control> Control* namedChild(QWidget* parent, const char* name)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+// A push button that does not take the Enter key from the window's default button.
+inline QPushButton* plainButton(QWidget* parent, const char* name, const QString& text = {})
+{
+    auto* button = namedChild<QPushButton>(parent, name);
+    button->setText(text);
+    button->setAutoDefault(false);
+    return button;
+}
 
 } // namespace ui
