@@ -4,8 +4,11 @@
 #include "present/ReportRenderer.h"
 #include "taskdb/SettingsLink.h"
 #include "taskdb/WorkFolder.h"
+#include "ui/TDistrForm.h"
 #include "ui/TOptForm.h"
+#include "ui/TSolutForm.h"
 #include "ui/TTasksForm.h"
+#include "ui/TTuneForm.h"
 #include "widgets/DataControls.h"
 #include "widgets/HelpFilter.h"
 #include "widgets/Hints.h"
@@ -73,6 +76,9 @@ Program::~Program()
     m_ui.onShowOptSettings = nullptr;
     m_ui.onCurrOptSetColors = nullptr;
     m_opt = nullptr;
+    m_solut.reset();
+    m_distr.reset();
+    m_tune.reset();
     m_tasks.reset();
     m_wait.reset();
     m_glue.reset();
@@ -150,6 +156,24 @@ void Program::createWindows()
             m_opt->close();
     });
     QObject::connect(m_opt, &TOptForm::databaseSwitched, tasks, [tasks](int) { tasks->ShowActiveDatabase(); });
+
+    createPresentationWindows();
+}
+
+void Program::createPresentationWindows()
+{
+    // The view-point window comes before the data module's tables open (their scrolling resets its tracks);
+    // the picture window attaches to it only once it is whole, so no track change draws before.
+    m_tune = std::make_unique<TTuneForm>(*m_dm);
+    m_ui.onNormalTracks = [this](bool all) { m_tune->NormalTracks(all); };
+    m_distr = std::make_unique<TDistrForm>(*m_dm, *m_glue, *m_tune);
+    m_tune->setPicture(m_distr.get());
+    m_solut = std::make_unique<TSolutForm>(*m_dm, *m_tasks, *m_distr);
+    QObject::connect(m_tasks.get(), &TTasksForm::solutionRequested, m_solut.get(), &TSolutForm::ShowModal);
+    QObject::connect(m_tasks.get(), &TTasksForm::pictureRequested, m_distr.get(), &TDistrForm::ShowModal);
+    // The look of the picture is kept for the next start.
+    QObject::connect(m_tasks.get(), &TTasksForm::closingSettings, m_tune.get(),
+        [this] { m_dm->Settings.ViewSettings = m_tune->viewSettings(); });
 }
 
 bool Program::start()

@@ -15,6 +15,9 @@ namespace ui {
 
 class TOptForm;
 class TTasksForm;
+class TTuneForm;
+class TDistrForm;
+class TSolutForm;
 
 // The program's objects in their start-up order: the text tables, the work folder and its write check,
 // the settings file, the database locations, the task page, the data module's tables, the progress window.
@@ -36,10 +39,14 @@ public:
     widgets::TWaitForm& waitForm() { return *m_wait; }
     TTasksForm* tasksForm() { return m_tasks.get(); }
     TOptForm* optForm() { return m_opt; }
+    TTuneForm* tuneForm() { return m_tune.get(); }
+    TDistrForm* distrForm() { return m_distr.get(); }
+    TSolutForm* solutForm() { return m_solut.get(); }
 
 private:
     bool checkFolders();
     void createWindows();
+    void createPresentationWindows();
 
     ProgramUi m_ui;
     std::unique_ptr<taskdb::TDMForm> m_dm;
@@ -50,6 +57,9 @@ private:
     std::unique_ptr<TTasksForm> m_tasks;
     TOptForm* m_opt = nullptr; // a window of the task page, which owns it
     int m_recaption = 0;
+    std::unique_ptr<TTuneForm> m_tune;
+    std::unique_ptr<TDistrForm> m_distr;
+    std::unique_ptr<TSolutForm> m_solut;
 };
 
 } // namespace ui

@@ -17,6 +17,7 @@
 #include "widgets/Placement.h"
 #include "widgets/TWaitForm.h"
 #include "widgets/UpDown.h"
+#include "widgets/WindowCommands.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -26,9 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,8 +45,8 @@ namespace {
 
     // Message and caption table indexes of the task page.
     constexpr int kMsgClearSolution = 34, kMsgContLimit = 38, kMsgBoxLimit = 39, kMsgDefineConts = 42,
-                  kMsgDefineBoxes = 43, kMsgNoPrinter = 44, kMsgTurnOnPrinter = 45, kMsgPrintTask = 47, kMsgExit = 48,
-                  kMsgClearFirst = 51, kMsgYellowColumns = 52, kMsgIniWrite = 20;
+                  kMsgDefineBoxes = 43, kMsgPrintTask = 47, kMsgExit = 48, kMsgClearFirst = 51, kMsgYellowColumns = 52,
+                  kMsgIniWrite = 20;
     constexpr int kCapTaskPage = 59, kCapClear = 63, kCapSolve = 64, kCapExportOn = 35, kCapImportOn = 36;
     constexpr int kHintClear = 21, kHintSolve = 22;
 
@@ -898,24 +897,8 @@ bool TTasksForm::openSolutionWindow()
 {
     if (m_dm.tasks.asInt("TaskID") == m_dm.PlanTaskID)
         return true;
-    // Guarded: a failed rebuild must not leave the page disabled under the hourglass.
-    bool rebuilt = false;
-    const bool ran = widgets::guarded(
-        [this, &rebuilt] {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            setEnabled(false);
-            struct Restore {
-                TTasksForm* form;
-                ~Restore()
-                {
-                    form->setEnabled(true);
-                    QApplication::restoreOverrideCursor();
-                }
-            } restore { this };
-            rebuilt = UpdatePositTT();
-        },
-        {}, this);
-    return ran && rebuilt;
+    // A failed rebuild must not leave the page disabled under the hourglass.
+    return widgets::busyStep(this, [this] { return UpdatePositTT(); });
 }
 
 void TTasksForm::ResultButtonClick()
@@ -940,61 +923,21 @@ void TTasksForm::TaskButtonClick()
     emit taskChooserRequested(topLeft);
 }
 
-void TTasksForm::ShowNoPrinterMessage()
-{
-    widgets::messageBox(MsgType::Error, Buttons::Ok,
-        widgets::msgText(kMsgNoPrinter) + QLatin1Char('\r') + widgets::msgText(kMsgTurnOnPrinter), 0, this);
-}
+void TTasksForm::ShowNoPrinterMessage() { widgets::showNoPrinterMessage(this); }
 
 void TTasksForm::PrintButtonClick()
 {
-    if (m_dm.NoPrinter) {
-        ShowNoPrinterMessage();
-        return;
-    }
-    if (m_ui.warningsOn()
-        && widgets::messageBox(MsgType::Confirmation, Buttons::OkCancel, widgets::msgText(kMsgPrintTask), 0, this)
-            != Answer::Ok)
-        return;
-    QPrinter printer;
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // Without a printer the report goes to a PDF file that the dialog names.
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(taskdb::workFolder() + QStringLiteral("/task.pdf"));
-    }
-    const bool chosen = printerDialog ? printerDialog(printer) : [&] {
-        QPrintDialog dialog(&printer, this);
-        return dialog.exec() == QDialog::Accepted;
-    }();
-    if (!chosen)
-        return;
-    widgets::guarded(
-        [this, &printer] {
-            setEnabled(false);
-            m_dm.tc.disableControls();
-            m_dm.tb.disableControls();
-            const auto tcMark = m_dm.tc.bookmark(), tbMark = m_dm.tb.bookmark();
-            struct Restore {
-                TTasksForm* form;
-                taskdb::TDMForm& dm;
-                taskdb::Dataset::Bookmark tcMark, tbMark;
-                ~Restore()
-                {
-                    if (!dm.tc.isEmpty())
-                        dm.tc.gotoBookmark(tcMark);
-                    if (!dm.tb.isEmpty())
-                        dm.tb.gotoBookmark(tbMark);
-                    dm.tc.enableControls();
-                    dm.tb.enableControls();
-                    form->setEnabled(true);
-                }
-            } restore { this, m_dm, tcMark, tbMark };
-            QString error;
-            const present::TaskReportLabels labels = present::taskReportLabels(m_dm, m_events.totals());
-            if (!present::printTaskReport(m_dm, labels, printer, &error))
-                widgets::messageBox(MsgType::Error, Buttons::Ok, error, 0, this);
-        },
-        {}, this);
+    widgets::PrintCommand command;
+    command.confirmMessage = kMsgPrintTask;
+    command.pdfFileName = taskdb::workFolder() + QStringLiteral("/task.pdf");
+    command.dialog = printerDialog;
+    command.print = [this](QPrinter& printer, QString* error) {
+        widgets::FrozenView tcFrozen(m_dm.tc), tbFrozen(m_dm.tb);
+        widgets::ReturnToRow tcBack(m_dm.tc), tbBack(m_dm.tb);
+        const present::TaskReportLabels labels = present::taskReportLabels(m_dm, m_events.totals());
+        return present::printTaskReport(m_dm, labels, printer, error);
+    };
+    widgets::runPrintCommand(this, m_dm.NoPrinter, m_ui.warningsOn(), command);
 }
 
 void TTasksForm::ExitButtonClick()

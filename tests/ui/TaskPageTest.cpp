@@ -520,6 +520,8 @@ TEST_F(TaskPageTest, AFailedPlanRebuildLeavesThePageUsable)
     form->RunButtonClick();
     ASSERT_TRUE(solved());
     int opened = 0;
+    // Counted here in place of the modal solution page, which would wait for a user.
+    QObject::disconnect(form, &ui::TTasksForm::solutionRequested, nullptr, nullptr);
     QObject::connect(form, &ui::TTasksForm::solutionRequested, [&opened] { ++opened; });
     // The plan held is another task's, and this task's rows no longer fit the solver.
     dm->PlanTaskID = 0;
