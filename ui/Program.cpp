@@ -4,6 +4,11 @@
 #include "present/ReportRenderer.h"
 #include "taskdb/SettingsLink.h"
 #include "taskdb/WorkFolder.h"
+#include "ui/HelpViewer.h"
+#include "ui/Recaption.h"
+#include "ui/TAboutForm.h"
+#include "ui/TAcknoForm.h"
+#include "ui/TNameForm.h"
 #include "ui/TTasksForm.h"
 #include "widgets/HelpFilter.h"
 #include "widgets/Hints.h"
@@ -43,6 +48,12 @@ Program::Program()
 Program::~Program()
 {
     // Windows first: they watch the data module's views.
+    widgets::setHelpHandler({});
+    m_ui.taskChooserVisible = nullptr;
+    m_about.reset();
+    m_ackno.reset();
+    m_name.reset();
+    m_help.reset();
     m_tasks.reset();
     m_wait.reset();
     m_glue.reset();
@@ -98,6 +109,22 @@ void Program::createWindows()
     m_tasks = std::make_unique<TTasksForm>(*m_dm, *m_events, *m_glue, m_ui, *m_wait);
     m_ui.setTasksForm(m_tasks.get());
     m_ui.setDialogParent(m_tasks.get());
+    recaption::addWindow(QStringLiteral("TWaitForm"), m_wait.get());
+}
+
+void Program::createDialogs()
+{
+    m_help = std::make_unique<HelpViewer>();
+    widgets::setHelpHandler([help = m_help.get()](int context) { help->showContext(context); });
+    m_name = std::make_unique<TNameForm>(*m_dm, *m_events, m_ui, m_tasks.get());
+    m_ui.taskChooserVisible = [name = m_name.get()] { return name->isVisible(); };
+    m_ackno = std::make_unique<TAcknoForm>();
+    // The about box comes last: it starts both switches on.
+    m_about = std::make_unique<TAboutForm>();
+    QObject::connect(m_tasks.get(), &TTasksForm::taskChooserRequested, m_name.get(), &TNameForm::showAt);
+    QObject::connect(m_tasks.get(), &TTasksForm::aboutRequested, m_about.get(),
+        [about = m_about.get(), tasks = m_tasks.get()] { about->showCentred(tasks); });
+    QObject::connect(m_tasks.get(), &TTasksForm::acknowledgementsRequested, m_ackno.get(), &TAcknoForm::showCentred);
 }
 
 bool Program::start()
@@ -114,6 +141,7 @@ bool Program::start()
     }
     // PDF output needs no printer, so only a broken print system refuses printing.
     m_dm->NoPrinter = !present::printingAvailable();
+    createDialogs();
     return true;
 }
 

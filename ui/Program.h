@@ -13,6 +13,10 @@
 
 namespace ui {
 
+class HelpViewer;
+class TAboutForm;
+class TAcknoForm;
+class TNameForm;
 class TTasksForm;
 
 // The program's objects in their start-up order: the text tables, the work folder and its write check,
@@ -34,10 +38,15 @@ public:
     taskdb::SolverGlue& glue() { return *m_glue; }
     widgets::TWaitForm& waitForm() { return *m_wait; }
     TTasksForm* tasksForm() { return m_tasks.get(); }
+    TNameForm* nameForm() { return m_name.get(); }
+    TAboutForm* aboutForm() { return m_about.get(); }
+    TAcknoForm* acknoForm() { return m_ackno.get(); }
+    HelpViewer* helpViewer() { return m_help.get(); }
 
 private:
     bool checkFolders();
     void createWindows();
+    void createDialogs();
 
     ProgramUi m_ui;
     std::unique_ptr<taskdb::TDMForm> m_dm;
@@ -46,6 +55,10 @@ private:
     std::unique_ptr<taskdb::SolverGlue> m_glue;
     std::unique_ptr<widgets::TWaitForm> m_wait;
     std::unique_ptr<TTasksForm> m_tasks;
+    std::unique_ptr<HelpViewer> m_help;
+    std::unique_ptr<TNameForm> m_name;
+    std::unique_ptr<TAcknoForm> m_ackno;
+    std::unique_ptr<TAboutForm> m_about;
 };
 
 } // namespace ui
