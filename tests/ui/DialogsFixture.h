@@ -69,7 +69,15 @@ protected:
         if (dir.isEmpty())
             return;
         window->show();
-        window->adjustSize();
+        // The task page at its start size, the dialogs at their own.
+        if (qobject_cast<ui::TTasksForm*>(window))
+            window->resize(780, 557);
+        else if (qobject_cast<ui::TNameForm*>(window))
+            window->resize(482, 290);
+        else if (qobject_cast<ui::HelpViewer*>(window))
+            window->resize(640, 560);
+        else
+            window->adjustSize();
         window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
     }
 

@@ -72,6 +72,7 @@ TEST_F(DialogsTest, TheHelpMenuItemAndTheHelpCommands)
     form->ItalianPop->trigger();
     help->showContext(2);
     EXPECT_EQ(help->currentPage(), "task-page.html");
+    grab(help, "help-task-page");
     help->close();
 }
 
