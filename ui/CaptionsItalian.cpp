@@ -142,10 +142,10 @@ const Caption captionsItalian[] = {
     { "TAboutForm", "WarnsCheck", "text", "Avvisi" },
     { "TAboutForm", "WarnsCheck", "hint", "Mostra tutti gli avvisi e le richieste di conferma" },
     // Progress window.
-    { "TWaitForm", "WaitLab", "text", "   Attendere prego" },
+    { "TWaitForm", "WaitLab", "text", "   Attendere" },
     { "TWaitForm", "ProgLab", "text", "Elaborazione dati..." },
     { "TWaitForm", "TimeLab", "text", "Tempo" },
-    { "TWaitForm", "TimeLab", "hint", "Tempo netto del calcolo di carico" },
+    { "TWaitForm", "TimeLab", "hint", "Tempo netto di carico" },
     // View-point options window (TTuneForm) goes here.
     // Task chooser.
     { "TNameForm", "", "title", "Seleziona un'operazione" },
@@ -157,7 +157,7 @@ const Caption captionsItalian[] = {
     { "TNameForm", "DBGrid1", "column 1", "  Data" },
     { "TNameForm", "DBGrid1", "column 2", "Soluzione" },
     { "TNameForm", "DBGrid1", "column 3", "  Descrizione" },
-    { "TTasksForm", "ContsGrid", "column 0", "Tipo container" },
+    { "TTasksForm", "ContsGrid", "column 0", "Tipo cont." },
     { "TTasksForm", "ContsGrid", "column 1", "Costo" },
     { "TTasksForm", "ContsGrid", "column 2", "Pr" },
     { "TTasksForm", "ContsGrid", "column 3", "Disp." },

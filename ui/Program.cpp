@@ -9,7 +9,9 @@
 #include "ui/TAboutForm.h"
 #include "ui/TAcknoForm.h"
 #include "ui/TNameForm.h"
+#include "ui/TOptForm.h"
 #include "ui/TTasksForm.h"
+#include "widgets/DataControls.h"
 #include "widgets/HelpFilter.h"
 #include "widgets/Hints.h"
 #include "widgets/MessageBox.h"
@@ -54,6 +56,9 @@ Program::~Program()
     m_ackno.reset();
     m_name.reset();
     m_help.reset();
+    m_ui.onShowOptSettings = nullptr;
+    m_ui.onCurrOptSetColors = nullptr;
+    m_opt = nullptr;
     m_tasks.reset();
     m_wait.reset();
     m_glue.reset();
@@ -100,6 +105,7 @@ void Program::createWindows()
     widgets::HintFilter::install();
     m_wait = std::make_unique<widgets::TWaitForm>();
     m_ui.setWaitForm(m_wait.get());
+    recaption::addWindow(QStringLiteral("TWaitForm"), m_wait.get());
     m_events = std::make_unique<taskdb::TaskEvents>(*m_dm, m_ui);
     m_rules = std::make_unique<taskdb::TableRules>(*m_dm, m_ui, *m_events);
     m_glue = std::make_unique<taskdb::SolverGlue>(*m_dm, m_ui);
@@ -109,7 +115,26 @@ void Program::createWindows()
     m_tasks = std::make_unique<TTasksForm>(*m_dm, *m_events, *m_glue, m_ui, *m_wait);
     m_ui.setTasksForm(m_tasks.get());
     m_ui.setDialogParent(m_tasks.get());
-    recaption::addWindow(QStringLiteral("TWaitForm"), m_wait.get());
+
+    TTasksForm* tasks = m_tasks.get();
+    m_opt = new TOptForm(*m_dm, *m_events, m_ui, tasks);
+    m_opt->firstShowTop = [tasks] { return tasks->BoxesNavigator->mapToGlobal(QPoint(0, 0)).y(); };
+    m_ui.onShowOptSettings = [this] { m_opt->ShowOptSettings(); };
+    m_ui.onCurrOptSetColors = [this] { m_opt->CurrOptSetColors(); };
+    QObject::connect(tasks, &TTasksForm::settingsRequested, m_opt, [this] {
+        // Modeless: brought to the front when it is up already.
+        if (m_opt->isVisible()) {
+            m_opt->raise();
+            m_opt->activateWindow();
+        } else {
+            m_opt->show();
+        }
+    });
+    QObject::connect(tasks, &TTasksForm::closingSettings, m_opt, [this] {
+        if (m_opt->isVisible())
+            m_opt->close();
+    });
+    QObject::connect(m_opt, &TOptForm::databaseSwitched, tasks, [tasks](int) { tasks->ShowActiveDatabase(); });
 }
 
 void Program::createDialogs()

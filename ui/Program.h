@@ -17,6 +17,7 @@ class HelpViewer;
 class TAboutForm;
 class TAcknoForm;
 class TNameForm;
+class TOptForm;
 class TTasksForm;
 
 // The program's objects in their start-up order: the text tables, the work folder and its write check,
@@ -42,6 +43,7 @@ public:
     TAboutForm* aboutForm() { return m_about.get(); }
     TAcknoForm* acknoForm() { return m_ackno.get(); }
     HelpViewer* helpViewer() { return m_help.get(); }
+    TOptForm* optForm() { return m_opt; }
 
 private:
     bool checkFolders();
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<TNameForm> m_name;
     std::unique_ptr<TAcknoForm> m_ackno;
     std::unique_ptr<TAboutForm> m_about;
+    TOptForm* m_opt = nullptr; // a window of the task page, which owns it
 };
 
 } // namespace ui

@@ -24,6 +24,13 @@ bool windowHints(const QWidget* window)
 
 void setAlwaysShowsHint(QWidget* widget) { widget->setProperty(kHintsAlwaysProperty, true); }
 
+void setAllWindowHints(bool on)
+{
+    userSwitches().prompts = on;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        setWindowHints(window, on);
+}
+
 void HintFilter::install()
 {
     static HintFilter* filter = nullptr;

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, TaskPageF1Test, ::testing::ValuesIn(kTaskPage
 
 TEST_F(DialogsTest, F1InTheOtherWindows)
 {
-    ui::TOptForm settings(*dm, program->events(), program->programUi());
+    ui::TOptForm& settings = *program->optForm();
     settings.SettingPages->setCurrentWidget(settings.ExchSheet);
     EXPECT_EQ(pressF1(settings.AddButton), "exchange.html");
     settings.SettingPages->setCurrentWidget(settings.OptSheet);

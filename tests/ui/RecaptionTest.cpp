@@ -23,9 +23,9 @@ struct LanguageCase {
 
 const LanguageCase kLanguages[] = {
     { lang::English, "English", "Select a Task", "About  Kelvaro", "   Please wait", "Settings" },
-    { lang::French, "French", "Choisir une Tâche", "A Propos", "   Veuillez patienter", "Réglages" },
-    { lang::Italian, "Italian", "Seleziona un'operazione", "Informazioni", "   Attendere prego", "Impostazioni" },
-    { lang::Spanish, "Spanish", "Seleccione una tarea", "Acerca de", "   Espere, por favor", "Configuración" },
+    { lang::French, "French", "Choisir une Tâche", "A Propos", "   Patientez", "Réglages" },
+    { lang::Italian, "Italian", "Seleziona un'operazione", "Informazioni", "   Attendere", "Impostazioni" },
+    { lang::Spanish, "Spanish", "Seleccione una tarea", "Acerca de", "   Espere", "Configuración" },
 };
 
 class RecaptionTest : public DialogsTest, public ::testing::WithParamInterface<LanguageCase> { };
@@ -40,7 +40,7 @@ std::vector<std::pair<QString, QWidget*>> windowsOf(ui::Program& program, QWidge
 TEST_P(RecaptionTest, EveryEntryNamesARealObjectAndEveryWindowChanges)
 {
     const LanguageCase& c = GetParam();
-    ui::TOptForm settings(*dm, program->events(), program->programUi());
+    ui::TOptForm& settings = *program->optForm();
     for (const auto& [windowClass, window] : windowsOf(*program, &settings)) {
         const QStringList problems = ui::recaption::problems(windowClass, window, c.language);
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
@@ -109,8 +109,8 @@ TEST_F(DialogsTest, TheLanguageMenuSwitchesEveryWindowAndTheChoiceSurvivesAResta
     EXPECT_TRUE(form->FrenchPop->isChecked());
     EXPECT_EQ(chooser->windowTitle(), QString::fromUtf8("Choisir une Tâche"));
     EXPECT_EQ(about->windowTitle(), "A Propos");
-    EXPECT_EQ(program->waitForm().WaitLab->text(), "   Veuillez patienter");
-    EXPECT_EQ(form->ContsGrid->columns()[0].title, "Type de conteneur");
+    EXPECT_EQ(program->waitForm().WaitLab->text(), "   Patientez");
+    EXPECT_EQ(form->ContsGrid->columns()[0].title, "Type conteneur");
 
     form->EnglishPop->trigger();
     EXPECT_EQ(chooser->windowTitle(), "Select a Task");
