@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <functional>
 
 namespace {
 
@@ -48,23 +49,33 @@ TEST_F(DialogsTest, ChooserOnAnEmptyDatabaseSaysSoAndDeletesNothing)
     EXPECT_EQ(shown[0].type, MsgType::Confirmation);
 }
 
-TEST_F(DialogsTest, ChooserMovesTheCurrentTaskAndClosingFocusesSolveOnAnUnsolvedTask)
+TEST_F(DialogsTest, ChooserMovesTheCurrentTaskAndEveryWayOfClosingKeepsItAndFocusesSolve)
 {
     const int first = addTask("First");
     addTask("Second");
     form->show();
-    form->TaskButton->click();
-    ASSERT_TRUE(chooser->isVisible());
-    EXPECT_FALSE(program->programUi().mainWindowInteractive());
-    chooser->DBGrid1->selectRow(0);
-    EXPECT_EQ(dm->tasks.asInt("TaskID"), first);
-    EXPECT_EQ(form->NameEdit->text(), "First");
-    // Enter in the grid closes and keeps the chosen row.
-    QTest::keyClick(chooser->DBGrid1, Qt::Key_Return);
-    EXPECT_FALSE(chooser->isVisible());
-    EXPECT_EQ(dm->tasks.asInt("TaskID"), first);
-    EXPECT_FALSE(form->ViewButton->isEnabled());
-    EXPECT_EQ(form->focusWidget(), form->RunButton);
+    const std::vector<std::pair<const char*, std::function<void()>>> closers = {
+        { "Enter", [&] { QTest::keyClick(chooser->DBGrid1, Qt::Key_Return); } },
+        { "Esc", [&] { QTest::keyClick(chooser->DBGrid1, Qt::Key_Escape); } },
+        { "double click", [&] { emit chooser->DBGrid1->doubleClickedCell(); } },
+        { "Close", [&] { chooser->CloseButton->click(); } },
+    };
+    for (const auto& [how, closeIt] : closers) {
+        form->TaskButton->click();
+        ASSERT_TRUE(chooser->isVisible()) << how;
+        EXPECT_FALSE(program->programUi().mainWindowInteractive());
+        chooser->DBGrid1->selectRow(0);
+        EXPECT_EQ(dm->tasks.asInt("TaskID"), first);
+        EXPECT_EQ(form->NameEdit->text(), "First");
+        form->ExitButton->setFocus();
+        closeIt();
+        EXPECT_FALSE(chooser->isVisible()) << how;
+        EXPECT_EQ(dm->tasks.asInt("TaskID"), first) << how;
+        // The task is unsolved: View cannot take the focus, Solve takes it.
+        EXPECT_FALSE(form->ViewButton->isEnabled());
+        EXPECT_EQ(form->focusWidget(), form->RunButton) << how;
+        dm->tasks.last();
+    }
 }
 
 TEST_F(DialogsTest, ChooserOpensBelowTheNameEditAndStaysOnTheScreen)
