@@ -8,10 +8,13 @@
 #include "widgets/MessageBox.h"
 #include "widgets/Placement.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ui {
 
@@ -50,7 +53,10 @@ TNameForm::TNameForm(
 
     DBGrid1 = new widgets::DataGrid(dm.tasks, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setColumns({ column("Name", 181), column("Date", 72), column("Solut", 64), column("Descr", 200) });
+    // The date column is as wide as a date that the grid shows in the user's locale, never narrower than 72.
+    const QString sampleDate = QLocale().toString(QDate(2026, 9, 28), QLocale::ShortFormat);
+    const int dateWidth = std::max(72, DBGrid1->fontMetrics().horizontalAdvance(sampleDate) + 12);
+    DBGrid1->setColumns({ column("Name", 181), column("Date", dateWidth), column("Solut", 60), column("Descr", 120) });
     DBGrid1->setGridReadOnly(true);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);

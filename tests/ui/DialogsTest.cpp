@@ -110,6 +110,7 @@ TEST_F(DialogsTest, DuplicateCopiesTheCurrentTaskInHomeOnly)
     chooser->DuplButton->click();
     EXPECT_TRUE(script->empty());
     EXPECT_EQ(dm->tasks.recordCount(), 3);
+    grab(chooser, "NameForm-tasks");
     chooser->close();
 }
 

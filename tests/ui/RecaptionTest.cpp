@@ -64,7 +64,8 @@ TEST_P(RecaptionTest, EveryEntryNamesARealObjectAndEveryWindowChanges)
     // The acknowledgements keep their title in every language.
     EXPECT_EQ(ackno->windowTitle(), "Acknowlegements");
     for (QWidget* w : { static_cast<QWidget*>(chooser), static_cast<QWidget*>(about), static_cast<QWidget*>(ackno),
-             static_cast<QWidget*>(form) })
+             static_cast<QWidget*>(form), static_cast<QWidget*>(&settings),
+             static_cast<QWidget*>(&program->waitForm()) })
         grab(w, QStringLiteral("%1-%2").arg(w->objectName(), QString::fromLatin1(c.name).toLower()));
 }
 
