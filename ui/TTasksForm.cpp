@@ -537,6 +537,9 @@ void TTasksForm::applyLanguage(int language)
 
 void TTasksForm::afterLanguage(int)
 {
+    // The caption tables have re-captioned the page by now: the columns make room for the new titles.
+    fitTitles(*ContsGrid, ContColWidths);
+    fitTitles(*BoxesGrid, BoxColWidths);
     SolutControls(m_dm.TaskSolved);
     NewFileNameCaption();
     ShowActiveDatabase();

@@ -5,6 +5,7 @@
 #include "widgets/DataControls.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -104,6 +105,17 @@ TEST_F(DialogsTest, TheLanguageMenuSwitchesEveryWindowAndTheChoiceSurvivesAResta
     EXPECT_EQ(chooser->DeleteButton->text(), QString::fromUtf8("&Supprimer la tâche"));
     EXPECT_EQ(form->FrenchPop->text(), QString::fromUtf8("   Français"));
     EXPECT_EQ(about->WarnsCheck->text(), "Avertissements");
+    // The grids' columns make room for the new titles.
+    for (widgets::DataGrid* grid : { form->ContsGrid, form->BoxesGrid }) {
+        const QFontMetrics metrics(grid->horizontalHeader()->font());
+        const std::vector<int> widths = grid->listedWidths();
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            if (widths[i] >= 0) {
+                EXPECT_GE(widths[i], metrics.horizontalAdvance(grid->columns()[i].title))
+                    << grid->columns()[i].title.toStdString();
+            }
+        }
+    }
 
     restart();
     EXPECT_EQ(dm->Language, lang::French);
