@@ -4,7 +4,12 @@
 #include "present/ReportRenderer.h"
 #include "taskdb/SettingsLink.h"
 #include "taskdb/WorkFolder.h"
+#include "ui/HelpViewer.h"
+#include "ui/Recaption.h"
+#include "ui/TAboutForm.h"
+#include "ui/TAcknoForm.h"
 #include "ui/TDistrForm.h"
+#include "ui/TNameForm.h"
 #include "ui/TOptForm.h"
 #include "ui/TSolutForm.h"
 #include "ui/TTasksForm.h"
@@ -27,29 +32,6 @@ namespace {
 
     constexpr int kMsgIniRead = 19;
 
-    // The progress window's own texts: the wait line, the phase, the time label and its hint.
-    void retranslateWaitForm(widgets::TWaitForm& wait, int language)
-    {
-        switch (language) {
-        case lang::French:
-            wait.retranslate(QStringLiteral("   Patientez"), QString::fromUtf8("Traitement des données..."),
-                QStringLiteral("Temps"), QStringLiteral("Temps net de chargement"));
-            break;
-        case lang::Italian:
-            wait.retranslate(QStringLiteral("   Attendere"), QStringLiteral("Elaborazione dati..."),
-                QStringLiteral("Tempo"), QStringLiteral("Tempo netto di carico"));
-            break;
-        case lang::Spanish:
-            wait.retranslate(QStringLiteral("   Espere"), QStringLiteral("Procesando datos..."),
-                QStringLiteral("Tiempo"), QStringLiteral("Tiempo neto de carga"));
-            break;
-        default:
-            wait.retranslate(QStringLiteral("   Please wait"), QStringLiteral("Data processing..."),
-                QStringLiteral("Time"), QStringLiteral("Pure packing time"));
-            break;
-        }
-    }
-
     // The height of the load in each container of the solver's result plan, for the gross volumes.
     int loadTop(const solver::LoadPlan& plan, int contNo)
     {
@@ -71,8 +53,12 @@ Program::Program()
 Program::~Program()
 {
     // Windows first: they watch the data module's views.
-    if (m_recaption)
-        lang::unregisterRecaption(m_recaption);
+    widgets::setHelpHandler({});
+    m_ui.taskChooserVisible = nullptr;
+    m_about.reset();
+    m_ackno.reset();
+    m_name.reset();
+    m_help.reset();
     m_ui.onShowOptSettings = nullptr;
     m_ui.onCurrOptSetColors = nullptr;
     m_opt = nullptr;
@@ -125,8 +111,7 @@ void Program::createWindows()
     widgets::HintFilter::install();
     m_wait = std::make_unique<widgets::TWaitForm>();
     m_ui.setWaitForm(m_wait.get());
-    m_recaption = lang::registerRecaption(
-        lang::RecaptionStage::BeforeTables, [this](int language) { retranslateWaitForm(*m_wait, language); });
+    recaption::addWindow(QStringLiteral("TWaitForm"), m_wait.get());
     m_events = std::make_unique<taskdb::TaskEvents>(*m_dm, m_ui);
     m_rules = std::make_unique<taskdb::TableRules>(*m_dm, m_ui, *m_events);
     m_glue = std::make_unique<taskdb::SolverGlue>(*m_dm, m_ui);
@@ -176,6 +161,21 @@ void Program::createPresentationWindows()
         [this] { m_dm->Settings.ViewSettings = m_tune->viewSettings(); });
 }
 
+void Program::createDialogs()
+{
+    m_help = std::make_unique<HelpViewer>();
+    widgets::setHelpHandler([help = m_help.get()](int context) { help->showContext(context); });
+    m_name = std::make_unique<TNameForm>(*m_dm, *m_events, m_ui, m_tasks.get());
+    m_ui.taskChooserVisible = [name = m_name.get()] { return name->isVisible(); };
+    m_ackno = std::make_unique<TAcknoForm>();
+    // The about box comes last: it starts both switches on.
+    m_about = std::make_unique<TAboutForm>();
+    QObject::connect(m_tasks.get(), &TTasksForm::taskChooserRequested, m_name.get(), &TNameForm::showAt);
+    QObject::connect(m_tasks.get(), &TTasksForm::aboutRequested, m_about.get(),
+        [about = m_about.get(), tasks = m_tasks.get()] { about->showCentred(tasks); });
+    QObject::connect(m_tasks.get(), &TTasksForm::acknowledgementsRequested, m_ackno.get(), &TAcknoForm::showCentred);
+}
+
 bool Program::start()
 {
     QApplication::setApplicationName(QStringLiteral("Kelvaro"));
@@ -190,6 +190,7 @@ bool Program::start()
     }
     // PDF output needs no printer, so only a broken print system refuses printing.
     m_dm->NoPrinter = !present::printingAvailable();
+    createDialogs();
     return true;
 }
 

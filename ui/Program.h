@@ -13,6 +13,10 @@
 
 namespace ui {
 
+class HelpViewer;
+class TAboutForm;
+class TAcknoForm;
+class TNameForm;
 class TOptForm;
 class TTasksForm;
 class TTuneForm;
@@ -38,6 +42,10 @@ public:
     taskdb::SolverGlue& glue() { return *m_glue; }
     widgets::TWaitForm& waitForm() { return *m_wait; }
     TTasksForm* tasksForm() { return m_tasks.get(); }
+    TNameForm* nameForm() { return m_name.get(); }
+    TAboutForm* aboutForm() { return m_about.get(); }
+    TAcknoForm* acknoForm() { return m_ackno.get(); }
+    HelpViewer* helpViewer() { return m_help.get(); }
     TOptForm* optForm() { return m_opt; }
     TTuneForm* tuneForm() { return m_tune.get(); }
     TDistrForm* distrForm() { return m_distr.get(); }
@@ -47,6 +55,7 @@ private:
     bool checkFolders();
     void createWindows();
     void createPresentationWindows();
+    void createDialogs();
 
     ProgramUi m_ui;
     std::unique_ptr<taskdb::TDMForm> m_dm;
@@ -55,8 +64,11 @@ private:
     std::unique_ptr<taskdb::SolverGlue> m_glue;
     std::unique_ptr<widgets::TWaitForm> m_wait;
     std::unique_ptr<TTasksForm> m_tasks;
+    std::unique_ptr<HelpViewer> m_help;
+    std::unique_ptr<TNameForm> m_name;
+    std::unique_ptr<TAcknoForm> m_ackno;
+    std::unique_ptr<TAboutForm> m_about;
     TOptForm* m_opt = nullptr; // a window of the task page, which owns it
-    int m_recaption = 0;
     std::unique_ptr<TTuneForm> m_tune;
     std::unique_ptr<TDistrForm> m_distr;
     std::unique_ptr<TSolutForm> m_solut;

@@ -3,7 +3,7 @@
 #include "lang/Texts.h"
 #include "taskdb/DataModule.h"
 #include "taskdb/TaskEvents.h"
-#include "ui/OptTexts.h"
+#include "ui/Recaption.h"
 #include "widgets/DataControls.h"
 #include "widgets/Guard.h"
 #include "widgets/HelpFilter.h"
@@ -107,8 +107,7 @@ TOptForm::TOptForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::Data
         emit databaseSwitched(db);
     };
 
-    m_recaptionIds.push_back(
-        lang::registerRecaption(lang::RecaptionStage::BeforeTables, [this](int language) { retranslate(language); }));
+    recaption::addWindow(QStringLiteral("TOptForm"), this);
     // The empty button's caption comes from the caption table, filled after the windows' own texts.
     m_recaptionIds.push_back(
         lang::registerRecaption(lang::RecaptionStage::AfterTables, [this](int) { ExchControls(); }));
@@ -301,45 +300,7 @@ void TOptForm::buildExchSheet(QWidget* page)
     layout->addStretch();
 }
 
-void TOptForm::retranslate(int language)
-{
-    const OptTexts t = optTexts(language);
-    setWindowTitle(t.Caption);
-    CloseButton->setText(t.CloseButton);
-    CloseButton->setToolTip(t.CloseButtonHint);
-    SettingPages->setTabText(SettingPages->indexOf(OptSheet), t.OptSheet);
-    SettingPages->setTabText(SettingPages->indexOf(ExchSheet), t.ExchSheet);
-    Label1->setText(t.Label1);
-    Label1->setToolTip(t.Label1Hint);
-    Label2->setText(t.Label2);
-    Label2->setToolTip(t.Label2Hint);
-    const std::pair<QString, QString> rowTexts[] = { { t.Label3, t.Label3Hint }, { t.Label4, t.Label4Hint },
-        { t.Label5, t.Label5Hint }, { t.Label6, t.Label6Hint }, { t.Label7, t.Label7Hint }, { t.Label8, t.Label8Hint },
-        { t.Label9, t.Label9Hint }, { t.Label10, t.Label10Hint }, { t.Label11, t.Label11Hint },
-        { t.Label18, t.Label18Hint }, { t.Label12, t.Label12Hint } };
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        m_rows[i].label->setText(rowTexts[i].first);
-        for (QWidget* w : { static_cast<QWidget*>(m_rows[i].label), m_rows[i].active })
-            w->setToolTip(rowTexts[i].second);
-    }
-    KeepRadio->setText(t.KeepRadio);
-    KeepRadio->setToolTip(t.KeepRadioHint);
-    TaskRadio->setText(t.TaskRadio);
-    TaskRadio->setToolTip(t.TaskRadioHint);
-    DefltButton->setText(t.DefltButton);
-    DefltButton->setToolTip(t.DefltButtonHint);
-    Label13->setText(t.Label13);
-    AddButton->setText(t.AddButton);
-    AddButton->setToolTip(t.AddButtonHint);
-    ExpButton->setText(t.ExpButton);
-    ExpButton->setToolTip(t.ExpButtonHint);
-    ImpButton->setText(t.ImpButton);
-    ImpButton->setToolTip(t.ImpButtonHint);
-    HomeButton->setText(t.HomeButton);
-    HomeButton->setToolTip(t.HomeButtonHint);
-    ClearButton->setText(t.ClearButton);
-    ClearButton->setToolTip(t.ClearButtonHint);
-}
+void TOptForm::retranslate(int language) { recaption::apply(QStringLiteral("TOptForm"), this, language); }
 
 void TOptForm::ShowOptSettings()
 {

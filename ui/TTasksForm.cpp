@@ -7,7 +7,7 @@
 #include "taskdb/SolverGlue.h"
 #include "taskdb/TaskEvents.h"
 #include "taskdb/WorkFolder.h"
-#include "ui/TasksTexts.h"
+#include "ui/Recaption.h"
 #include "widgets/DataControls.h"
 #include "widgets/DialogUi.h"
 #include "widgets/Guard.h"
@@ -173,6 +173,8 @@ TTasksForm::TTasksForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::
     setObjectName("TasksForm");
     buildControls();
     FormCreate();
+    ui::recaption::addWindow(QStringLiteral("TTasksForm"), this);
+    ui::recaption::setCustomizeSource(this, [this] { return m_dm.Customize; });
     m_recaptionIds.push_back(
         lang::registerRecaption(lang::RecaptionStage::BeforeTables, [this](int language) { applyLanguage(language); }));
     m_recaptionIds.push_back(
@@ -330,6 +332,14 @@ void TTasksForm::buildControls()
     GermanPop->setVisible(false);
     ItalianPop = LangPop->addAction(QString());
     SpanishPop = LangPop->addAction(QString());
+    HelpPop->setObjectName("HelpPop");
+    AboutPop->setObjectName("AboutPop");
+    LangPop->setObjectName("LangPop");
+    EnglishPop->setObjectName("EnglishPop");
+    FrenchPop->setObjectName("FrenchPop");
+    GermanPop->setObjectName("GermanPop");
+    ItalianPop->setObjectName("ItalianPop");
+    SpanishPop->setObjectName("SpanishPop");
     for (QAction* a : { EnglishPop, FrenchPop, GermanPop, ItalianPop, SpanishPop }) {
         a->setCheckable(true);
         m_langGroup->addAction(a);
@@ -491,78 +501,7 @@ void TTasksForm::FormCreate()
 
 void TTasksForm::retranslate(int language)
 {
-    const TasksTexts t = language == lang::Italian ? italianTexts(m_dm.Customize) : tasksTexts(language);
-    Label1->setText(t.Label1);
-    Label2->setText(t.Label2);
-    Label3->setText(t.Label3);
-    Label4->setText(t.Label4);
-    Label19->setText(t.Label19);
-    NameEdit->setToolTip(t.NameHint);
-    DescrEdit->setToolTip(t.DescrHint);
-    DateEdit->setToolTip(t.DateHint);
-    HelpPop->setText(t.HelpPop);
-    AboutPop->setText(t.AboutPop);
-    LangPop->setTitle(t.LangPop);
-    EnglishPop->setText(t.EnglishPop);
-    FrenchPop->setText(t.FrenchPop);
-    ItalianPop->setText(t.ItalianPop);
-    SpanishPop->setText(t.SpanishPop);
-    TasksNavigator->setToolTip(t.NavigatorHint);
-    ContsGrid->setToolTip(t.ContsGridHint);
-    BoxesGrid->setToolTip(t.BoxesGridHint);
-    TaskButton->setToolTip(t.TaskButtonHint);
-    ContsButton->setText(t.ContsButton);
-    ContsButton->setToolTip(t.ContsButtonHint);
-    BoxesButton->setText(t.BoxesButton);
-    BoxesButton->setToolTip(t.BoxesButtonHint);
-    RunButton->setText(t.RunButton);
-    RunButton->setToolTip(t.RunButtonHint);
-    ViewButton->setText(t.ViewButton);
-    ViewButton->setToolTip(t.ViewButtonHint);
-    ResultButton->setText(t.ResultButton);
-    ResultButton->setToolTip(t.ResultButtonHint);
-    PrintButton->setText(t.PrintButton);
-    PrintButton->setToolTip(t.PrintButtonHint);
-    OptButton->setText(t.OptButton);
-    OptButton->setToolTip(t.OptButtonHint);
-    HelpButton->setToolTip(t.HelpButtonHint);
-    ExitButton->setText(t.ExitButton);
-    ExitButton->setToolTip(t.ExitButtonHint);
-    EffWgt->setToolTip(t.EffWgtHint);
-    EffVol->setToolTip(t.EffVolHint);
-    Label15->setText(t.Label15);
-    Label15->setToolTip(t.Label15Hint);
-    Label13->setText(t.Label13);
-    Label14->setText(t.Label14);
-    Label5->setText(t.Label5);
-    Label9->setText(t.Label9);
-    Label6->setText(t.Number);
-    Label10->setText(t.Number);
-    Label11->setText(t.Weight);
-    Label7->setText(t.LoadWt);
-    VolLabel1->setText(t.Volume);
-    VolLabel2->setText(t.Volume);
-    Label8->setText(t.Label8);
-    CostPck->setToolTip(t.CostPckHint);
-    ExchLabel->setText(t.ExchLabel);
-    ExchLabel->setToolTip(t.ExchLabelHint);
-    Label12->setText(t.Label12);
-    Label12->setToolTip(t.VolMultHint);
-    VolMltEdit->setToolTip(t.VolMultHint);
-    DBCheckDflt->setText(t.DBCheckDflt);
-    DBCheckDflt->setToolTip(t.DBCheckDfltHint);
-    DBCheckTurn->setText(t.DBCheckTurn);
-    DBCheckTurn->setToolTip(t.DBCheckTurnHint);
-    DBCheckSide->setText(t.DBCheckSide);
-    DBCheckBack->setText(t.DBCheckBack);
-    CheckFloor->setText(t.CheckFloor);
-    CheckFloor->setToolTip(t.CheckFloorHint);
-    CheckLength->setText(t.CheckLength);
-    CheckLength->setToolTip(t.CheckLengthHint);
-    for (int i = 0; i < 11; ++i) {
-        ContsGrid->setTitle(i, t.contTitles[i]);
-        BoxesGrid->setTitle(i, t.boxTitles[i]);
-    }
+    ui::recaption::apply(QStringLiteral("TTasksForm"), this, language, m_dm.Customize);
     fitTitles(*ContsGrid, ContColWidths);
     fitTitles(*BoxesGrid, BoxColWidths);
 }
@@ -587,7 +526,6 @@ void TTasksForm::fitTitles(DataGrid& grid, std::vector<int>& saved)
 
 void TTasksForm::applyLanguage(int language)
 {
-    retranslate(language);
     QAction* item = language == lang::French ? FrenchPop
         : language == lang::Italian          ? ItalianPop
         : language == lang::Spanish          ? SpanishPop
@@ -598,6 +536,9 @@ void TTasksForm::applyLanguage(int language)
 
 void TTasksForm::afterLanguage(int)
 {
+    // The caption tables have re-captioned the page by now: the columns make room for the new titles.
+    fitTitles(*ContsGrid, ContColWidths);
+    fitTitles(*BoxesGrid, BoxColWidths);
     SolutControls(m_dm.TaskSolved);
     NewFileNameCaption();
     ShowActiveDatabase();
@@ -919,8 +860,8 @@ void TTasksForm::ViewButtonClick()
 
 void TTasksForm::TaskButtonClick()
 {
-    const QPoint topLeft(x() + NameEdit->x() - 12, y() + 30 + NameEdit->y() + NameEdit->height());
-    emit taskChooserRequested(topLeft);
+    // Just below the name edit, wherever the window frame puts it; the chooser keeps itself on the screen.
+    emit taskChooserRequested(NameEdit->mapToGlobal(QPoint(0, NameEdit->height())));
 }
 
 void TTasksForm::ShowNoPrinterMessage() { widgets::showNoPrinterMessage(this); }

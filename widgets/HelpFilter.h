@@ -15,11 +15,12 @@ int helpContext(const QWidget* widget);
 // with one; 0 when none on the way has one.
 int helpContextFor(const QWidget* widget);
 
-// Where help requests go. Until the help viewer exists a recording stub takes them.
+// Where help requests go: the program hands them to its help viewer. Without a handler (the widget kit on
+// its own) they are only recorded.
 using HelpHandler = std::function<void(int context)>;
 void setHelpHandler(HelpHandler handler);
 void requestHelp(int context);
-// The contexts the stub received since the last call, and forgets them.
+// The contexts recorded without a handler since the last call, and forgets them.
 std::vector<int> takeRecordedHelpRequests();
 
 // Application-wide F1: asks for the help context of the focused widget. F1 does nothing else.

@@ -8,6 +8,7 @@ namespace widgets {
 
 namespace {
     const char* kHintsOffProperty = "kelvaroHintsOff";
+    const char* kHintsAlwaysProperty = "kelvaroHintsAlways";
 }
 
 void setWindowHints(QWidget* window, bool on)
@@ -16,7 +17,12 @@ void setWindowHints(QWidget* window, bool on)
     window->setProperty(kHintsOffProperty, !on);
 }
 
-bool windowHints(const QWidget* window) { return !window->window()->property(kHintsOffProperty).toBool(); }
+bool windowHints(const QWidget* window)
+{
+    return window->property(kHintsAlwaysProperty).toBool() || !window->window()->property(kHintsOffProperty).toBool();
+}
+
+void setAlwaysShowsHint(QWidget* widget) { widget->setProperty(kHintsAlwaysProperty, true); }
 
 void setAllWindowHints(bool on)
 {

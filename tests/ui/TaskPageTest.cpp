@@ -468,15 +468,18 @@ TEST_F(TaskPageTest, F1AsksForThePagesHelpContexts)
 {
     makeTask();
     form->show();
-    widgets::takeRecordedHelpRequests();
+    // The contexts as they leave the task page, before the help viewer turns them into pages.
+    std::vector<int> asked;
+    widgets::setHelpHandler([&asked](int context) { asked.push_back(context); });
     for (QWidget* w : std::initializer_list<QWidget*> { form->BoxesGrid, form->NameEdit, form->CheckFloor }) {
         w->setFocus();
         QTest::keyClick(w, Qt::Key_F1);
     }
-    EXPECT_EQ(widgets::takeRecordedHelpRequests(), (std::vector<int> { 3, 2, 3 }));
+    EXPECT_EQ(asked, (std::vector<int> { 3, 2, 3 }));
     EXPECT_TRUE(script->empty());
+    asked.clear();
     form->HelpPop->trigger();
-    EXPECT_EQ(widgets::takeRecordedHelpRequests(), (std::vector<int> { 1 }));
+    EXPECT_EQ(asked, (std::vector<int> { 1 }));
 }
 
 TEST_F(TaskPageTest, TheExchangeLabelNamesTheActiveDatabase)

@@ -1,0 +1,111 @@
+#include "DialogsFixture.h"
+#include "ui/TOptForm.h"
+#include "widgets/DataControls.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTextBrowser>
+
+namespace {
+
+struct F1Case {
+    const char* name;
+    const char* control; // object name on the task page, or a special target below
+    const char* page; // empty: no help opens
+};
+
+const F1Case kTaskPageCases[] = {
+    { "BoxGrid", "BoxesGrid", "task-data.html" },
+    { "ContainerGrid", "ContsGrid", "task-data.html" },
+    { "TurnRule", "DBCheckTurn", "task-data.html" },
+    { "SameLength", "CheckLength", "task-data.html" },
+    { "VolumeMultiplier", "VolMltEdit", "task-data.html" },
+    { "TaskName", "NameEdit", "task-page.html" },
+    { "SolveButton", "RunButton", "task-page.html" },
+};
+
+class TaskPageF1Test : public DialogsTest, public ::testing::WithParamInterface<F1Case> { };
+
+TEST_P(TaskPageF1Test, OpensThePageOfTheControl)
+{
+    makeTask();
+    auto* control = form->findChild<QWidget*>(QString::fromLatin1(GetParam().control));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(pressF1(control), QString::fromLatin1(GetParam().page));
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, TaskPageF1Test, ::testing::ValuesIn(kTaskPageCases),
+    [](const ::testing::TestParamInfo<F1Case>& param) { return std::string(param.param.name); });
+
+TEST_F(DialogsTest, F1InTheOtherWindows)
+{
+    ui::TOptForm& settings = *program->optForm();
+    settings.SettingPages->setCurrentWidget(settings.ExchSheet);
+    EXPECT_EQ(pressF1(settings.AddButton), "exchange.html");
+    settings.SettingPages->setCurrentWidget(settings.OptSheet);
+    EXPECT_EQ(pressF1(settings.DefltButton), "settings.html");
+    settings.close();
+    EXPECT_EQ(pressF1(about->OkBut), "about.html");
+    about->close();
+    // The chooser has no help context: F1 there opens nothing.
+    EXPECT_EQ(pressF1(chooser->DBGrid1), QString());
+    chooser->close();
+}
+
+TEST_F(DialogsTest, TheHelpMenuItemAndTheHelpCommands)
+{
+    form->show();
+    form->HelpPop->trigger();
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->currentPage(), "about.html");
+    help->HtmlHelpHook(ui::HelpViewer::HelpQuit, 0);
+    EXPECT_FALSE(help->isVisible());
+    // Any other command opens the default topic; so does a context without a page.
+    for (const auto& [command, data] :
+        { std::pair { 0, 0 }, { 3, 5 }, { ui::HelpViewer::HelpKey, 0 }, { ui::HelpViewer::HelpContext, 4 } }) {
+        EXPECT_TRUE(help->HtmlHelpHook(command, data));
+        EXPECT_EQ(help->currentPage(), ui::HelpViewer::contentsPage()) << command << " " << data;
+    }
+    // The help pages do not change with the language.
+    form->ItalianPop->trigger();
+    help->showContext(2);
+    EXPECT_EQ(help->currentPage(), "task-page.html");
+    grab(help, "help-task-page");
+    help->close();
+}
+
+TEST_F(DialogsTest, EveryHelpContextHasAPageAndEveryLinkResolves)
+{
+    // The windows' contexts, and those the data rules give their message boxes (10: the axle check of the
+    // container library).
+    for (int context : { 1, 2, 3, 5, 7, 9, 10, 11, 13, 14, 15 }) {
+        const QString page = ui::HelpViewer::pageOf(context);
+        ASSERT_FALSE(page.isEmpty()) << context;
+        EXPECT_TRUE(QFileInfo::exists(QDir(KELVARO_HELP_DIR).filePath(page))) << page.toStdString();
+    }
+    EXPECT_EQ(ui::HelpViewer::pageOf(10), ui::HelpViewer::pageOf(9));
+    const QDir dir(KELVARO_HELP_DIR);
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)\""));
+    for (const QString& name : dir.entryList({ "*.html" })) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        for (auto it = link.globalMatch(html); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            EXPECT_TRUE(dir.exists(target)) << name.toStdString() << " links to " << target.toStdString();
+        }
+    }
+}
+
+TEST_F(DialogsTest, AMissingPageIsSaidInTheViewer)
+{
+    help->setPageFolder(m_temp.filePath("nowhere"));
+    help->showContext(2);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->Browser->toPlainText().contains("task-page.html"));
+    help->close();
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#include "ui/Recaption.h"
+#include "DialogsFixture.h"
+#include "ui/Captions.h"
+#include "ui/TOptForm.h"
+#include "widgets/DataControls.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <set>
+
+namespace {
+
+struct LanguageCase {
+    int language;
+    const char* name;
+    const char* chooserTitle;
+    const char* aboutTitle;
+    const char* waitText;
+    const char* settingsTitle;
+};
+
+const LanguageCase kLanguages[] = {
+    { lang::English, "English", "Select a Task", "About  Kelvaro", "   Please wait", "Settings" },
+    { lang::French, "French", "Choisir une Tâche", "A Propos", "   Patientez", "Réglages" },
+    { lang::Italian, "Italian", "Seleziona un'operazione", "Informazioni", "   Attendere", "Impostazioni" },
+    { lang::Spanish, "Spanish", "Seleccione una tarea", "Acerca de", "   Espere", "Configuración" },
+};
+
+class RecaptionTest : public DialogsTest, public ::testing::WithParamInterface<LanguageCase> { };
+
+// Every window that exists, each in its own class: the ones the program made and the settings window.
+std::vector<std::pair<QString, QWidget*>> windowsOf(ui::Program& program, QWidget* settings)
+{
+    return { { "TTasksForm", program.tasksForm() }, { "TWaitForm", &program.waitForm() },
+        { "TNameForm", program.nameForm() }, { "TAboutForm", program.aboutForm() }, { "TOptForm", settings } };
+}
+
+TEST_P(RecaptionTest, EveryEntryNamesARealObjectAndEveryWindowChanges)
+{
+    const LanguageCase& c = GetParam();
+    ui::TOptForm& settings = *program->optForm();
+    for (const auto& [windowClass, window] : windowsOf(*program, &settings)) {
+        const QStringList problems = ui::recaption::problems(windowClass, window, c.language);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
+    // Applied at run time, hidden windows included.
+    lang::SetLanguage(true, c.language);
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    EXPECT_EQ(chooser->windowTitle(), u(c.chooserTitle));
+    EXPECT_EQ(about->windowTitle(), u(c.aboutTitle));
+    EXPECT_EQ(program->waitForm().WaitLab->text(), u(c.waitText));
+    EXPECT_EQ(settings.windowTitle(), u(c.settingsTitle));
+    EXPECT_TRUE(about->ThanksLab->text().endsWith("  Kelvaro"));
+    // Every listed caption of the task page has a text.
+    for (const ui::Caption& entry : ui::captionTable(c.language)) {
+        if (qstrcmp(entry.window, "TTasksForm") != 0 || qstrcmp(entry.property, "text") != 0)
+            continue;
+        QObject* object = form->findChild<QObject*>(QString::fromLatin1(entry.object));
+        ASSERT_NE(object, nullptr) << entry.object;
+        EXPECT_FALSE(object->property("text").toString().trimmed().isEmpty()) << entry.object;
+    }
+    // The acknowledgements keep their title in every language.
+    EXPECT_EQ(ackno->windowTitle(), "Acknowlegements");
+    for (QWidget* w : { static_cast<QWidget*>(chooser), static_cast<QWidget*>(about), static_cast<QWidget*>(ackno),
+             static_cast<QWidget*>(form), static_cast<QWidget*>(&settings),
+             static_cast<QWidget*>(&program->waitForm()) })
+        grab(w, QStringLiteral("%1-%2").arg(w->objectName(), QString::fromLatin1(c.name).toLower()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RecaptionTest, ::testing::ValuesIn(kLanguages),
+    [](const ::testing::TestParamInfo<LanguageCase>& param) { return std::string(param.param.name); });
+
+TEST(CaptionTables, EveryLanguageListsTheSameEntriesInTheSameOrder)
+{
+    const auto english = ui::captionTable(lang::English);
+    std::set<std::tuple<std::string, std::string, std::string>> keys;
+    for (const ui::Caption& c : english)
+        EXPECT_TRUE(keys.insert({ c.window, c.object, c.property }).second)
+            << "listed twice: " << c.window << " " << c.object << " " << c.property;
+    for (int language : { lang::French, lang::Italian, lang::Spanish }) {
+        const auto table = ui::captionTable(language);
+        ASSERT_EQ(table.size(), english.size()) << language;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            EXPECT_STREQ(table[i].window, english[i].window);
+            EXPECT_STREQ(table[i].object, english[i].object);
+            EXPECT_STREQ(table[i].property, english[i].property);
+            EXPECT_STRNE(table[i].text, "");
+        }
+    }
+}
+
+TEST_F(DialogsTest, TheLanguageMenuSwitchesEveryWindowAndTheChoiceSurvivesARestart)
+{
+    form->show();
+    form->SpanishPop->trigger();
+    EXPECT_TRUE(form->SpanishPop->isChecked());
+    EXPECT_EQ(dm->Language, lang::Spanish);
+    EXPECT_EQ(chooser->DeleteButton->text(), "&Borrar tarea");
+    // Spanish keeps the language items in English.
+    EXPECT_EQ(form->FrenchPop->text(), "   French");
+    form->FrenchPop->trigger();
+    EXPECT_EQ(chooser->DeleteButton->text(), QString::fromUtf8("&Supprimer la tâche"));
+    EXPECT_EQ(form->FrenchPop->text(), QString::fromUtf8("   Français"));
+    EXPECT_EQ(about->WarnsCheck->text(), "Avertissements");
+    // The grids' columns make room for the new titles.
+    for (widgets::DataGrid* grid : { form->ContsGrid, form->BoxesGrid }) {
+        const QFontMetrics metrics(grid->horizontalHeader()->font());
+        const std::vector<int> widths = grid->listedWidths();
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            if (widths[i] >= 0) {
+                EXPECT_GE(widths[i], metrics.horizontalAdvance(grid->columns()[i].title))
+                    << grid->columns()[i].title.toStdString();
+            }
+        }
+    }
+
+    restart();
+    EXPECT_EQ(dm->Language, lang::French);
+    EXPECT_TRUE(form->FrenchPop->isChecked());
+    EXPECT_EQ(chooser->windowTitle(), QString::fromUtf8("Choisir une Tâche"));
+    EXPECT_EQ(about->windowTitle(), "A Propos");
+    EXPECT_EQ(program->waitForm().WaitLab->text(), "   Patientez");
+    EXPECT_EQ(form->ContsGrid->columns()[0].title, "Type conteneur");
+
+    form->EnglishPop->trigger();
+    EXPECT_EQ(chooser->windowTitle(), "Select a Task");
+    EXPECT_EQ(about->windowTitle(), "About  Kelvaro");
+    EXPECT_EQ(form->ContsGrid->columns()[0].title, "Container Type");
+}
+
+TEST_F(DialogsTest, ItalianTurnRulesFollowTheCustomizationAndEnglishRestoresThem)
+{
+    struct Case {
+        int customize;
+        const char *turn, *side, *back;
+    };
+    const Case cases[] = {
+        { 0, "Alto orizzont.", "Di lato", "Post." },
+        { 1, "Lunghezza.", "Profondità", "Altezza" },
+        { 2, "Lunghezza.", "Profondità", "Altezza" },
+        { 3, "Alto orizzont.", "Di lato", "Post." },
+    };
+    for (const Case& c : cases) {
+        dm->Customize = c.customize;
+        form->ItalianPop->trigger();
+        EXPECT_EQ(form->DBCheckTurn->text(), QString::fromUtf8(c.turn)) << c.customize;
+        EXPECT_EQ(form->DBCheckSide->text(), QString::fromUtf8(c.side)) << c.customize;
+        EXPECT_EQ(form->DBCheckBack->text(), QString::fromUtf8(c.back)) << c.customize;
+        form->EnglishPop->trigger();
+        EXPECT_EQ(form->DBCheckTurn->text(), "Horiz.TurnOn");
+        EXPECT_EQ(form->DBCheckSide->text(), "On Side");
+        EXPECT_EQ(form->DBCheckBack->text(), "On Back");
+    }
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "ui/HelpViewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+    struct ContextPage {
+        int context;
+        const char* file;
+    };
+
+    // Context 10 is raised by the container library's axle check; it has the container library's page.
+    const ContextPage kPages[] = {
+        { 1, "about.html" },
+        { 2, "task-page.html" },
+        { 3, "task-data.html" },
+        { 5, "solution.html" },
+        { 7, "picture.html" },
+        { 9, "container-library.html" },
+        { 10, "container-library.html" },
+        { 11, "box-library.html" },
+        { 13, "settings.html" },
+        { 14, "box-import.html" },
+        { 15, "exchange.html" },
+    };
+
+} // namespace
+
+HelpViewer::HelpViewer(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_folder(installedPageFolder())
+{
+    setObjectName(QStringLiteral("HelpViewer"));
+    setWindowTitle(QApplication::applicationName() + QStringLiteral(" Help"));
+    Browser = new QTextBrowser(this);
+    Browser->setObjectName(QStringLiteral("Browser"));
+    Browser->setOpenExternalLinks(true);
+    Browser->setSearchPaths({ m_folder });
+    const auto button = [this](const QString& text, const char* name) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    ContentsButton = button(QStringLiteral("&Contents"), "ContentsButton");
+    BackButton = button(QStringLiteral("&Back"), "BackButton");
+    ForwardButton = button(QStringLiteral("&Forward"), "ForwardButton");
+    CloseButton = button(QStringLiteral("Clos&e"), "CloseButton");
+    BackButton->setEnabled(false);
+    ForwardButton->setEnabled(false);
+    connect(ContentsButton, &QPushButton::clicked, this, [this] { showPage(contentsPage()); });
+    connect(BackButton, &QPushButton::clicked, Browser, &QTextBrowser::backward);
+    connect(ForwardButton, &QPushButton::clicked, Browser, &QTextBrowser::forward);
+    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QPushButton::setEnabled);
+    connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QPushButton::setEnabled);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ContentsButton);
+    buttons->addWidget(BackButton);
+    buttons->addWidget(ForwardButton);
+    buttons->addStretch(1);
+    buttons->addWidget(CloseButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(buttons);
+    layout->addWidget(Browser, 1);
+    resize(640, 560);
+}
+
+QString HelpViewer::installedPageFolder() { return QDir(QApplication::applicationDirPath()).filePath("help"); }
+
+void HelpViewer::setPageFolder(const QString& folder)
+{
+    m_folder = folder;
+    Browser->setSearchPaths({ folder });
+}
+
+QString HelpViewer::pageOf(int context)
+{
+    for (const ContextPage& p : kPages) {
+        if (p.context == context)
+            return QString::fromLatin1(p.file);
+    }
+    return {};
+}
+
+bool HelpViewer::HtmlHelpHook(int command, int value)
+{
+    switch (command) {
+    case HelpContext:
+    case HelpContextPopup: {
+        // A context without a page of its own opens the contents, as a help file opens its default topic.
+        const QString page = pageOf(value);
+        showPage(page.isEmpty() ? contentsPage() : page);
+        break;
+    }
+    case HelpQuit:
+        close();
+        break;
+    default: // a keyword, or any other request: the contents
+        showPage(contentsPage());
+        break;
+    }
+    return true;
+}
+
+void HelpViewer::showPage(const QString& file)
+{
+    const QString path = QDir(m_folder).filePath(file);
+    m_missing = !QFileInfo::exists(path);
+    if (!m_missing) {
+        Browser->setSource(QUrl::fromLocalFile(path));
+    } else {
+        Browser->clearHistory();
+        Browser->setHtml(QStringLiteral("<h2>Help page not found</h2><p>The help page <b>%1</b> is missing from the "
+                                        "folder <b>%2</b>. Reinstalling %3 puts the help pages back.</p>")
+                             .arg(file.toHtmlEscaped(), QDir::toNativeSeparators(m_folder).toHtmlEscaped(),
+                                 QApplication::applicationName()));
+    }
+    // Asked from inside a modal window, the viewer must be modal too, or it could not be read or closed.
+    QWidget* modal = QApplication::activeModalWidget();
+    const Qt::WindowModality modality = modal && modal != this ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != modality) {
+        hide();
+        setWindowModality(modality);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+QString HelpViewer::currentPage() const
+{
+    if (m_missing)
+        return {};
+    const QUrl source = Browser->source();
+    return source.isLocalFile() ? QFileInfo(source.toLocalFile()).fileName() : QString();
+}
+
+} // namespace ui

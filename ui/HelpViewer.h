@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+class QPushButton;
+class QTextBrowser;
+
+namespace ui {
+
+// The program's help: HTML pages, one per help context, shown in a browser window of their own. The pages
+// are installed in the folder "help" beside the executable.
+class HelpViewer : public QWidget {
+    Q_OBJECT
+public:
+    // The help commands that reach the viewer, as the help requests number them.
+    enum Command : int { HelpContext = 1, HelpQuit = 2, HelpContextPopup = 8, HelpKey = 257 };
+
+    explicit HelpViewer(QWidget* parent = nullptr);
+
+    QTextBrowser* Browser;
+    QPushButton *ContentsButton, *BackButton, *ForwardButton, *CloseButton;
+
+    // The folder the pages are read from: "help" beside the executable unless set.
+    void setPageFolder(const QString& folder);
+    QString pageFolder() const { return m_folder; }
+    static QString installedPageFolder();
+
+    // The page file of a help context, empty for a context without one.
+    static QString pageOf(int context);
+    static QString contentsPage() { return QStringLiteral("contents.html"); }
+
+    // Every help request: a context (1 or 8) opens its page, a keyword (257) the contents, quit (2) closes
+    // the viewer, anything else opens the contents. Always handled: a missing page is said in the window.
+    bool HtmlHelpHook(int command, int value);
+    void showContext(int context) { HtmlHelpHook(HelpContext, context); }
+
+    // The page shown, as a file name; empty when none.
+    QString currentPage() const;
+
+private:
+    void showPage(const QString& file);
+
+    QString m_folder;
+    bool m_missing = false;
+};
+
+} // namespace ui
