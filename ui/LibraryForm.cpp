@@ -4,7 +4,7 @@
 #include "present/Reports.h"
 #include "taskdb/BoxImport.h"
 #include "taskdb/DataModule.h"
-#include "ui/LibraryTexts.h"
+#include "ui/Recaption.h"
 #include "widgets/DialogUi.h"
 #include "widgets/Guard.h"
 #include "widgets/HelpFilter.h"
@@ -92,12 +92,11 @@ LibraryForm::LibraryForm(
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(m_buttons);
 
-    m_recaptionIds.push_back(
-        lang::registerRecaption(lang::RecaptionStage::BeforeTables, [this](int language) { retranslate(language); }));
+    recaption::addWindow(windowClass(), this);
+    recaption::setCustomizeSource(this, [this] { return m_dm.Customize; });
     // The mode captions come from the caption table, which is filled after the windows' own texts.
     m_recaptionIds.push_back(
         lang::registerRecaption(lang::RecaptionStage::AfterTables, [this](int) { setEditMode(editMode()); }));
-    m_language = lang::Language();
     // Created in the edit mode; every show switches to the quantity mode.
     editModeFlag() = true;
 }
@@ -122,19 +121,17 @@ bool& LibraryForm::firstShow() const
 
 int LibraryForm::helpContext() const { return m_library == taskdb::Library::Containers ? 9 : 11; }
 
+QString LibraryForm::windowClass() const
+{
+    return m_library == taskdb::Library::Containers ? QStringLiteral("TCntForm") : QStringLiteral("TBoxForm");
+}
+
 void LibraryForm::retranslate(int language)
 {
-    m_language = language;
-    const LibraryTexts t = libraryTexts(language, m_dm.Customize);
-    CloseButton->setText(t.CloseButton);
-    CloseButton->setToolTip(t.CloseButtonHint);
-    EditButton->setToolTip(t.EditButtonHint);
-    ResetButton->setText(t.ResetButton);
-    ResetButton->setToolTip(t.ResetButtonHint);
-    MoveButton->setText(t.MoveButton);
-    MoveButton->setToolTip(t.MoveButtonHint);
-    NameDBEdit->setToolTip(t.NameDBEditHint);
-    applyTexts(t);
+    // The titles go onto the grid's columns, so the columns exist first; the volume title follows the unit.
+    if (DBGrid1->columns().empty())
+        applyModeColumns();
+    recaption::apply(windowClass(), this, language, m_dm.Customize);
     applyModeColumns();
 }
 
@@ -155,8 +152,11 @@ std::vector<widgets::GridColumn> LibraryForm::libraryColumns(
 
 void LibraryForm::applyModeColumns()
 {
-    const LibraryTexts t = libraryTexts(m_language, m_dm.Customize);
-    std::vector<widgets::GridColumn> columns = gridColumns(t);
+    // The titles are the grid's own (the caption tables set them); only the modes' colours and locks change.
+    QStringList titles;
+    for (const widgets::GridColumn& c : DBGrid1->columns())
+        titles << c.title;
+    std::vector<widgets::GridColumn> columns = gridColumns(titles);
     const bool edit = editMode();
     const int last = int(columns.size()) - 1;
     for (int i = 0; i < int(columns.size()); ++i) {

@@ -18,8 +18,6 @@ class DataModuleUi;
 
 namespace ui {
 
-struct LibraryTexts;
-
 // What the container library and the box library share: one grid over the library in two modes. In the
 // quantity mode only the quantity, the temporary flag and the description can be typed, quantities go into
 // the current task ("Copy to") or back to zero (Reset), and the library can be printed; in the edit mode
@@ -37,7 +35,10 @@ public:
     void MessEdit(int key);
     // False for the navigation and modifier keys, true for every key that would edit a cell.
     static bool EditKeys(int key);
+    // Re-captions the window from the caption table of the language.
     void retranslate(int language);
+    // The class name under which the caption tables list the window.
+    QString windowClass() const;
 
     // Chooses the printer for Print; without it the print dialog asks. False cancels the print.
     std::function<bool(QPrinter&)> choosePrinter;
@@ -52,12 +53,12 @@ public:
 protected:
     void setEditMode(bool on);
     void updateCopyButton();
-    virtual std::vector<widgets::GridColumn> gridColumns(const LibraryTexts& texts) const = 0;
+    // The columns with their titles by position (empty titles before the first re-captioning).
+    virtual std::vector<widgets::GridColumn> gridColumns(const QStringList& titles) const = 0;
     // The columns of the fields with their titles and widths; the quantity (column 0) in blue and the
     // volume titled with the volume unit.
     std::vector<widgets::GridColumn> libraryColumns(
         const std::vector<std::pair<const char*, int>>& fields, const QStringList& titles) const;
-    virtual void applyTexts(const LibraryTexts& texts) = 0;
     virtual void activated() { }
     QHBoxLayout* buttonRow() const { return m_buttons; }
 
@@ -86,7 +87,6 @@ private:
 
     QHBoxLayout* m_buttons = nullptr;
     std::vector<int> m_recaptionIds;
-    int m_language = 0;
 };
 
 } // namespace ui

@@ -8,6 +8,8 @@
 #include "ui/Recaption.h"
 #include "ui/TAboutForm.h"
 #include "ui/TAcknoForm.h"
+#include "ui/TBoxForm.h"
+#include "ui/TCntForm.h"
 #include "ui/TDistrForm.h"
 #include "ui/TNameForm.h"
 #include "ui/TOptForm.h"
@@ -59,6 +61,8 @@ Program::~Program()
     m_ackno.reset();
     m_name.reset();
     m_help.reset();
+    m_cnt.reset();
+    m_box.reset();
     m_ui.onShowOptSettings = nullptr;
     m_ui.onCurrOptSetColors = nullptr;
     m_opt = nullptr;
@@ -163,6 +167,11 @@ void Program::createPresentationWindows()
 
 void Program::createDialogs()
 {
+    // The libraries come first, on the opened tables.
+    m_box = std::make_unique<TBoxForm>(*m_dm, *m_events, m_ui);
+    m_cnt = std::make_unique<TCntForm>(*m_dm, *m_events, m_ui);
+    QObject::connect(m_tasks.get(), &TTasksForm::boxLibraryRequested, m_box.get(), &QWidget::show);
+    QObject::connect(m_tasks.get(), &TTasksForm::containerLibraryRequested, m_cnt.get(), &QWidget::show);
     m_help = std::make_unique<HelpViewer>();
     widgets::setHelpHandler([help = m_help.get()](int context) { help->showContext(context); });
     m_name = std::make_unique<TNameForm>(*m_dm, *m_events, m_ui, m_tasks.get());

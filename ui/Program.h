@@ -15,6 +15,8 @@ namespace ui {
 
 class HelpViewer;
 class TAboutForm;
+class TBoxForm;
+class TCntForm;
 class TAcknoForm;
 class TNameForm;
 class TOptForm;
@@ -50,6 +52,8 @@ public:
     TTuneForm* tuneForm() { return m_tune.get(); }
     TDistrForm* distrForm() { return m_distr.get(); }
     TSolutForm* solutForm() { return m_solut.get(); }
+    TBoxForm* boxForm() { return m_box.get(); }
+    TCntForm* cntForm() { return m_cnt.get(); }
 
 private:
     bool checkFolders();
@@ -72,6 +76,8 @@ private:
     std::unique_ptr<TTuneForm> m_tune;
     std::unique_ptr<TDistrForm> m_distr;
     std::unique_ptr<TSolutForm> m_solut;
+    std::unique_ptr<TBoxForm> m_box;
+    std::unique_ptr<TCntForm> m_cnt;
 };
 
 } // namespace ui

@@ -23,8 +23,8 @@ namespace {
 
     struct State {
         std::vector<Registered> windows;
-        QPointer<QObject> customizeOwner;
-        std::function<int()> customize;
+        // Every window that knows the customization mode may give it; the latest one alive answers.
+        std::vector<std::pair<QPointer<QObject>, std::function<int()>>> customize;
         bool hooked = false;
     };
 
@@ -36,8 +36,9 @@ namespace {
 
     int currentCustomize()
     {
-        const State& s = state();
-        return s.customizeOwner && s.customize ? s.customize() : 0;
+        State& s = state();
+        std::erase_if(s.customize, [](const auto& source) { return !source.first; });
+        return s.customize.empty() ? 0 : s.customize.back().second();
     }
 
     QString textOf(const Caption& c)
@@ -88,6 +89,12 @@ namespace {
                     window->setWindowTitle(text);
                 return true;
             }
+            // A dialog that the window owns.
+            if (auto* dialog = qobject_cast<QWidget*>(object); dialog && dialog->isWindow()) {
+                if (!dryRun)
+                    dialog->setWindowTitle(text);
+                return true;
+            }
             if (QTabWidget* tabs = tabOwner(object)) {
                 if (!dryRun)
                     tabs->setTabText(tabs->indexOf(static_cast<QWidget*>(object)), text);
@@ -135,8 +142,7 @@ void addWindow(const QString& windowClass, QWidget* window)
 
 void setCustomizeSource(QObject* owner, std::function<int()> source)
 {
-    state().customizeOwner = owner;
-    state().customize = std::move(source);
+    state().customize.emplace_back(owner, std::move(source));
 }
 
 void apply(const QString& windowClass, QWidget* window, int language, int customize)

@@ -19,7 +19,7 @@ namespace recaption {
     // language procedures.
     void addWindow(const QString& windowClass, QWidget* window);
     // Where the customization mode comes from (the Italian turn-rule captions follow it), for as long as the
-    // owner lives; 0 without one.
+    // owner lives; the latest source alive answers, 0 without one.
     void setCustomizeSource(QObject* owner, std::function<int()> source);
 
     // Re-captions every registered window in the language.

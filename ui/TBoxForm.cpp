@@ -3,7 +3,6 @@
 #include "lang/Texts.h"
 #include "taskdb/BoxImport.h"
 #include "taskdb/DataModule.h"
-#include "ui/LibraryTexts.h"
 #include "widgets/Guard.h"
 #include "widgets/HelpFilter.h"
 
@@ -74,6 +73,15 @@ TBoxForm::TBoxForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::Data
     ImpPopHead = ImpPopup->addAction(QString());
     ImpPopHead->setCheckable(true);
     connect(ImpPopHead, &QAction::triggered, this, [this](bool on) { m_dm.Settings.ImpHeader = on ? 1 : 0; });
+    for (auto [action, name] :
+        { std::pair { ImpPopAct, "ImpPopAct" }, { ImpPopFile, "ImpPopFile" }, { ImpPopClip, "ImpPopClip" },
+            { ImpPopOrder, "ImpPopOrder" }, { ImpPopOrd[0], "ImpPopOrd0" }, { ImpPopOrd[1], "ImpPopOrd1" },
+            { ImpPopOrd[2], "ImpPopOrd2" }, { ImpPopOrd[3], "ImpPopOrd3" }, { ImpPopSeparat, "ImpPopSeparat" },
+            { ImpPopSep0, "ImpPopSep0" }, { ImpPopSep1, "ImpPopSep1" }, { ImpPopHead, "ImpPopHead" } })
+        action->setObjectName(QLatin1String(name));
+    ImpOpenDlg = new QFileDialog(this);
+    ImpOpenDlg->setObjectName(QStringLiteral("ImpOpenDlg"));
+    ImpOpenDlg->setFileMode(QFileDialog::ExistingFile);
     connect(ImpPopFile, &QAction::triggered, this, [this] { widgets::guarded([this] { ImpPopFileClick(); }); });
     connect(ImpPopClip, &QAction::triggered, this, [this] { widgets::guarded([this] { ImpPopClipClick(); }); });
 
@@ -82,30 +90,12 @@ TBoxForm::TBoxForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::Data
     showImportSettings();
 }
 
-std::vector<widgets::GridColumn> TBoxForm::gridColumns(const LibraryTexts& t) const
+std::vector<widgets::GridColumn> TBoxForm::gridColumns(const QStringList& titles) const
 {
     return libraryColumns({ { "Total", 44 }, { "Kind", 150 }, { "Mark", 40 }, { "Length", 56 }, { "Width", 56 },
                               { "Height", 56 }, { "Volume", 64 }, { "Weight", 56 }, { "TurnOn", 52 }, { "OnSide", 52 },
                               { "OnBack", 52 }, { "Temp", 44 }, { "Descr", 220 } },
-        t.BoxColumns);
-}
-
-void TBoxForm::applyTexts(const LibraryTexts& t)
-{
-    setWindowTitle(t.BoxTitle);
-    ImpButton->setText(t.ImpButton);
-    ImpButton->setToolTip(t.ImpButtonHint);
-    ImpPopAct->setText(t.ImpPopAct);
-    ImpPopFile->setText(t.ImpPopFile);
-    ImpPopClip->setText(t.ImpPopClip);
-    ImpPopOrder->setText(t.ImpPopOrder);
-    for (int i = 0; i < 4; ++i)
-        ImpPopOrd[i]->setText(t.ImpPopOrd[i]);
-    ImpPopSeparat->setText(t.ImpPopSeparat);
-    ImpPopSep0->setText(t.ImpPopSep0);
-    ImpPopSep1->setText(t.ImpPopSep1);
-    ImpPopHead->setText(t.ImpPopHead);
-    m_dialogTitle = t.ImpOpenDlgTitle;
+        titles);
 }
 
 void TBoxForm::showImportSettings()
@@ -136,7 +126,10 @@ void TBoxForm::ImpPopFileClick()
         taskdb::ensureImpBoxFolder();
         const QString filter = options.comma ? QStringLiteral("KLVR box import file (*.csv);;All files (*.*)")
                                              : QStringLiteral("KLVR box import file (*.txt);;All files (*.*)");
-        file = QFileDialog::getOpenFileName(this, m_dialogTitle, taskdb::impBoxFolder(), filter);
+        ImpOpenDlg->setNameFilters(filter.split(QStringLiteral(";;")));
+        ImpOpenDlg->setDirectory(taskdb::impBoxFolder());
+        if (ImpOpenDlg->exec() == QDialog::Accepted)
+            file = ImpOpenDlg->selectedFiles().value(0);
     }
     if (!file.isEmpty())
         importDone(taskdb::ImportBoxesFrom(m_dm, m_ui, file, options));

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAction;
+class QFileDialog;
 class QMenu;
 
 namespace ui {
@@ -34,16 +35,15 @@ public:
     QAction *ImpPopAct = nullptr, *ImpPopFile = nullptr, *ImpPopClip = nullptr, *ImpPopOrder = nullptr,
             *ImpPopSeparat = nullptr, *ImpPopSep0 = nullptr, *ImpPopSep1 = nullptr, *ImpPopHead = nullptr;
     QAction* ImpPopOrd[4] = {};
+    // The file dialog of the import from a file (re-captioned with the window).
+    QFileDialog* ImpOpenDlg = nullptr;
 
 protected:
-    std::vector<widgets::GridColumn> gridColumns(const LibraryTexts& texts) const override;
-    void applyTexts(const LibraryTexts& texts) override;
+    std::vector<widgets::GridColumn> gridColumns(const QStringList& titles) const override;
     void activated() override { showImportSettings(); }
 
 private:
     void importDone(qint64 added);
-
-    QString m_dialogTitle;
 };
 
 } // namespace ui

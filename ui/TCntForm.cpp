@@ -2,7 +2,6 @@
 
 #include "lang/Texts.h"
 #include "taskdb/DataModule.h"
-#include "ui/LibraryTexts.h"
 
 #include <QPushButton>
 
@@ -17,17 +16,15 @@ TCntForm::TCntForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::Data
     setEditMode(false);
 }
 
-std::vector<widgets::GridColumn> TCntForm::gridColumns(const LibraryTexts& t) const
+std::vector<widgets::GridColumn> TCntForm::gridColumns(const QStringList& titles) const
 {
     std::vector<widgets::GridColumn> columns = libraryColumns(
         { { "Avail", 44 }, { "Type", 150 }, { "Genus", 80 }, { "Mark", 40 }, { "Length", 56 }, { "Width", 56 },
             { "Height", 56 }, { "Volume", 64 }, { "FillDir", 60 }, { "LoadWt", 64 }, { "TareWt", 56 }, { "NoseWt", 56 },
             { "TailWt", 56 }, { "NoseDL", 56 }, { "TailDL", 56 }, { "Temp", 44 }, { "Descr", 220 } },
-        t.ContColumns);
+        titles);
     columns[10].visible = m_dm.Customize >= 1 && m_dm.Customize <= 3;
     return columns;
 }
-
-void TCntForm::applyTexts(const LibraryTexts& t) { setWindowTitle(t.ContTitle); }
 
 } // namespace ui

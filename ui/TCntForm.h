@@ -15,8 +15,7 @@ public:
     void EditModeOff() { setEditMode(false); }
 
 protected:
-    std::vector<widgets::GridColumn> gridColumns(const LibraryTexts& texts) const override;
-    void applyTexts(const LibraryTexts& texts) override;
+    std::vector<widgets::GridColumn> gridColumns(const QStringList& titles) const override;
 };
 
 } // namespace ui

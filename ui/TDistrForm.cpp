@@ -9,6 +9,7 @@
 #include "taskdb/DataModule.h"
 #include "taskdb/SolverGlue.h"
 #include "taskdb/WorkFolder.h"
+#include "ui/Recaption.h"
 #include "ui/TTuneForm.h"
 #include "ui/WindowParts.h"
 #include "widgets/Guard.h"
@@ -43,26 +44,6 @@ namespace {
     // The fastest loading sequence: ">>" shortens the step by a third each press, down to this.
     constexpr int kMinSeqInterval = 10;
     constexpr int kBitmapWidth = 1600, kBitmapHeight = 1200;
-
-    const Text4 kCont { "Cont", "Cont", "Cont", "Cont" };
-    const Text4 kBox { "Box", "Boîte", "Scatola", "Caja" };
-    const Text4 kContHint { "Container to view", "Conteneur à afficher", "Container da visualizzare",
-        "Contenedor a visualizar" };
-    const Text4 kSeqHint { "Loading sequence", "Séquence de chargement", "Sequenza di carico", "Secuencia de carga" };
-    const Text4 kFillHint { "Loading sequence accelerator", "Accélérateur de la séquence de chargement",
-        "Acceleratore della sequenza di carico", "Acelerador de la secuencia de carga" };
-    const Text4 kTuneHint { "View point options", "Options du point de vue", "Opzioni del punto di vista",
-        "Opciones del punto de vista" };
-    const Text4 kPrint { "&Print", "&Imprimer", "Stam&pa", "Im&primir" };
-    const Text4 kPrintHint { "Print current image", "Imprimer l'image actuelle", "Stampa l'immagine corrente",
-        "Imprimir la imagen actual" };
-    const Text4 kClose { "Clos&e", "&Fermer", "&Chiudi", "C&errar" };
-    const Text4 kCloseHint { "Return to Task / Solution page", "Retour à la page Tâche / Solution",
-        "Torna alla pagina Operazione / Risultato", "Volver a la página Tarea / Solución" };
-    const Text4 kRotationHint { "Rotation accelerator", "Accélérateur de rotation", "Acceleratore di rotazione",
-        "Acelerador de rotación" };
-    const Text4 kStopHint { "Rotation accelerator stop", "Arrêt de la rotation", "Arresto della rotazione",
-        "Parada de la rotación" };
 
     QString windowTitleOf(int caption)
     {
@@ -107,9 +88,11 @@ TDistrForm::TDistrForm(taskdb::TDMForm& dm, taskdb::SolverGlue& glue, TTuneForm&
     m_view.WheelAxisY = true;
     m_tune.NormalTracks(true);
     m_tune.applyViewSettings(m_dm.Settings.ViewSettings);
-    m_recaptionId
-        = lang::registerRecaption(lang::RecaptionStage::AfterTables, [this](int language) { retranslate(language); });
-    retranslate(lang::English);
+    recaption::addWindow(QStringLiteral("TDistrForm"), this);
+    // The navigation, chart and title captions depend on what is shown: they follow the text tables once
+    // these hold the language.
+    m_recaptionId = lang::registerRecaption(lang::RecaptionStage::AfterTables, [this](int) { modeCaptions(); });
+    retranslate(lang::Language());
 }
 
 TDistrForm::~TDistrForm()
@@ -705,22 +688,12 @@ void TDistrForm::resizeEvent(QResizeEvent* event)
 
 void TDistrForm::retranslate(int language)
 {
-    Label1->setText(kCont.in(language));
-    Label3->setText(kBox.in(language));
-    for (QPushButton* b : { PrevButton, NextButton, SingleButton })
-        b->setToolTip(kContHint.in(language));
-    for (QPushButton* b : { OneButton, MinButton, PlsButton, SumButton })
-        b->setToolTip(kSeqHint.in(language));
-    FillButton->setToolTip(kFillHint.in(language));
-    TuneButton->setToolTip(kTuneHint.in(language));
-    PrintButton->setText(kPrint.in(language));
-    PrintButton->setToolTip(kPrintHint.in(language));
-    CloseButton->setText(kClose.in(language));
-    CloseButton->setToolTip(kCloseHint.in(language));
-    for (QPushButton* b : { UpButton, LeftButton, RightButton, DownButton })
-        b->setToolTip(kRotationHint.in(language));
-    CentrButton->setToolTip(kStopHint.in(language));
-    // Captions that the tables give follow the tables once they hold the language.
+    recaption::apply(QStringLiteral("TDistrForm"), this, language);
+    modeCaptions();
+}
+
+void TDistrForm::modeCaptions()
+{
     SetNavCaptions();
     setWindowTitle(windowTitleOf(m_view.ChartMode ? kCapChartTitle : kCapPictureTitle));
     DiagButton->setText(lang::CapText(m_view.ChartMode ? kCapImage : kCapChart));

@@ -98,6 +98,7 @@ public:
     std::function<bool(QPrinter&)> printerDialog;
 
     void retranslate(int language);
+    void modeCaptions();
 
 public slots:
     void Timer1Timer();

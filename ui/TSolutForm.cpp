@@ -5,6 +5,7 @@
 #include "present/SolutionExport.h"
 #include "taskdb/DataModule.h"
 #include "taskdb/WorkFolder.h"
+#include "ui/Recaption.h"
 #include "ui/TDistrForm.h"
 #include "ui/TTasksForm.h"
 #include "ui/WindowParts.h"
@@ -43,84 +44,6 @@ namespace {
     const QColor kMaroon(128, 0, 0);
     const QColor kLightGrey(230, 230, 230);
 
-    const Text4 kTitle { "  -  Solution page", "  -  Page des Solutions", "  -  Risultato dell'elaborzione",
-        "  -  Página solución" };
-    const Text4 kLabel2 { "CONTAINER  TOTAL  LOAD  DATA ", "DONNÉES  DE  CHARGE  TOTALE  DES  CONTENEURS ",
-        "DATI  DI  CARICO  TOTALE  DEI  CONTAINER ", "DATOS  DE  CARGA  TOTAL  DE  LOS  CONTENEDORES " };
-    const Text4 kLabel3 { "BOX SET in the SELECTED CONTAINER ", "BOÎTES dans le CONTENEUR SÉLECTIONNÉ ",
-        "SCATOLE nel CONTAINER SELEZIONATO ", "CAJAS en el CONTENEDOR SELECCIONADO " };
-    const Text4 kLabel12 { "BOX  POSITIONS  in  the  SELECTED  CONTAINER",
-        "POSITIONS  DES  BOÎTES  dans  le  CONTENEUR  SÉLECTIONNÉ",
-        "POSIZIONI  DELLE  SCATOLE  nel  CONTAINER  SELEZIONATO",
-        "POSICIONES  DE  LAS  CAJAS  en  el  CONTENEDOR  SELECCIONADO" };
-    const Text4 kSolutHint { "Containers used in the solution", "Conteneurs utilisés dans la solution",
-        "Container usati nel risultato", "Contenedores usados en la solución" };
-    const Text4 kDistrHint { "Box set placed into the selected container",
-        "Boîtes placées dans le conteneur sélectionné", "Scatole caricate nel container selezionato",
-        "Cajas colocadas en el contenedor seleccionado" };
-    const Text4 kPositHint { "Box coordinates and put orientations", "Coordonnées et orientations des boîtes",
-        "Coordinate e orientamenti delle scatole", "Coordenadas y orientaciones de las cajas" };
-    const Text4 kFix { "Fix Selected", "Fixer la sélection", "Blocca selezionato", "Fijar seleccionado" };
-    const Text4 kFixHint { "Selected container fixing switch", "Fixation du conteneur sélectionné",
-        "Blocco del container selezionato", "Fijación del contenedor seleccionado" };
-    const Text4 kView { "&View", "&Vue", "&Vista", "&Vista" };
-    const Text4 kViewHint { "Open Image page", "Ouvrir la page de l'image", "Apri la pagina dell'immagine",
-        "Abrir la página de imagen" };
-    const Text4 kPrint { "&Print", "&Imprimer", "Stam&pa", "Im&primir" };
-    const Text4 kPrintHint { "Print Solution data", "Imprimer les données de la solution",
-        "Stampa i dati del risultato", "Imprimir los datos de la solución" };
-    const Text4 kFile { "&File", "Fic&hier", "&File", "A&rchivo" };
-    const Text4 kFileHint { "File Solution data", "Enregistrer la solution dans des fichiers",
-        "Salva il risultato su file", "Guardar la solución en archivos" };
-    const Text4 kClose { "Clos&e", "&Fermer", "&Chiudi", "C&errar" };
-    const Text4 kCloseHint { "Return to Task page", "Retour à la page des tâches", "Torna alla pagina dell'operazione",
-        "Volver a la página de tareas" };
-    const Text4 kGroup1 { " Selected Container ", " Conteneur sélectionné ", " Container selezionato ",
-        " Contenedor seleccionado " };
-    const Text4 kGroup2 { " Selected Box ", " Boîte sélectionnée ", " Scatola selezionata ", " Caja seleccionada " };
-    const Text4 kType { "Type ", "Type ", "Tipo ", "Tipo " };
-    const Text4 kKind { "Kind ", "Sorte ", "Genere ", "Clase " };
-    const Text4 kLoadWeight { "Load Weight", "Poids chargé", "Peso caricato", "Peso cargado" };
-    const Text4 kBoxWeight { "Box Weight", "Poids boîte", "Peso scatola", "Peso caja" };
-    const Text4 kLWH { "L ,W, H", "L ,l, H", "Lu ,La, A", "La ,An, Al" };
-    const Text4 kVolume { "Volume", "Volume", "Volume", "Volumen" };
-    const Text4 kGrossHint { "Gross total weight / volume", "Poids / volume brut total", "Peso / volume lordo totale",
-        "Peso / volumen bruto total" };
-
-    const Text4 kSolutTitles[13] = {
-        { "Container Type", "Type de conteneur", "Tipo container", "Tipo de contenedor" },
-        { "No", "N°", "N.", "N.º" },
-        { "Fixed", "Fixé", "Bloccato", "Fijo" },
-        { "Box", "Boîtes", "Scatole", "Cajas" },
-        { "Volume", "Volume", "Volume", "Volumen" },
-        { "%Vol", "%Vol", "%Vol", "%Vol" },
-        { "Weight", "Poids", "Peso", "Peso" },
-        { "%Wgt", "%Poids", "%Peso", "%Peso" },
-        { "Cost", "Coût", "Costo", "Coste" },
-        { "NoseWt", "Ch.avant", "CaricoAnt", "CargaDel" },
-        { "TailWt", "Ch.arrière", "CaricoPost", "CargaTras" },
-        { "GrossWgt", "PoidsBrut", "PesoLordo", "PesoBruto" },
-        { "GrossVol", "VolBrut", "VolLordo", "VolBruto" },
-    };
-    const Text4 kDistrTitles[5] = {
-        { "Box Kind", "Type de boîte", "Tipo scatola", "Tipo de caja" },
-        { "Sum", "Nombre", "Somma", "Suma" },
-        { "Volume", "Volume", "Volume", "Volumen" },
-        { "Weight", "Poids", "Peso", "Peso" },
-        { "Mark", "Marque", "Sigla", "Marca" },
-    };
-    const Text4 kPositTitles[9] = {
-        { "Box Kind", "Type de boîte", "Tipo scatola", "Tipo de caja" },
-        { "No", "N°", "N.", "N.º" },
-        { "Pos X", "Pos X", "Pos X", "Pos X" },
-        { "Pos Y", "Pos Y", "Pos Y", "Pos Y" },
-        { "Pos Z", "Pos Z", "Pos Z", "Pos Z" },
-        { "Put L", "L posée", "L post.", "L col." },
-        { "Put W", "l posée", "La post.", "An col." },
-        { "Put H", "H posée", "A post.", "Al col." },
-        { "Load N", "N° charg.", "N. car.", "N.º carga" },
-    };
-
     QString fieldText(const taskdb::Dataset& view, const QString& field)
     {
         return view.isOpen() && !view.isEmpty() ? view.asString(field) : QString();
@@ -140,12 +63,11 @@ TSolutForm::TSolutForm(taskdb::TDMForm& dm, TTasksForm& tasks, TDistrForm& pictu
     widgets::setHelpContext(this, kHelpContext);
     buildControls();
     FormCreate();
-    m_recaptionId
-        = lang::registerRecaption(lang::RecaptionStage::BeforeTables, [this](int language) { retranslate(language); });
-    retranslate(lang::English);
+    recaption::addWindow(QStringLiteral("TSolutForm"), this);
+    retranslate(lang::Language());
 }
 
-TSolutForm::~TSolutForm() { lang::unregisterRecaption(m_recaptionId); }
+TSolutForm::~TSolutForm() = default;
 
 void TSolutForm::buildControls()
 {
@@ -434,42 +356,6 @@ void TSolutForm::resizeEvent(QResizeEvent* event)
     FormResize();
 }
 
-void TSolutForm::retranslate(int language)
-{
-    setWindowTitle(QApplication::applicationName() + kTitle.in(language));
-    Label2->setText(kLabel2.in(language));
-    Label3->setText(kLabel3.in(language));
-    Label12->setText(kLabel12.in(language));
-    SolutGrid->setToolTip(kSolutHint.in(language));
-    DistrGrid->setToolTip(kDistrHint.in(language));
-    PositGrid->setToolTip(kPositHint.in(language));
-    FixDBCheck->setText(kFix.in(language));
-    FixDBCheck->setToolTip(kFixHint.in(language));
-    ChartButton->setText(kView.in(language));
-    ChartButton->setToolTip(kViewHint.in(language));
-    PrintButton->setText(kPrint.in(language));
-    PrintButton->setToolTip(kPrintHint.in(language));
-    FileButton->setText(kFile.in(language));
-    FileButton->setToolTip(kFileHint.in(language));
-    CloseButton->setText(kClose.in(language));
-    CloseButton->setToolTip(kCloseHint.in(language));
-    GroupBox1->setTitle(kGroup1.in(language));
-    GroupBox2->setTitle(kGroup2.in(language));
-    Label4->setText(kType.in(language));
-    Label8->setText(kKind.in(language));
-    Label5->setText(kLoadWeight.in(language));
-    Label9->setText(kBoxWeight.in(language));
-    Label7->setText(kLWH.in(language));
-    Label11->setText(kLWH.in(language));
-    VolLabel1->setText(kVolume.in(language));
-    VolLabel2->setText(kVolume.in(language));
-    GrossLabel->setToolTip(kGrossHint.in(language));
-    for (int i = 0; i < 13; ++i)
-        SolutGrid->setTitle(i, kSolutTitles[i].in(language));
-    for (int i = 0; i < 5; ++i)
-        DistrGrid->setTitle(i, kDistrTitles[i].in(language));
-    for (int i = 0; i < 9; ++i)
-        PositGrid->setTitle(i, kPositTitles[i].in(language));
-}
+void TSolutForm::retranslate(int language) { recaption::apply(QStringLiteral("TSolutForm"), this, language); }
 
 } // namespace ui

@@ -70,7 +70,6 @@ private:
     taskdb::TDMForm& m_dm;
     TTasksForm& m_tasks;
     TDistrForm& m_picture;
-    int m_recaptionId = 0;
 };
 
 } // namespace ui

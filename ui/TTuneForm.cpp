@@ -3,6 +3,7 @@
 #include "lang/Texts.h"
 #include "present/ViewState.h"
 #include "taskdb/DataModule.h"
+#include "ui/Recaption.h"
 #include "ui/TDistrForm.h"
 #include "ui/WindowParts.h"
 #include "widgets/HelpFilter.h"
@@ -22,88 +23,6 @@
 namespace ui {
 
 namespace {
-
-    // The window's own captions and hints.
-    const Text4 kTitle { "View Options", "Voir Options", "Opzioni visualizzazione", "Ver opciones" };
-    const Text4 kNorm { "Norm", "Norm", "Norm", "Norm" };
-    const Text4 kNormHint { "Restore all normal values", "Rétablir toutes les valeurs normales",
-        "Ripristina tutti i valori normali", "Restaurar todos los valores normales" };
-    const Text4 kClose { "Close", "Fermer", "Chiudi", "Cerrar" };
-    const Text4 kCloseHint { "Close View Options", "Fermer les options d'affichage",
-        "Chiudi le opzioni di visualizzazione", "Cerrar las opciones de vista" };
-    const Text4 kMagnHint { "Overall scale tuner", "Réglage de l'échelle générale", "Regolazione della scala generale",
-        "Ajuste de la escala general" };
-    const Text4 kSpaceHint { "Visual separation", "Séparation visuelle", "Separazione visiva", "Separación visual" };
-    const Text4 kLineHint { "Wire line width", "Épaisseur des lignes", "Spessore delle linee", "Grosor de las líneas" };
-    const Text4 kPalettHint { "Choose color set", "Choisir le jeu de couleurs", "Scegli la serie di colori",
-        "Elegir el juego de colores" };
-    const Text4 kBrightHint { "Line brightness", "Luminosité des lignes", "Luminosità delle linee",
-        "Brillo de las líneas" };
-    const Text4 kBackGrHint { "Background color", "Couleur du fond", "Colore dello sfondo", "Color del fondo" };
-    const Text4 kMarkKind { "Box Kinds", "Types de boîtes", "Tipi di scatole", "Tipos de cajas" };
-    const Text4 kMarkKindHint { "Display box Kinds instead of Marks",
-        "Afficher les types de boîtes au lieu des marques", "Mostra i tipi di scatole invece delle sigle",
-        "Mostrar los tipos de cajas en lugar de las marcas" };
-    const Text4 kShiftHint { "Move across", "Déplacer latéralement", "Sposta lateralmente", "Desplazar lateralmente" };
-    const Text4 kViewZHint { "View angle tuner", "Réglage de l'angle de vue", "Regolazione dell'angolo di vista",
-        "Ajuste del ángulo de visión" };
-    const Text4 kLoadXHint { "Fill in X-dimension", "Remplissage en dimension X", "Riempimento in dimensione X",
-        "Llenado en la dimensión X" };
-    const Text4 kLoadYHint { "Fill in Y-dimension", "Remplissage en dimension Y", "Riempimento in dimensione Y",
-        "Llenado en la dimensión Y" };
-    const Text4 kLoadZHint { "Fill in Z-dimension", "Remplissage en dimension Z", "Riempimento in dimensione Z",
-        "Llenado en la dimensión Z" };
-    const Text4 kAngXHint { "Turn around Z-axis", "Rotation autour de l'axe Z", "Rotazione attorno all'asse Z",
-        "Giro alrededor del eje Z" };
-    const Text4 kAngYHint { "Turn around X-axis", "Rotation autour de l'axe X", "Rotazione attorno all'asse X",
-        "Giro alrededor del eje X" };
-    const Text4 kRollZ { "Roll Z", "Rot. Z", "Rot. Z", "Giro Z" };
-    const Text4 kRollX { "Roll X", "Rot. X", "Rot. X", "Giro X" };
-    const Text4 kAnglesHint { "Click to reset angles", "Cliquer pour remettre les angles à zéro",
-        "Clic per azzerare gli angoli", "Pulse para restablecer los ángulos" };
-    const Text4 kLook { "3D look", "Vue 3D", "Vista 3D", "Vista 3D" };
-    const Text4 kLookHint { "Click to reset 3D look", "Cliquer pour rétablir la vue 3D",
-        "Clic per ripristinare la vista 3D", "Pulse para restablecer la vista 3D" };
-    const Text4 kMoving { "Moving", "Décalage", "Sposta", "Mover" };
-    const Text4 kMovingHint { "Click to reset shift", "Cliquer pour annuler le décalage",
-        "Clic per annullare lo spostamento", "Pulse para anular el desplazamiento" };
-    const Text4 kLoadX { "Load X", "Charge X", "Carico X", "Carga X" };
-    const Text4 kLoadY { "Load Y", "Charge Y", "Carico Y", "Carga Y" };
-    const Text4 kLoadZ { "Load Z", "Charge Z", "Carico Z", "Carga Z" };
-    const Text4 kLoadHint { "Click to load all boxes", "Cliquer pour charger toutes les boîtes",
-        "Clic per caricare tutte le scatole", "Pulse para cargar todas las cajas" };
-    const Text4 kSize { "Size", "Taille", "Dimensione", "Tamaño" };
-    const Text4 kSizeHint { "Click to reset size", "Cliquer pour rétablir la taille",
-        "Clic per ripristinare la dimensione", "Pulse para restablecer el tamaño" };
-    const Text4 kGaps { "Gaps", "Écarts", "Spazi", "Huecos" };
-    const Text4 kGapsHint { "Click to reset gaps", "Cliquer pour rétablir les écarts",
-        "Clic per ripristinare gli spazi", "Pulse para restablecer los huecos" };
-    const Text4 kLines { "Lines", "Lignes", "Linee", "Líneas" };
-    const Text4 kLinesHint { "Click to reset lines", "Cliquer pour rétablir les lignes",
-        "Clic per ripristinare le linee", "Pulse para restablecer las líneas" };
-    const Text4 kColors { "Colors", "Couleurs", "Colori", "Colores" };
-    const Text4 kLight { "Light", "Lumière", "Luce", "Luz" };
-    const Text4 kGround { "Ground", "Fond", "Sfondo", "Fondo" };
-    const Text4 kColorsHint { "Click to reset coloring", "Cliquer pour rétablir les couleurs",
-        "Clic per ripristinare i colori", "Pulse para restablecer los colores" };
-    const Text4 kFront { "Front", "Face", "Fronte", "Frente" };
-    const Text4 kFrontHint { "Exact front view", "Vue exacte de face", "Vista frontale esatta",
-        "Vista frontal exacta" };
-    const Text4 kTop { "Top", "Dessus", "Sopra", "Arriba" };
-    const Text4 kTopHint { "Exact top view", "Vue exacte de dessus", "Vista esatta dall'alto",
-        "Vista superior exacta" };
-    const Text4 kBack { "Back", "Arrière", "Retro", "Detrás" };
-    const Text4 kBackHint { "Exact back view", "Vue exacte de l'arrière", "Vista posteriore esatta",
-        "Vista posterior exacta" };
-    const Text4 kLeft { "Left", "Gauche", "Sinistra", "Izquierda" };
-    const Text4 kLeftHint { "Exact left view", "Vue exacte de gauche", "Vista esatta da sinistra",
-        "Vista izquierda exacta" };
-    const Text4 kBottom { "Bottom", "Dessous", "Sotto", "Abajo" };
-    const Text4 kBottomHint { "Exact bottom view", "Vue exacte de dessous", "Vista esatta dal basso",
-        "Vista inferior exacta" };
-    const Text4 kRight { "Right", "Droite", "Destra", "Derecha" };
-    const Text4 kRightHint { "Exact right view", "Vue exacte de droite", "Vista esatta da destra",
-        "Vista derecha exacta" };
 
     constexpr int kHelpContext = 7;
 
@@ -137,12 +56,11 @@ TTuneForm::TTuneForm(taskdb::TDMForm& dm, QWidget* parent)
     setObjectName("TuneForm");
     widgets::setHelpContext(this, kHelpContext);
     buildControls();
-    m_recaptionId
-        = lang::registerRecaption(lang::RecaptionStage::BeforeTables, [this](int language) { retranslate(language); });
-    retranslate(lang::English);
+    recaption::addWindow(QStringLiteral("TTuneForm"), this);
+    retranslate(lang::Language());
 }
 
-TTuneForm::~TTuneForm() { lang::unregisterRecaption(m_recaptionId); }
+TTuneForm::~TTuneForm() = default;
 
 void TTuneForm::buildControls()
 {
@@ -484,62 +402,6 @@ void TTuneForm::redraw()
         m_picture->DrawScene();
 }
 
-void TTuneForm::retranslate(int language)
-{
-    setWindowTitle(kTitle.in(language));
-    NormBut->setText(kNorm.in(language));
-    NormBut->setToolTip(kNormHint.in(language));
-    CloseBut->setText(kClose.in(language));
-    CloseBut->setToolTip(kCloseHint.in(language));
-    MagnTrack->setToolTip(kMagnHint.in(language));
-    SpaceTrack->setToolTip(kSpaceHint.in(language));
-    LineTrack->setToolTip(kLineHint.in(language));
-    PalettTrack->setToolTip(kPalettHint.in(language));
-    BrightTrack->setToolTip(kBrightHint.in(language));
-    BackGrTrack->setToolTip(kBackGrHint.in(language));
-    MarkKindCheck->setText(kMarkKind.in(language));
-    MarkKindCheck->setToolTip(kMarkKindHint.in(language));
-    ShiftTrack->setToolTip(kShiftHint.in(language));
-    ViewZTrack->setToolTip(kViewZHint.in(language));
-    LoadXTrack->setToolTip(kLoadXHint.in(language));
-    LoadX0Track->setToolTip(kLoadXHint.in(language));
-    LoadYTrack->setToolTip(kLoadYHint.in(language));
-    LoadY0Track->setToolTip(kLoadYHint.in(language));
-    LoadZTrack->setToolTip(kLoadZHint.in(language));
-    LoadZ0Track->setToolTip(kLoadZHint.in(language));
-    AngXTrack->setToolTip(kAngXHint.in(language));
-    AngYTrack->setToolTip(kAngYHint.in(language));
-    const std::pair<ClickLabel*, std::pair<const Text4*, const Text4*>> labels[] = {
-        { Label1, { &kRollZ, &kAnglesHint } },
-        { Label2, { &kRollX, &kAnglesHint } },
-        { Label3, { &kLook, &kLookHint } },
-        { Label4, { &kSize, &kSizeHint } },
-        { Label5, { &kMoving, &kMovingHint } },
-        { Label6, { &kLoadX, &kLoadHint } },
-        { Label7, { &kLoadY, &kLoadHint } },
-        { Label8, { &kLoadZ, &kLoadHint } },
-        { Label9, { &kGaps, &kGapsHint } },
-        { Label10, { &kLines, &kLinesHint } },
-        { Label11, { &kColors, &kColorsHint } },
-        { Label12, { &kLight, &kColorsHint } },
-        { Label13, { &kGround, &kColorsHint } },
-    };
-    for (const auto& [l, texts] : labels) {
-        l->setText(texts.first->in(language));
-        l->setToolTip(texts.second->in(language));
-    }
-    const std::pair<QPushButton*, std::pair<const Text4*, const Text4*>> buttons[] = {
-        { FrontBut, { &kFront, &kFrontHint } },
-        { TopBut, { &kTop, &kTopHint } },
-        { BackBut, { &kBack, &kBackHint } },
-        { LeftBut, { &kLeft, &kLeftHint } },
-        { BotBut, { &kBottom, &kBottomHint } },
-        { RightBut, { &kRight, &kRightHint } },
-    };
-    for (const auto& [b, texts] : buttons) {
-        b->setText(texts.first->in(language));
-        b->setToolTip(texts.second->in(language));
-    }
-}
+void TTuneForm::retranslate(int language) { recaption::apply(QStringLiteral("TTuneForm"), this, language); }
 
 } // namespace ui

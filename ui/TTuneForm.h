@@ -92,7 +92,6 @@ private:
 
     taskdb::TDMForm& m_dm;
     TDistrForm* m_picture = nullptr;
-    int m_recaptionId = 0;
 };
 
 } // namespace ui

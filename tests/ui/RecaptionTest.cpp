@@ -1,7 +1,12 @@
 #include "ui/Recaption.h"
 #include "DialogsFixture.h"
 #include "ui/Captions.h"
+#include "ui/TBoxForm.h"
+#include "ui/TCntForm.h"
+#include "ui/TDistrForm.h"
 #include "ui/TOptForm.h"
+#include "ui/TSolutForm.h"
+#include "ui/TTuneForm.h"
 #include "widgets/DataControls.h"
 
 #include <QCheckBox>
@@ -34,8 +39,10 @@ class RecaptionTest : public DialogsTest, public ::testing::WithParamInterface<L
 // Every window that exists, each in its own class: the ones the program made and the settings window.
 std::vector<std::pair<QString, QWidget*>> windowsOf(ui::Program& program, QWidget* settings)
 {
-    return { { "TTasksForm", program.tasksForm() }, { "TWaitForm", &program.waitForm() },
-        { "TNameForm", program.nameForm() }, { "TAboutForm", program.aboutForm() }, { "TOptForm", settings } };
+    return { { "TTasksForm", program.tasksForm() }, { "TDistrForm", program.distrForm() },
+        { "TSolutForm", program.solutForm() }, { "TCntForm", program.cntForm() }, { "TBoxForm", program.boxForm() },
+        { "TOptForm", settings }, { "TAboutForm", program.aboutForm() }, { "TWaitForm", &program.waitForm() },
+        { "TTuneForm", program.tuneForm() }, { "TNameForm", program.nameForm() } };
 }
 
 TEST_P(RecaptionTest, EveryEntryNamesARealObjectAndEveryWindowChanges)
@@ -54,19 +61,33 @@ TEST_P(RecaptionTest, EveryEntryNamesARealObjectAndEveryWindowChanges)
     EXPECT_EQ(program->waitForm().WaitLab->text(), u(c.waitText));
     EXPECT_EQ(settings.windowTitle(), u(c.settingsTitle));
     EXPECT_TRUE(about->ThanksLab->text().endsWith("  Kelvaro"));
-    // Every listed caption of the task page has a text.
-    for (const ui::Caption& entry : ui::captionTable(c.language)) {
-        if (qstrcmp(entry.window, "TTasksForm") != 0 || qstrcmp(entry.property, "text") != 0)
-            continue;
-        QObject* object = form->findChild<QObject*>(QString::fromLatin1(entry.object));
-        ASSERT_NE(object, nullptr) << entry.object;
-        EXPECT_FALSE(object->property("text").toString().trimmed().isEmpty()) << entry.object;
+    for (QWidget* w : { static_cast<QWidget*>(program->solutForm()), static_cast<QWidget*>(program->distrForm()) })
+        EXPECT_TRUE(w->windowTitle().startsWith("Kelvaro  -  ")) << w->windowTitle().toStdString();
+    // Every listed caption and column title of every window has a text once applied.
+    for (const auto& [windowClass, window] : windowsOf(*program, &settings)) {
+        for (const ui::Caption& entry : ui::captionTable(c.language)) {
+            if (windowClass != QLatin1String(entry.window) || !*entry.object)
+                continue;
+            QObject* object = window->findChild<QObject*>(QString::fromLatin1(entry.object));
+            ASSERT_NE(object, nullptr) << entry.object;
+            const QString property = QString::fromLatin1(entry.property);
+            QString shown;
+            if (property == "text")
+                shown = object->property("text").toString();
+            else if (property.startsWith("column "))
+                shown = static_cast<widgets::DataGrid*>(object)->columns()[size_t(property.mid(7).toInt())].title;
+            else
+                continue;
+            EXPECT_FALSE(shown.trimmed().isEmpty()) << entry.window << " " << entry.object << " " << entry.property;
+        }
     }
     // The acknowledgements keep their title in every language.
     EXPECT_EQ(ackno->windowTitle(), "Acknowlegements");
     for (QWidget* w : { static_cast<QWidget*>(chooser), static_cast<QWidget*>(about), static_cast<QWidget*>(ackno),
-             static_cast<QWidget*>(form), static_cast<QWidget*>(&settings),
-             static_cast<QWidget*>(&program->waitForm()) })
+             static_cast<QWidget*>(form), static_cast<QWidget*>(&settings), static_cast<QWidget*>(&program->waitForm()),
+             static_cast<QWidget*>(program->solutForm()), static_cast<QWidget*>(program->distrForm()),
+             static_cast<QWidget*>(program->tuneForm()), static_cast<QWidget*>(program->boxForm()),
+             static_cast<QWidget*>(program->cntForm()) })
         grab(w, QStringLiteral("%1-%2").arg(w->objectName(), QString::fromLatin1(c.name).toLower()));
 }
 
@@ -124,6 +145,8 @@ TEST_F(DialogsTest, TheLanguageMenuSwitchesEveryWindowAndTheChoiceSurvivesAResta
     EXPECT_EQ(about->windowTitle(), "A Propos");
     EXPECT_EQ(program->waitForm().WaitLab->text(), "   Patientez");
     EXPECT_EQ(form->ContsGrid->columns()[0].title, "Type conteneur");
+    EXPECT_EQ(program->boxForm()->windowTitle(), QString::fromUtf8("Catalogue des Boîtes"));
+    EXPECT_EQ(program->solutForm()->FileButton->text(), "Fic&hier");
 
     form->EnglishPop->trigger();
     EXPECT_EQ(chooser->windowTitle(), "Select a Task");
@@ -136,12 +159,13 @@ TEST_F(DialogsTest, ItalianTurnRulesFollowTheCustomizationAndEnglishRestoresThem
     struct Case {
         int customize;
         const char *turn, *side, *back;
+        const char* columns[3];
     };
     const Case cases[] = {
-        { 0, "Alto orizzont.", "Di lato", "Post." },
-        { 1, "Lunghezza.", "Profondità", "Altezza" },
-        { 2, "Lunghezza.", "Profondità", "Altezza" },
-        { 3, "Alto orizzont.", "Di lato", "Post." },
+        { 0, "Alto orizzont.", "Di lato", "Post.", { "Alto", "Lato", "Post." } },
+        { 1, "Lunghezza.", "Profondità", "Altezza", { "Largh", "Prof", "Alt" } },
+        { 2, "Lunghezza.", "Profondità", "Altezza", { "Largh", "Prof", "Alt" } },
+        { 3, "Alto orizzont.", "Di lato", "Post.", { "Alto", "Lato", "Post." } },
     };
     for (const Case& c : cases) {
         dm->Customize = c.customize;
@@ -149,10 +173,17 @@ TEST_F(DialogsTest, ItalianTurnRulesFollowTheCustomizationAndEnglishRestoresThem
         EXPECT_EQ(form->DBCheckTurn->text(), QString::fromUtf8(c.turn)) << c.customize;
         EXPECT_EQ(form->DBCheckSide->text(), QString::fromUtf8(c.side)) << c.customize;
         EXPECT_EQ(form->DBCheckBack->text(), QString::fromUtf8(c.back)) << c.customize;
+        const auto& boxColumns = program->boxForm()->DBGrid1->columns();
+        EXPECT_EQ(boxColumns[8].title, QString::fromUtf8(c.columns[0])) << c.customize;
+        EXPECT_EQ(boxColumns[9].title, QString::fromUtf8(c.columns[1])) << c.customize;
+        EXPECT_EQ(boxColumns[10].title, QString::fromUtf8(c.columns[2])) << c.customize;
         form->EnglishPop->trigger();
         EXPECT_EQ(form->DBCheckTurn->text(), "Horiz.TurnOn");
         EXPECT_EQ(form->DBCheckSide->text(), "On Side");
         EXPECT_EQ(form->DBCheckBack->text(), "On Back");
+        EXPECT_EQ(boxColumns[8].title, "TurnOn");
+        EXPECT_EQ(boxColumns[9].title, "OnSide");
+        EXPECT_EQ(boxColumns[10].title, "OnBack");
     }
 }
 
