@@ -49,6 +49,8 @@ LibraryForm::LibraryForm(
 
     DBGrid1 = new widgets::DataGrid(rows, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    // A new library row is typed field by field: it is posted when the user leaves the row or the grid.
+    DBGrid1->setPostOnColumnExit(false);
     DBNavigator1 = new widgets::DbNavigator(rows, this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     NameDBEdit = new widgets::DbEdit(dm.tasks, QStringLiteral("Name"), this);

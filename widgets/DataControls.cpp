@@ -295,7 +295,8 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     }
     if (previous.isValid() && previous.column() != current.column()) {
         emit columnExit();
-        postIfModified(m_dataset, this);
+        if (m_postOnColumnExit)
+            postIfModified(m_dataset, this);
     }
 }
 

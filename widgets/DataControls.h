@@ -96,6 +96,9 @@ public:
     void setGridReadOnly(bool readOnly);
     bool gridReadOnly() const { return m_readOnly; }
     void setTitle(int index, const QString& title);
+    // Whether leaving a cell for another cell of the row posts the row (the default); off where a row is
+    // typed field by field and posted only when the row or the grid is left.
+    void setPostOnColumnExit(bool on) { m_postOnColumnExit = on; }
     // Background of the empty area and of cells without a colour of their own.
     void setGridColor(const QColor& color);
 
@@ -122,6 +125,7 @@ private:
     std::vector<GridColumn> m_columns;
     bool m_syncing = false;
     bool m_readOnly = false;
+    bool m_postOnColumnExit = true;
 };
 
 // Navigator bound to a view: first, prior, next, last, insert, delete. Browse-only hides insert and

@@ -1,0 +1,458 @@
+// A user's day with kelvaro, played on the real program: users-day.sh loads this library into the kelvaro
+// executable with LD_PRELOAD, and it drives the program's own windows with mouse and key events once the
+// application object exists. KELVARO_DAY names the part of the day: "day" (from the first start to the
+// exit) or "again" (the start after it, checking that everything is as it was left). A step that does not
+// come about within its time ends the program with exit code 3 and says which step it was.
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Step {
+    QString name;
+    std::function<bool()> ready; // what must be true before the step acts
+    std::function<void()> act;
+};
+
+std::vector<Step>& steps()
+{
+    static std::vector<Step> s;
+    return s;
+}
+
+QString g_shots;
+QStringList g_messages; // every message box the program showed, as answered
+
+void say(const QString& text) { std::fprintf(stderr, "day: %s\n", qPrintable(text)); }
+
+[[noreturn]] void fail(const QString& why)
+{
+    std::fprintf(stderr, "day: FAILED: %s\n", qPrintable(why));
+    std::fflush(stderr);
+    ::_exit(3);
+}
+
+QWidget* window(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String(name) && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+QWidget* need(const char* name)
+{
+    QWidget* w = window(name);
+    if (!w)
+        fail(QStringLiteral("the window %1 is not up").arg(QLatin1String(name)));
+    return w;
+}
+
+template <class T = QWidget> T* part(const char* windowName, const char* name)
+{
+    T* p = need(windowName)->findChild<T*>(QLatin1String(name));
+    if (!p)
+        fail(QStringLiteral("%1 has no %2").arg(QLatin1String(windowName), QLatin1String(name)));
+    return p;
+}
+
+void shot(const QString& name)
+{
+    if (g_shots.isEmpty())
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !w->objectName().isEmpty())
+            w->grab().save(QDir(g_shots).filePath(name + QLatin1Char('-') + w->objectName() + QStringLiteral(".png")));
+    }
+}
+
+void click(QWidget* w)
+{
+    if (!w->isEnabled())
+        fail(QStringLiteral("%1 is disabled").arg(w->objectName()));
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+void click(const char* windowName, const char* name) { click(part(windowName, name)); }
+
+// Types a value into a cell of a grid as a user does: select the cell, F2, the text, then Enter (or Tab,
+// which stays in the row).
+void typeCell(QTableView* grid, int row, int column, const QString& text, Qt::Key end = Qt::Key_Return)
+{
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->setFocus();
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || editor == grid || !grid->isAncestorOf(editor))
+        fail(QStringLiteral("no editor opened in %1 column %2").arg(grid->objectName()).arg(column));
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, end);
+}
+
+QString cell(QTableView* grid, int row, int column)
+{
+    return grid->model()->data(grid->model()->index(row, column)).toString();
+}
+
+// The column of a grid whose title is the text.
+int columnOf(QTableView* grid, const QString& title)
+{
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->model()->headerData(c, Qt::Horizontal).toString().trimmed() == title)
+            return c;
+    }
+    fail(QStringLiteral("%1 has no column %2").arg(grid->objectName(), title));
+}
+
+// The program's questions and dialogs, answered as the user of this day does.
+void answerModal()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        const QString text = box->text().simplified();
+        if (box->icon() == QMessageBox::Critical)
+            fail(QStringLiteral("error message: %1").arg(text));
+        g_messages << text;
+        say(QStringLiteral("message: %1").arg(text));
+        QAbstractButton* answer = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            const auto role = box->buttonRole(b);
+            if (!answer && (role == QMessageBox::AcceptRole || role == QMessageBox::YesRole))
+                answer = b;
+        }
+        if (!answer)
+            answer = box->buttons().value(0);
+        if (answer)
+            click(answer);
+        return;
+    }
+    if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
+        say(QStringLiteral("print dialog: printing to %1").arg(print->printer()->outputFileName()));
+        QDialogButtonBox* buttons = print->findChild<QDialogButtonBox*>();
+        QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        if (ok)
+            click(ok);
+        else
+            print->accept();
+        return;
+    }
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        const QString file = qEnvironmentVariable("KELVARO_DAY_IMPORT");
+        say(QStringLiteral("file dialog \"%1\": %2").arg(files->windowTitle(), file));
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            fail(QStringLiteral("the file dialog has no file name field"));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, file);
+        QTest::keyClick(name, Qt::Key_Return);
+    }
+}
+
+void runStep(std::size_t i)
+{
+    if (i == steps().size())
+        return;
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [i, timer, poll] {
+        const Step& step = steps()[i];
+        if (!step.ready()) {
+            if (timer->elapsed() > 90000)
+                fail(QStringLiteral("step \"%1\" never became possible").arg(step.name));
+            QTimer::singleShot(100, *poll);
+            return;
+        }
+        say(QStringLiteral("step %1: %2").arg(i + 1).arg(step.name));
+        // The next step waits on its own timer: this one may open a modal window and stay inside it.
+        QTimer::singleShot(150, [i] { runStep(i + 1); });
+        step.act();
+    };
+    QTimer::singleShot(100, *poll);
+}
+
+void add(const QString& name, std::function<bool()> ready, std::function<void()> act)
+{
+    steps().push_back({ name, std::move(ready), std::move(act) });
+}
+
+bool up(const char* name) { return window(name) != nullptr; }
+bool gone(const char* name) { return window(name) == nullptr; }
+// Nothing asks the user anything and no run is going on: the program's own windows may be up, modal or not.
+bool idle()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool asking
+        = qobject_cast<QMessageBox*>(modal) || qobject_cast<QFileDialog*>(modal) || qobject_cast<QPrintDialog*>(modal);
+    return !asking && !up("WaitForm");
+}
+
+// The task page's help menu (or its language submenu) is up.
+bool menuUp(const char* name, bool submenu)
+{
+    QWidget* tasks = window("TasksForm");
+    QMenu* language = tasks ? tasks->findChild<QMenu*>(QLatin1String(name)) : nullptr;
+    if (!language)
+        return false;
+    QWidget* menu = submenu ? language : language->parentWidget();
+    return menu && menu->isVisible();
+}
+
+QTableView* grid(const char* windowName, const char* name) { return part<QTableView>(windowName, name); }
+
+// A row added by hand in a library: the navigator's insert, then the values typed into their columns.
+void addLibraryRow(const char* windowName, const std::vector<std::pair<QString, QString>>& values)
+{
+    auto* navigator = part(windowName, "DBNavigator1");
+    auto* insert = navigator->findChild<QToolButton*>(QStringLiteral("Insert"));
+    if (!insert)
+        fail(QStringLiteral("the navigator has no insert button"));
+    click(insert);
+    QTableView* g = grid(windowName, "DBGrid1");
+    const int row = g->currentIndex().row();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        typeCell(g, row, columnOf(g, values[i].first), values[i].second,
+            i + 1 < values.size() ? Qt::Key_Tab : Qt::Key_Return);
+}
+
+void theDay()
+{
+    const QString work = qEnvironmentVariable("KELVARO_DAY_WORK");
+    add(
+        "the task page shows", [] { return up("TasksForm"); }, [] { shot("01-start"); });
+    // A new task, named as it is typed.
+    add("start a new task", idle, [] {
+        auto* insert = part("TasksForm", "TasksNavigator")->findChild<QToolButton*>(QStringLiteral("Insert"));
+        if (!insert)
+            fail("the task navigator has no insert button");
+        click(insert);
+    });
+    add("name the task", idle, [] {
+        auto* name = part<QLineEdit>("TasksForm", "NameEdit");
+        click(name);
+        name->selectAll();
+        QTest::keyClicks(name, "Day task");
+        QTest::keyClick(name, Qt::Key_Tab);
+    });
+    // The container library: one container type by hand, two of them for the task.
+    add("open the container library", idle, [] { click("TasksForm", "ContsButton"); });
+    add(
+        "add a container type by hand", [] { return up("CntForm"); },
+        [] {
+            click("CntForm", "EditButton");
+            addLibraryRow("CntForm",
+                { { "Container Type", "Day box 20" }, { "Length", "5900" }, { "Width", "2350" }, { "Height", "2390" },
+                    { "LoadWt", "21000" } });
+            click("CntForm", "EditButton");
+            QTableView* g = grid("CntForm", "DBGrid1");
+            const int row = g->currentIndex().row();
+            const QString type = cell(g, row, columnOf(g, "Container Type"));
+            if (type != "Day box 20")
+                fail("the container type was not kept: " + type);
+            typeCell(g, row, columnOf(g, "Q'ty"), "2");
+            shot("02-containers");
+            click("CntForm", "MoveButton");
+        });
+    add("close the container library", idle, [] { click("CntForm", "CloseButton"); });
+    // The box library: one kind by hand, the others imported from a file.
+    add(
+        "open the box library", [] { return idle() && gone("CntForm"); }, [] { click("TasksForm", "BoxesButton"); });
+    add(
+        "add a box kind by hand", [] { return up("BoxForm"); },
+        [] {
+            click("BoxForm", "EditButton");
+            addLibraryRow("BoxForm",
+                { { "Box Kind", "Day crate" }, { "Length", "1200" }, { "Width", "800" }, { "Height", "900" },
+                    { "Weight", "150" } });
+            click("BoxForm", "EditButton");
+            QTableView* g = grid("BoxForm", "DBGrid1");
+            typeCell(g, g->currentIndex().row(), columnOf(g, "Q'ty"), "6");
+        });
+    add("import box kinds from a file", idle, [] {
+        click("BoxForm", "ImpButton");
+        auto* menu = part<QMenu>("BoxForm", "ImpPopup");
+        QAction* file = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() == QLatin1String("ImpPopFile"))
+                file = a;
+        }
+        if (!menu->isVisible() || !file)
+            fail("the import menu did not open");
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(file).center());
+    });
+    add(
+        "copy the quantities to the task",
+        [] { return idle() && grid("BoxForm", "DBGrid1")->model()->rowCount() >= 4; },
+        [] {
+            shot("03-boxes");
+            click("BoxForm", "MoveButton");
+        });
+    add("close the box library", idle, [] { click("BoxForm", "CloseButton"); });
+    // The task composed, then solved.
+    add(
+        "the task holds what was copied", [] { return idle() && gone("BoxForm"); },
+        [] {
+            if (part<QLineEdit>("TasksForm", "NameEdit")->text() != QLatin1String("Day task"))
+                fail("the task name reads " + part<QLineEdit>("TasksForm", "NameEdit")->text());
+            const int conts = grid("TasksForm", "ContsGrid")->model()->rowCount();
+            const int boxes = grid("TasksForm", "BoxesGrid")->model()->rowCount();
+            if (conts != 1 || boxes != 4)
+                fail(QStringLiteral("the task holds %1 container rows and %2 box rows").arg(conts).arg(boxes));
+        });
+    add("solve", idle, [] { click("TasksForm", "RunButton"); });
+    add(
+        "open the solution page",
+        [] { return idle() && gone("WaitForm") && part<QPushButton>("TasksForm", "ResultButton")->isEnabled(); },
+        [] {
+            shot("04-solved");
+            click("TasksForm", "ResultButton");
+        });
+    add(
+        "fix the first container", [] { return up("SolutForm"); },
+        [] {
+            QTableView* g = grid("SolutForm", "SolutGrid");
+            if (g->model()->rowCount() < 1)
+                fail("the solution page lists no container");
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+            click("SolutForm", "FixDBCheck");
+            if (!part<QCheckBox>("SolutForm", "FixDBCheck")->isChecked())
+                fail("the container is not fixed");
+        });
+    add(
+        "export the solution", [] { return QApplication::activeModalWidget() == window("SolutForm"); },
+        [] { click("SolutForm", "FileButton"); });
+    add(
+        "print the solution report", [] { return QApplication::activeModalWidget() == window("SolutForm"); },
+        [] { click("SolutForm", "PrintButton"); });
+    add(
+        "open the picture", [] { return QApplication::activeModalWidget() == window("SolutForm"); },
+        [] {
+            shot("05-solution");
+            click("SolutForm", "ChartButton");
+        });
+    add(
+        "close the picture", [] { return QApplication::activeModalWidget() == window("DistrForm"); },
+        [] {
+            shot("06-picture");
+            click("DistrForm", "CloseButton");
+        });
+    add(
+        "close the solution page", [] { return QApplication::activeModalWidget() == window("SolutForm"); },
+        [] { click("SolutForm", "CloseButton"); });
+    // French from the help button's menu, as the user picks it.
+    add(
+        "open the help menu", [] { return idle() && gone("SolutForm"); }, [] { click("TasksForm", "HelpButton"); });
+    add(
+        "open the language menu", [] { return menuUp("LangPop", false); },
+        [] {
+            QMenu* language = need("TasksForm")->findChild<QMenu*>(QStringLiteral("LangPop"));
+            auto* help = qobject_cast<QMenu*>(language->parentWidget());
+            QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(language->menuAction()).center());
+        });
+    add(
+        "switch to French", [] { return menuUp("LangPop", true); },
+        [] {
+            QMenu* language = need("TasksForm")->findChild<QMenu*>(QStringLiteral("LangPop"));
+            QAction* french = need("TasksForm")->findChild<QAction*>(QStringLiteral("FrenchPop"));
+            QTest::mouseClick(language, Qt::LeftButton, {}, language->actionGeometry(french).center());
+        });
+    add(
+        "the task page speaks French",
+        [] { return idle() && part<QPushButton>("TasksForm", "ExitButton")->text() == QStringLiteral("&Quitter"); },
+        [] { shot("07-french"); });
+    add("exit", idle, [work] {
+        for (const char* file : { "solution.pdf" }) {
+            if (!QFile::exists(QDir(work).filePath(QLatin1String(file))))
+                fail(QStringLiteral("no %1 in the work folder").arg(QLatin1String(file)));
+        }
+        click("TasksForm", "ExitButton");
+    });
+}
+
+void theNextMorning()
+{
+    add(
+        "the task page shows again", [] { return up("TasksForm") && idle(); },
+        [] {
+            shot("08-again");
+            QWidget* tasks = need("TasksForm");
+            const auto expect = [](const QString& what, const QString& is, const QString& should) {
+                if (is != should)
+                    fail(QStringLiteral("%1 is \"%2\", not \"%3\"").arg(what, is, should));
+            };
+            expect("the task name", part<QLineEdit>("TasksForm", "NameEdit")->text(), "Day task");
+            expect("the Exit button", part<QPushButton>("TasksForm", "ExitButton")->text(), "&Quitter");
+            if (!tasks->findChild<QAction*>(QStringLiteral("FrenchPop"))->isChecked())
+                fail("the French item is not checked");
+            expect("the container rows", QString::number(grid("TasksForm", "ContsGrid")->model()->rowCount()), "1");
+            expect("the box rows", QString::number(grid("TasksForm", "BoxesGrid")->model()->rowCount()), "4");
+            if (!part<QPushButton>("TasksForm", "ResultButton")->isEnabled())
+                fail("the solution is gone");
+            click("TasksForm", "ResultButton");
+        });
+    add(
+        "the container is still fixed", [] { return up("SolutForm"); },
+        [] {
+            QTableView* g = grid("SolutForm", "SolutGrid");
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+            if (!part<QCheckBox>("SolutForm", "FixDBCheck")->isChecked())
+                fail("the fixed container came back unfixed");
+            if (!need("SolutForm")->windowTitle().contains(QStringLiteral("Page des Solutions")))
+                fail("the solution page is not in French: " + need("SolutForm")->windowTitle());
+            click("SolutForm", "CloseButton");
+        });
+    add(
+        "exit", [] { return idle() && gone("SolutForm"); }, [] { click("TasksForm", "ExitButton"); });
+}
+
+void startDriver()
+{
+    const QString part = qEnvironmentVariable("KELVARO_DAY");
+    if (part.isEmpty())
+        return;
+    g_shots = qEnvironmentVariable("KELVARO_DAY_SHOTS");
+    auto* answers = new QTimer(qApp);
+    QObject::connect(answers, &QTimer::timeout, [] { answerModal(); });
+    answers->start(150);
+    if (part == QLatin1String("day"))
+        theDay();
+    else
+        theNextMorning();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { say("the program ends"); });
+    runStep(0);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startDriver)
