@@ -3,6 +3,7 @@
 #include "taskdb/BoxImport.h"
 #include "ui/TBoxForm.h"
 #include "ui/TCntForm.h"
+#include "widgets/MessageBox.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -105,6 +106,31 @@ TEST_F(LibraryFormTest, LockedColumnsExplainThemselves)
     box->MessEdit(Qt::Key_Return);
     EXPECT_EQ(ui.shownIndexes(), Indexes({ { 6 }, { 5 } }));
     EXPECT_EQ(ui.shown.front().type, MsgType::Information);
+}
+
+TEST_F(LibraryFormTest, ANewRowIsTypedCellByCellAndPostedWhenTheRowIsLeft)
+{
+    const widgets::MessageBoxScript boxes;
+    box->show();
+    box->EditButton->click();
+    box->DBNavigator1->click(widgets::DbNavigator::Insert);
+    ASSERT_EQ(dm->boxes.state(), Dataset::State::Insert);
+    widgets::DataGrid* grid = box->DBGrid1;
+    const auto type = [&](int column, const QVariant& value) {
+        grid->setSelectedIndex(column);
+        ASSERT_TRUE(grid->model()->setData(grid->currentIndex(), value));
+    };
+    // Leaving a cell of the half-typed row neither posts it nor complains that the sizes are missing.
+    type(1, "Barrel");
+    type(3, 500);
+    EXPECT_TRUE(ui.shown.empty() && boxes.empty());
+    EXPECT_EQ(dm->boxes.state(), Dataset::State::Insert);
+    type(4, 500);
+    type(5, 800);
+    type(7, 45);
+    grid->setCurrentIndex(grid->model()->index(0, grid->currentIndex().column()));
+    EXPECT_TRUE(ui.shown.empty() && boxes.empty());
+    EXPECT_EQ(storedRows("boxes", "Kind = 'Barrel' AND Length = 500 AND Height = 800"), 1);
 }
 
 TEST_F(LibraryFormTest, CopyToFollowsTheTaskAndFillsIt)
