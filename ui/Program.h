@@ -13,6 +13,7 @@
 
 namespace ui {
 
+class TOptForm;
 class TTasksForm;
 
 // The program's objects in their start-up order: the text tables, the work folder and its write check,
@@ -34,6 +35,7 @@ public:
     taskdb::SolverGlue& glue() { return *m_glue; }
     widgets::TWaitForm& waitForm() { return *m_wait; }
     TTasksForm* tasksForm() { return m_tasks.get(); }
+    TOptForm* optForm() { return m_opt; }
 
 private:
     bool checkFolders();
@@ -46,6 +48,8 @@ private:
     std::unique_ptr<taskdb::SolverGlue> m_glue;
     std::unique_ptr<widgets::TWaitForm> m_wait;
     std::unique_ptr<TTasksForm> m_tasks;
+    TOptForm* m_opt = nullptr; // a window of the task page, which owns it
+    int m_recaption = 0;
 };
 
 } // namespace ui
