@@ -2,8 +2,12 @@
 
 #include "lang/Texts.h"
 #include "present/ReportRenderer.h"
+#include "taskdb/Exchange.h"
 #include "taskdb/SettingsLink.h"
 #include "taskdb/WorkFolder.h"
+#include "ui/TBoxForm.h"
+#include "ui/TCntForm.h"
+#include "ui/TOptForm.h"
 #include "ui/TTasksForm.h"
 #include "widgets/HelpFilter.h"
 #include "widgets/Hints.h"
@@ -11,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <algorithm>
 
 namespace ui {
@@ -42,7 +47,10 @@ Program::Program()
 
 Program::~Program()
 {
-    // Windows first: they watch the data module's views.
+    // Windows first: they watch the data module's views. The task page is the parent of the others.
+    m_box.reset();
+    m_cnt.reset();
+    m_opt.reset();
     m_tasks.reset();
     m_wait.reset();
     m_glue.reset();
@@ -98,6 +106,30 @@ void Program::createWindows()
     m_tasks = std::make_unique<TTasksForm>(*m_dm, *m_events, *m_glue, m_ui, *m_wait);
     m_ui.setTasksForm(m_tasks.get());
     m_ui.setDialogParent(m_tasks.get());
+    createLibraryAndSettingsWindows();
+}
+
+void Program::createLibraryAndSettingsWindows()
+{
+    TTasksForm* page = m_tasks.get();
+    m_opt = std::make_unique<TOptForm>(*m_dm, *m_events, m_ui, page);
+    m_ui.onShowOptSettings = [this] { m_opt->ShowOptSettings(); };
+    m_ui.onCurrOptSetColors = [this] { m_opt->CurrOptSetColors(); };
+    QObject::connect(page, &TTasksForm::settingsRequested, m_opt.get(), [this] {
+        m_opt->show();
+        m_opt->raise();
+        m_opt->activateWindow();
+    });
+    QObject::connect(page, &TTasksForm::closingSettings, m_opt.get(), &QWidget::close);
+    QObject::connect(m_opt.get(), &TOptForm::databaseSwitched, page, [page](int db) {
+        const taskdb::ExchangeControls c = taskdb::ExchControls(db, true);
+        page->ExchLabel->setText(lang::CapText(c.labelCaption));
+        page->ExchLabel->setVisible(c.labelVisible);
+    });
+    m_cnt = std::make_unique<TCntForm>(*m_dm, *m_events, m_ui, page);
+    m_box = std::make_unique<TBoxForm>(*m_dm, *m_events, m_ui, page);
+    QObject::connect(page, &TTasksForm::containerLibraryRequested, m_cnt.get(), [this] { m_cnt->exec(); });
+    QObject::connect(page, &TTasksForm::boxLibraryRequested, m_box.get(), [this] { m_box->exec(); });
 }
 
 bool Program::start()

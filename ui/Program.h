@@ -14,6 +14,9 @@
 namespace ui {
 
 class TTasksForm;
+class TOptForm;
+class TCntForm;
+class TBoxForm;
 
 // The program's objects in their start-up order: the text tables, the work folder and its write check,
 // the settings file, the database locations, the task page, the data module's tables, the progress window.
@@ -34,10 +37,14 @@ public:
     taskdb::SolverGlue& glue() { return *m_glue; }
     widgets::TWaitForm& waitForm() { return *m_wait; }
     TTasksForm* tasksForm() { return m_tasks.get(); }
+    TOptForm* optForm() { return m_opt.get(); }
+    TCntForm* cntForm() { return m_cnt.get(); }
+    TBoxForm* boxForm() { return m_box.get(); }
 
 private:
     bool checkFolders();
     void createWindows();
+    void createLibraryAndSettingsWindows();
 
     ProgramUi m_ui;
     std::unique_ptr<taskdb::TDMForm> m_dm;
@@ -46,6 +53,10 @@ private:
     std::unique_ptr<taskdb::SolverGlue> m_glue;
     std::unique_ptr<widgets::TWaitForm> m_wait;
     std::unique_ptr<TTasksForm> m_tasks;
+    // After the task page, their parent, so that they go first.
+    std::unique_ptr<TOptForm> m_opt;
+    std::unique_ptr<TCntForm> m_cnt;
+    std::unique_ptr<TBoxForm> m_box;
 };
 
 } // namespace ui
