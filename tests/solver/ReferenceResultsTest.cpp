@@ -215,6 +215,9 @@ const std::vector<Kind> tableBoxes = [] {
     // turns between run weights 5 and 6.
     kinds.push_back({ 20, 50, 40, 1, 7 });
     kinds.push_back({ 10, 50, 50, 5, 8 });
+    // Likewise volumes 32000 (one) and 27000 (five) between run weights 20 and 21.
+    kinds.push_back({ 16, 50, 40, 1, 9 });
+    kinds.push_back({ 10, 50, 54, 5, 10 });
     return kinds;
 }();
 
@@ -245,19 +248,19 @@ INSTANTIATE_TEST_SUITE_P(Tables, ReferenceRuleTable,
     testing::Values(
         TableCase { "OrientationRules", 11,
             [](solver::PackingContext& c, solver::SequenceRules&, int rule) { c.applyOrientationRule(rule); },
-            "hash=b1758e6c27ed6ca7 placed=11 score=00000000" },
+            "hash=981bd7f3a166db22 placed=11 score=00000000" },
         TableCase { "SizeRulesStyle1", 34,
             [](solver::PackingContext&, solver::SequenceRules& r, int index) { r.applySizeRule(index, 1); },
-            "hash=551c7f9594ccda65 placed=34 score=00000000" },
+            "hash=ffcb0644ea0e3d25 placed=34 score=00000000" },
         TableCase { "SizeRulesStyle2", 17,
             [](solver::PackingContext&, solver::SequenceRules& r, int index) { r.applySizeRule(index, 2); },
-            "hash=fd58851e7d1c13a7 placed=17 score=00000000" },
+            "hash=584586e343ac9262 placed=17 score=00000000" },
         TableCase { "LayerRules", 7,
             [](solver::PackingContext&, solver::SequenceRules& r, int rule) {
                 r.buildLayerKeys(2, false);
                 r.applyLayerRule(rule);
             },
-            "hash=0dedcc22a1043567 placed=7 score=00000000" }),
+            "hash=772bf096dc3172e2 placed=7 score=00000000" }),
     [](const testing::TestParamInfo<TableCase>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------------
