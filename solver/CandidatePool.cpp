@@ -135,9 +135,11 @@ void CandidatePool::wait(int id)
         pack(*m_contexts[0], *m_slots[at]);
         lock.lock();
         m_state[at] = State::Done;
-        return;
+    } else {
+        m_slotDone.wait(lock, [this, at] { return m_state[at] == State::Done; });
     }
-    m_slotDone.wait(lock, [this, at] { return m_state[at] == State::Done; });
+    if (m_slots[at]->failure)
+        std::rethrow_exception(m_slots[at]->failure);
 }
 
 void CandidatePool::release(int id)
@@ -209,10 +211,18 @@ void CandidatePool::workerLoop(int worker)
 
 void CandidatePool::pack(PackingContext& ctx, CandidateSlot& s)
 {
-    s.input.giveTo(ctx);
-    ctx.packTotals.bestScore = s.bestAtSubmit;
-    ctx.packSequence();
-    ctx.scoreLoading();
+    // A packing fails only when memory runs out; the failure is handed to whoever takes the result, so
+    // that the run ends as a failed run rather than with a worker thread taking the program down.
+    s.failure = nullptr;
+    try {
+        s.input.giveTo(ctx);
+        ctx.packTotals.bestScore = s.bestAtSubmit;
+        ctx.packSequence();
+        ctx.scoreLoading();
+    } catch (...) {
+        s.failure = std::current_exception();
+        return;
+    }
     s.totals = ctx.packTotals;
     s.beatBest = ctx.packTotals.currentScore > s.bestAtSubmit;
     if (s.beatBest) {

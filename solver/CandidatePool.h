@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,6 +31,7 @@ struct CandidateSlot {
     float bestAtSubmit = 0;
     PackTotals totals;
     bool beatBest = false;
+    std::exception_ptr failure; // the packing threw
     BoxArray<std::int16_t> x {}, y {}, z {}, dx {}, dy {}, dz {}, placed {};
 
     // Writes the kept placement into the context's best packing, as saveBestPacking does after a packing.
@@ -64,6 +66,7 @@ public:
     // The slot's input is complete: queue it for packing.
     void submit(int id);
     // Waits until the candidate of the slot is packed; packs it here when no worker has taken it yet.
+    // Throws what the packing threw.
     void wait(int id);
     // The result was used: the slot is free again.
     void release(int id);
