@@ -388,6 +388,37 @@ void DataGrid::undoColumnMove(int, int oldVisual, int newVisual)
     m_syncing = false;
 }
 
+bool EditKeys(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_Escape:
+    case Qt::Key_Pause:
+    case Qt::Key_Menu:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Meta:
+    case Qt::Key_F1: // help, never an edit
+        return false;
+    default:
+        return true;
+    }
+}
+
 DbNavigator::DbNavigator(Dataset& dataset, QWidget* parent)
     : QWidget(parent)
     , m_dataset(dataset)

@@ -181,6 +181,17 @@ TEST(Hints, APromptsSwitchOffSilencesOnlyThatWindow)
     EXPECT_FALSE(filter.eventFilter(b, &event));
 }
 
+TEST(EditKeys, NavigationModifiersAndHelpNeverEditEverythingElseDoes)
+{
+    for (int key : { Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Home,
+             Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt,
+             Qt::Key_CapsLock, Qt::Key_Escape, Qt::Key_Pause, Qt::Key_Menu, Qt::Key_Super_L, Qt::Key_F1 })
+        EXPECT_FALSE(widgets::EditKeys(key)) << key;
+    for (int key :
+        { Qt::Key_A, Qt::Key_5, Qt::Key_Space, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Return, Qt::Key_F2 })
+        EXPECT_TRUE(widgets::EditKeys(key)) << key;
+}
+
 // A container library on the Home database of a fresh work folder.
 class BoundControls : public ::testing::Test {
 protected:
