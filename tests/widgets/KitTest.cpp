@@ -312,11 +312,14 @@ TEST_F(BoundControls, FixedValueFieldsArePickedFromTheirListAndAWordOutsideIsRef
     grid->setColumns({ column("Type", "Type", 80), column("FillDir", "Fill", 60), column("Temp", "Temp", 44) });
     grid->show();
 
+    // A stored False: the list once cleared the field instead of writing the word picked.
+    ASSERT_TRUE(dm->conts.edit() && dm->conts.setValue("Temp", false) && dm->conts.post());
+
     QComboBox* fill = openPickList(*grid, cell(0, "FillDir"));
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->count(), 6);
     EXPECT_EQ(fill->itemText(0), "Length");
-    fill->setCurrentIndex(fill->findText("AnyVrt"));
+    fill->setEditText("anyvrt"); // typed in small letters: the listed word
     commitWithEnter(fill);
 
     QComboBox* temp = openPickList(*grid, cell(0, "Temp"));
@@ -324,7 +327,8 @@ TEST_F(BoundControls, FixedValueFieldsArePickedFromTheirListAndAWordOutsideIsRef
     EXPECT_EQ(temp->count(), 2);
     EXPECT_EQ(temp->itemText(0), "False");
     EXPECT_EQ(temp->itemText(1), "True");
-    temp->setEditText("true"); // typed in small letters: the listed word
+    EXPECT_EQ(temp->currentText(), "False");
+    temp->setCurrentIndex(1);
     commitWithEnter(temp);
     EXPECT_EQ(grid->model()->data(cell(0, "Temp")).toString(), "True");
 
