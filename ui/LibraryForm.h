@@ -35,8 +35,6 @@ public:
     bool editMode() const;
     // Explains a locked column when a key that edits (or a double click) reaches it.
     void MessEdit(int key);
-    // False for the navigation and modifier keys, true for every key that would edit a cell.
-    static bool EditKeys(int key);
     void retranslate(int language);
 
     // Chooses the printer for Print; without it the print dialog asks. False cancels the print.
