@@ -103,11 +103,6 @@ namespace {
         return doc;
     }
 
-    bool print(const ReportDocument& doc, QPagedPaintDevice& printer, QString* error)
-    {
-        return renderReport(doc, printer, error);
-    }
-
 } // namespace
 
 QString footerLine()
@@ -331,34 +326,34 @@ ReportDocument imageReport(const taskdb::TDMForm& dm, const QImage& picture)
 
 bool printContainerLibrary(const taskdb::TDMForm& dm, QPagedPaintDevice& printer, QString* error)
 {
-    return print(containerLibraryReport(dm), printer, error);
+    return renderReport(containerLibraryReport(dm), printer, error);
 }
 
 bool printBoxLibrary(const taskdb::TDMForm& dm, QPagedPaintDevice& printer, QString* error)
 {
-    return print(boxLibraryReport(dm), printer, error);
+    return renderReport(boxLibraryReport(dm), printer, error);
 }
 
 bool printTaskReport(
     const taskdb::TDMForm& dm, const TaskReportLabels& labels, QPagedPaintDevice& printer, QString* error)
 {
-    return print(taskReport(dm, labels), printer, error);
+    return renderReport(taskReport(dm, labels), printer, error);
 }
 
 bool printSolutionReport(const taskdb::TDMForm& dm, QPagedPaintDevice& printer, QString* error)
 {
-    return print(solutionReport(dm), printer, error);
+    return renderReport(solutionReport(dm), printer, error);
 }
 
 bool printImageReport(const taskdb::TDMForm& dm, const std::function<void(QPainter&, const QRectF&)>& draw,
     QPagedPaintDevice& printer, QString* error)
 {
-    return print(imageReport(dm, draw), printer, error);
+    return renderReport(imageReport(dm, draw), printer, error);
 }
 
 bool printImageReport(const taskdb::TDMForm& dm, const QImage& picture, QPagedPaintDevice& printer, QString* error)
 {
-    return print(imageReport(dm, picture), printer, error);
+    return renderReport(imageReport(dm, picture), printer, error);
 }
 
 } // namespace present

@@ -2,6 +2,7 @@
 
 #include "present/ReportRenderer.h"
 
+#include <QDate>
 #include <QString>
 
 class QImage;

@@ -125,19 +125,26 @@ void CandidatePool::wait(int id)
 {
     const auto at = static_cast<std::size_t>(id);
     std::unique_lock lock(m_mutex);
-    // The slot waited for is the oldest candidate out; when it is still queued it heads the queue and
-    // nobody has started it: it is packed here rather than waited for.
-    if (m_state[at] == State::Queued && m_queueSize > 0 && m_queue[m_queueHead] == id) {
+    // Rather than wait idle, the caller packs queued candidates, the oldest first: the one waited for
+    // when no worker has taken it yet, else the next while enough are queued that no worker runs dry
+    // before the caller can hand over more.
+    const std::size_t workers = m_workers.size();
+    while (m_state[at] != State::Done) {
+        if (m_queueSize == 0 || (m_queue[m_queueHead] != id && m_queueSize <= workers)) {
+            m_slotDone.wait(lock);
+            continue;
+        }
+        const int next = m_queue[m_queueHead];
         m_queueHead = (m_queueHead + 1) % m_queue.size();
         --m_queueSize;
-        m_state[at] = State::Running;
+        m_state[static_cast<std::size_t>(next)] = State::Running;
         lock.unlock();
-        pack(*m_contexts[0], *m_slots[at]);
+        pack(*m_contexts[0], *m_slots[static_cast<std::size_t>(next)]);
         lock.lock();
-        m_state[at] = State::Done;
-        return;
+        finished(next);
     }
-    m_slotDone.wait(lock, [this, at] { return m_state[at] == State::Done; });
+    if (m_slots[at]->failure)
+        std::rethrow_exception(m_slots[at]->failure);
 }
 
 void CandidatePool::release(int id)
@@ -209,10 +216,18 @@ void CandidatePool::workerLoop(int worker)
 
 void CandidatePool::pack(PackingContext& ctx, CandidateSlot& s)
 {
-    s.input.giveTo(ctx);
-    ctx.packTotals.bestScore = s.bestAtSubmit;
-    ctx.packSequence();
-    ctx.scoreLoading();
+    // A packing fails only when memory runs out; the failure is handed to whoever takes the result, so
+    // that the run ends as a failed run rather than with a worker thread taking the program down.
+    s.failure = nullptr;
+    try {
+        s.input.giveTo(ctx);
+        ctx.packTotals.bestScore = s.bestAtSubmit;
+        ctx.packSequence();
+        ctx.scoreLoading();
+    } catch (...) {
+        s.failure = std::current_exception();
+        return;
+    }
     s.totals = ctx.packTotals;
     s.beatBest = ctx.packTotals.currentScore > s.bestAtSubmit;
     if (s.beatBest) {

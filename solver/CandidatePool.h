@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,6 +31,7 @@ struct CandidateSlot {
     float bestAtSubmit = 0;
     PackTotals totals;
     bool beatBest = false;
+    std::exception_ptr failure; // the packing threw
     BoxArray<std::int16_t> x {}, y {}, z {}, dx {}, dy {}, dz {}, placed {};
 
     // Writes the kept placement into the context's best packing, as saveBestPacking does after a packing.
@@ -42,8 +44,8 @@ struct CandidateSlot {
 // made once: handing over, packing and taking back allocate nothing.
 class CandidatePool {
 public:
-    // threads >= 2 in all: threads - 1 workers and the caller, which packs the candidate it waits for
-    // when no worker has taken it yet.
+    // threads >= 2 in all: threads - 1 workers and the caller, which packs queued candidates while it
+    // waits for a result.
     explicit CandidatePool(int threads);
     ~CandidatePool();
     CandidatePool(const CandidatePool&) = delete;
@@ -63,7 +65,8 @@ public:
     CandidateSlot& slot(int id) { return *m_slots[static_cast<std::size_t>(id)]; }
     // The slot's input is complete: queue it for packing.
     void submit(int id);
-    // Waits until the candidate of the slot is packed; packs it here when no worker has taken it yet.
+    // Waits until the candidate of the slot is packed, packing queued candidates here meanwhile. Throws
+    // what the packing threw.
     void wait(int id);
     // The result was used: the slot is free again.
     void release(int id);

@@ -200,7 +200,14 @@ void PackingSearch::searchOnThreads(SearchRun& run)
         const int id = m_outstanding[head];
         head = (head + 1) % ring;
         --out;
-        pool.wait(id);
+        try {
+            pool.wait(id);
+        } catch (...) {
+            // The pool stays usable for the next search.
+            dropOutstanding();
+            pool.release(id);
+            throw;
+        }
         packedAny = true;
         const CandidateSlot& slot = pool.slot(id);
         const Snapshot& snap = *m_snapshots[static_cast<std::size_t>(id)];

@@ -408,7 +408,8 @@ PackResult SolverGlue::PackTask()
     // value outside its field's range never reaches the solver.
     if (const std::optional<RunSettingFault> fault = outOfRangeSetting(m_dm.ActiveOpt))
         return refused(errorBox(texts().taskRejected,
-            texts().runSettingOutOfRange.arg(m_dm.tasks.asString(QStringLiteral("Name")), fault->caption)
+            texts()
+                .runSettingOutOfRange.arg(m_dm.tasks.asString(QStringLiteral("Name")), fault->caption)
                 .arg(fault->value)
                 .arg(fault->range.min)
                 .arg(fault->range.max)));

@@ -207,40 +207,9 @@ void LibraryForm::updateCopyButton()
         taskdb::copyToEnabled(editMode(), hasTask && tasks.asBool("Solut"), hasTask ? tasks.asInt("TaskID") : 0));
 }
 
-bool LibraryForm::EditKeys(int key)
-{
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Shift:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_CapsLock:
-    case Qt::Key_Escape:
-    case Qt::Key_Pause:
-    case Qt::Key_Menu:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Meta:
-    case Qt::Key_F1:
-        return false;
-    default:
-        return true;
-    }
-}
-
 void LibraryForm::MessEdit(int key)
 {
-    if (!EditKeys(key))
+    if (!widgets::EditKeys(key))
         return;
     const int column = DBGrid1->selectedIndex();
     const auto info = taskdb::Message::box(taskdb::MsgType::Information, taskdb::Buttons::Ok, helpContext());

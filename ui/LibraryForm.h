@@ -33,8 +33,6 @@ public:
     bool editMode() const;
     // Explains a locked column when a key that edits (or a double click) reaches it.
     void MessEdit(int key);
-    // False for the navigation and modifier keys, true for every key that would edit a cell.
-    static bool EditKeys(int key);
     // Re-captions the window from the caption table of the language.
     void retranslate(int language);
     // The class name under which the caption tables list the window.

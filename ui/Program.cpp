@@ -2,6 +2,7 @@
 
 #include "lang/Texts.h"
 #include "present/ReportRenderer.h"
+#include "taskdb/Exchange.h"
 #include "taskdb/SettingsLink.h"
 #include "taskdb/WorkFolder.h"
 #include "ui/HelpViewer.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <algorithm>
 
 namespace ui {
@@ -54,7 +56,8 @@ Program::Program()
 
 Program::~Program()
 {
-    // Windows first: they watch the data module's views.
+    // Windows first: they watch the data module's views. The task page is the parent of several of them,
+    // so they go before it.
     widgets::setHelpHandler({});
     m_ui.taskChooserVisible = nullptr;
     m_about.reset();
@@ -65,10 +68,10 @@ Program::~Program()
     m_box.reset();
     m_ui.onShowOptSettings = nullptr;
     m_ui.onCurrOptSetColors = nullptr;
-    m_opt = nullptr;
     m_solut.reset();
     m_distr.reset();
     m_tune.reset();
+    m_opt.reset();
     m_tasks.reset();
     m_wait.reset();
     m_glue.reset();
@@ -127,11 +130,11 @@ void Program::createWindows()
     m_ui.setDialogParent(m_tasks.get());
 
     TTasksForm* tasks = m_tasks.get();
-    m_opt = new TOptForm(*m_dm, *m_events, m_ui, tasks);
+    m_opt = std::make_unique<TOptForm>(*m_dm, *m_events, m_ui, tasks);
     m_opt->firstShowTop = [tasks] { return tasks->BoxesNavigator->mapToGlobal(QPoint(0, 0)).y(); };
     m_ui.onShowOptSettings = [this] { m_opt->ShowOptSettings(); };
     m_ui.onCurrOptSetColors = [this] { m_opt->CurrOptSetColors(); };
-    QObject::connect(tasks, &TTasksForm::settingsRequested, m_opt, [this] {
+    QObject::connect(tasks, &TTasksForm::settingsRequested, m_opt.get(), [this] {
         // Modeless: brought to the front when it is up already.
         if (m_opt->isVisible()) {
             m_opt->raise();
@@ -140,11 +143,15 @@ void Program::createWindows()
             m_opt->show();
         }
     });
-    QObject::connect(tasks, &TTasksForm::closingSettings, m_opt, [this] {
+    QObject::connect(tasks, &TTasksForm::closingSettings, m_opt.get(), [this] {
         if (m_opt->isVisible())
             m_opt->close();
     });
-    QObject::connect(m_opt, &TOptForm::databaseSwitched, tasks, [tasks](int) { tasks->ShowActiveDatabase(); });
+    QObject::connect(m_opt.get(), &TOptForm::databaseSwitched, tasks, [tasks](int) { tasks->ShowActiveDatabase(); });
+    m_cnt = std::make_unique<TCntForm>(*m_dm, *m_events, m_ui, tasks);
+    m_box = std::make_unique<TBoxForm>(*m_dm, *m_events, m_ui, tasks);
+    QObject::connect(tasks, &TTasksForm::containerLibraryRequested, m_cnt.get(), [this] { m_cnt->exec(); });
+    QObject::connect(tasks, &TTasksForm::boxLibraryRequested, m_box.get(), [this] { m_box->exec(); });
 
     createPresentationWindows();
 }
@@ -167,11 +174,6 @@ void Program::createPresentationWindows()
 
 void Program::createDialogs()
 {
-    // The libraries come first, on the opened tables.
-    m_box = std::make_unique<TBoxForm>(*m_dm, *m_events, m_ui);
-    m_cnt = std::make_unique<TCntForm>(*m_dm, *m_events, m_ui);
-    QObject::connect(m_tasks.get(), &TTasksForm::boxLibraryRequested, m_box.get(), &QWidget::show);
-    QObject::connect(m_tasks.get(), &TTasksForm::containerLibraryRequested, m_cnt.get(), &QWidget::show);
     m_help = std::make_unique<HelpViewer>();
     widgets::setHelpHandler([help = m_help.get()](int context) { help->showContext(context); });
     m_name = std::make_unique<TNameForm>(*m_dm, *m_events, m_ui, m_tasks.get());

@@ -15,8 +15,6 @@ namespace ui {
 
 class HelpViewer;
 class TAboutForm;
-class TBoxForm;
-class TCntForm;
 class TAcknoForm;
 class TNameForm;
 class TOptForm;
@@ -24,6 +22,8 @@ class TTasksForm;
 class TTuneForm;
 class TDistrForm;
 class TSolutForm;
+class TCntForm;
+class TBoxForm;
 
 // The program's objects in their start-up order: the text tables, the work folder and its write check,
 // the settings file, the database locations, the task page, the data module's tables, the progress window.
@@ -48,12 +48,12 @@ public:
     TAboutForm* aboutForm() { return m_about.get(); }
     TAcknoForm* acknoForm() { return m_ackno.get(); }
     HelpViewer* helpViewer() { return m_help.get(); }
-    TOptForm* optForm() { return m_opt; }
+    TOptForm* optForm() { return m_opt.get(); }
     TTuneForm* tuneForm() { return m_tune.get(); }
     TDistrForm* distrForm() { return m_distr.get(); }
     TSolutForm* solutForm() { return m_solut.get(); }
-    TBoxForm* boxForm() { return m_box.get(); }
     TCntForm* cntForm() { return m_cnt.get(); }
+    TBoxForm* boxForm() { return m_box.get(); }
 
 private:
     bool checkFolders();
@@ -72,12 +72,13 @@ private:
     std::unique_ptr<TNameForm> m_name;
     std::unique_ptr<TAcknoForm> m_ackno;
     std::unique_ptr<TAboutForm> m_about;
-    TOptForm* m_opt = nullptr; // a window of the task page, which owns it
+    // Children of the task page; the destructor deletes them before it.
+    std::unique_ptr<TOptForm> m_opt;
+    std::unique_ptr<TCntForm> m_cnt;
+    std::unique_ptr<TBoxForm> m_box;
     std::unique_ptr<TTuneForm> m_tune;
     std::unique_ptr<TDistrForm> m_distr;
     std::unique_ptr<TSolutForm> m_solut;
-    std::unique_ptr<TBoxForm> m_box;
-    std::unique_ptr<TCntForm> m_cnt;
 };
 
 } // namespace ui

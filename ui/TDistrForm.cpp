@@ -28,6 +28,7 @@
 #include <QShowEvent>
 #include <QSlider>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -565,6 +566,9 @@ void TDistrForm::pictureClicked(Qt::MouseButton button, const QPoint& at)
     closeTune();
     const int n = m_picks.pick(at.x(), at.y());
     setPictureHint(n == 0 ? lang::HintText(kHintRightClick) : boxHint(n));
+    // The properties show at once, not only when the mouse next rests on the picture.
+    if (n != 0 && !Image1->toolTip().isEmpty() && widgets::windowHints(this))
+        QToolTip::showText(Image1->mapToGlobal(at), Image1->toolTip(), Image1);
 }
 
 void TDistrForm::wheelEvent(QWheelEvent* event)

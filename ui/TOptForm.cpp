@@ -55,6 +55,17 @@ namespace {
         QWidget* m_window;
     };
 
+    // A figure of the task beside the active settings: shown only, lined up with the settings.
+    template <typename Edit> Edit* taskFigure(Edit* edit, const char* name)
+    {
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setReadOnly(true);
+        edit->setEnabled(false);
+        edit->setAlignment(Qt::AlignRight);
+        edit->setFixedWidth(kControlWidth);
+        return edit;
+    }
+
     void setBackground(QWidget* widget, std::uint32_t rgb)
     {
         widget->setStyleSheet(QStringLiteral("background-color: #%1;").arg(rgb, 6, 16, QLatin1Char('0')));
@@ -141,13 +152,7 @@ QSpinBox* TOptForm::upDown(OptRow row, const char* name)
 
 widgets::DbEdit* TOptForm::taskEdit(const char* field, const char* name)
 {
-    auto* edit = new widgets::DbEdit(m_dm.tasks, QString::fromLatin1(field));
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setReadOnly(true);
-    edit->setEnabled(false);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setFixedWidth(kControlWidth);
-    return edit;
+    return taskFigure(new widgets::DbEdit(m_dm.tasks, QString::fromLatin1(field)), name);
 }
 
 void TOptForm::addRow(OptRow row, QLabel* label, QWidget* active, QWidget* task, const QString& name)
@@ -202,17 +207,8 @@ void TOptForm::buildOptSheet(QWidget* page)
     QwDBEd->setParent(page);
     QwDBEd->hide();
     connect(QwDBEd, &QLineEdit::textChanged, this, &TOptForm::QwDBEdChange);
-    auto plainTaskEdit = [](const char* name) {
-        auto* edit = new QLineEdit;
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setReadOnly(true);
-        edit->setEnabled(false);
-        edit->setAlignment(Qt::AlignRight);
-        edit->setFixedWidth(kControlWidth);
-        return edit;
-    };
-    QwEditDB = plainTaskEdit("QwEditDB");
-    QgEditDB = plainTaskEdit("QgEditDB");
+    QwEditDB = taskFigure(new QLineEdit, "QwEditDB");
+    QgEditDB = taskFigure(new QLineEdit, "QgEditDB");
     LastDBCheck = new widgets::DbCheckBox(m_dm.tasks, QStringLiteral("Last"));
     LastDBCheck->setObjectName(QStringLiteral("LastDBCheck"));
     LastDBCheck->setBoxReadOnly(true);

@@ -612,40 +612,9 @@ void TTasksForm::ValidNameEdit()
         widgets::reportRefusal(tasks, this);
 }
 
-bool TTasksForm::EditKeys(int key)
-{
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Shift:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_CapsLock:
-    case Qt::Key_Escape:
-    case Qt::Key_Pause:
-    case Qt::Key_Menu:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Meta:
-    case Qt::Key_F1: // help, never an edit
-        return false;
-    default:
-        return true;
-    }
-}
-
 void TTasksForm::GridEditKeyCheck(int key, DataGrid* source)
 {
-    if (!EditKeys(key) || !m_dm.tasks.isOpen() || m_dm.tasks.isEmpty())
+    if (!widgets::EditKeys(key) || !m_dm.tasks.isOpen() || m_dm.tasks.isEmpty())
         return;
     if (m_dm.tasks.asBool("Solut")) {
         widgets::messageBox(MsgType::Information, Buttons::Ok, widgets::msgText(kMsgClearFirst), 0, this);

@@ -80,8 +80,6 @@ public:
     void CurrDfltTurns(bool defltOn);
     void NewFileNameCaption();
     void ValidNameEdit();
-    // False for the navigation and modifier keys (and F1, which only asks for help); true for the rest.
-    static bool EditKeys(int key);
     void UpdateVolMult();
     void RefreshDataTables();
     void ResetFormPlacementFlags();

@@ -92,9 +92,28 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     return false;
 }
 
+QStringList pickListOf(const taskdb::FieldDef& field)
+{
+    if (field.kind != taskdb::FieldKind::Data)
+        return {};
+    if (!field.allowed.isEmpty())
+        return field.allowed;
+    // The words the grid and the reports show for a Boolean.
+    if (field.type == taskdb::FieldType::Boolean)
+        return { QStringLiteral("False"), QStringLiteral("True") };
+    return {};
+}
+
 namespace {
 
-    // Drop-downs for the lookup columns; the rest as Qt edits them.
+    // The lookup drop-downs are lists only; a pick list takes typing as well.
+    QComboBox* pickListEditor(QWidget* editor)
+    {
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        return combo && combo->isEditable() ? combo : nullptr;
+    }
+
+    // Drop-downs for the lookup columns and for fields of fixed values; the rest as Qt edits them.
     class GridDelegate : public QStyledItemDelegate {
     public:
         explicit GridDelegate(GridModel* model, QObject* parent)
@@ -107,19 +126,36 @@ namespace {
             QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
         {
             const GridColumn* spec = m_model->columnSpec(index.column());
-            if (!spec || !spec->lookup)
+            if (spec && spec->lookup) {
+                auto* combo = new QComboBox(parent);
+                combo->setMaxVisibleItems(spec->dropDownRows);
+                Dataset& source = *spec->lookup;
+                const int text = source.fieldIndex(spec->lookupText), key = source.fieldIndex(spec->lookupKey);
+                for (int r = 0; r < source.recordCount(); ++r)
+                    combo->addItem(source.value(r, text).toString(), source.value(r, key));
+                return combo;
+            }
+            const QStringList picks = pickList(index);
+            if (picks.isEmpty())
                 return QStyledItemDelegate::createEditor(parent, option, index);
+            // Typing stays possible, as in any cell; the view refuses a word outside the list.
             auto* combo = new QComboBox(parent);
-            combo->setMaxVisibleItems(spec->dropDownRows);
-            Dataset& source = *spec->lookup;
-            const int text = source.fieldIndex(spec->lookupText), key = source.fieldIndex(spec->lookupKey);
-            for (int r = 0; r < source.recordCount(); ++r)
-                combo->addItem(source.value(r, text).toString(), source.value(r, key));
+            combo->setEditable(true);
+            combo->setFrame(false); // narrow columns: room for the word
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->addItems(picks);
+            combo->setMaxVisibleItems(spec ? spec->dropDownRows : 8);
             return combo;
         }
 
         void setEditorData(QWidget* editor, const QModelIndex& index) const override
         {
+            if (auto* picks = pickListEditor(editor)) {
+                const QString text = index.data(Qt::DisplayRole).toString();
+                picks->setCurrentIndex(picks->findText(text));
+                picks->setEditText(text);
+                return;
+            }
             if (auto* combo = qobject_cast<QComboBox*>(editor)) {
                 combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole)));
                 return;
@@ -129,6 +165,15 @@ namespace {
 
         void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
         {
+            if (auto* picks = pickListEditor(editor)) {
+                QString text = picks->currentText().trimmed();
+                // A word typed in other letter case is the listed word.
+                if (const int listed = picks->findText(text, Qt::MatchFixedString); listed >= 0)
+                    text = picks->itemText(listed);
+                if (text != index.data(Qt::DisplayRole).toString())
+                    model->setData(index, text);
+                return;
+            }
             if (auto* combo = qobject_cast<QComboBox*>(editor)) {
                 if (combo->currentIndex() >= 0 && combo->currentData() != index.data(Qt::EditRole))
                     model->setData(index, combo->currentData());
@@ -143,6 +188,15 @@ namespace {
         }
 
     private:
+        QStringList pickList(const QModelIndex& index) const
+        {
+            const int fieldIndex = index.column();
+            const auto& fields = m_model->dataset().fields();
+            if (fieldIndex < 0 || fieldIndex >= int(fields.size()))
+                return {};
+            return pickListOf(fields[size_t(fieldIndex)]);
+        }
+
         GridModel* m_model;
     };
 
@@ -333,6 +387,37 @@ void DataGrid::undoColumnMove(int, int oldVisual, int newVisual)
     m_syncing = true;
     horizontalHeader()->moveSection(newVisual, oldVisual);
     m_syncing = false;
+}
+
+bool EditKeys(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_Escape:
+    case Qt::Key_Pause:
+    case Qt::Key_Menu:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Meta:
+    case Qt::Key_F1: // help, never an edit
+        return false;
+    default:
+        return true;
+    }
 }
 
 DbNavigator::DbNavigator(Dataset& dataset, QWidget* parent)

@@ -55,6 +55,10 @@ struct GridColumn {
     int dropDownRows = 8;
 };
 
+// The fixed values a cell of the field is picked from: the field's allowed words, "False" and "True" for a
+// Boolean, nothing for any other field.
+QStringList pickListOf(const taskdb::FieldDef& field);
+
 // The grid's table model: the columns' colours and read-only flags, editable drop-down columns, and every
 // refused change reported to the user in one place.
 class GridModel : public taskdb::DatasetModel {
@@ -74,9 +78,15 @@ private:
     std::vector<int> m_specOf; // model column -> column list index, -1 when not listed
 };
 
-// A grid bound to a view: its columns in a fixed order (a moved column goes straight back), drop-downs,
-// read-only and coloured columns. The grid and the view share the current row; a modified row is posted
-// when the user leaves the cell, the row or the grid.
+// False for the navigation and modifier keys (and F1, which only asks for help); true for every other key,
+// as it would edit the cell or field it reaches. The task page and the libraries decide with it whether a
+// key pressed in a grid is an attempt to edit.
+bool EditKeys(int key);
+
+// A grid bound to a view: its columns in a fixed order (a moved column goes straight back), drop-downs
+// (library rows for lookup columns, the field's pick list for fields of fixed values), read-only and coloured columns.
+// The grid and the view share the current row; a modified row is posted when the user leaves the cell, the row or the
+// grid.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:

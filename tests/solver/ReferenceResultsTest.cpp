@@ -49,12 +49,12 @@ struct SearchOutcome {
 };
 
 SearchOutcome searchToTheEnd(const packtest::Container& container, const std::vector<packtest::Kind>& kinds,
-    const packtest::Settings& settings, int power)
+    const packtest::Settings& settings, int power, int seed = 7)
 {
     SearchOutcome out { packtest::makeContext(container, kinds, settings), {} };
     solver::PackingContext& ctx = *out.ctx;
     ctx.searchPower = power;
-    ctx.searchSeed = 7;
+    ctx.searchSeed = seed;
     ctx.searchTimeBudget = 1e15;
     EXPECT_EQ(ctx.prepareTaskRun(), solver::PackStatus::Ok);
     solver::ManualClock clock;
@@ -65,7 +65,8 @@ SearchOutcome searchToTheEnd(const packtest::Container& container, const std::ve
     EXPECT_EQ(search.runPackingSearch(run), solver::PackStatus::Ok);
     out.counts = "candidates=" + std::to_string(search.progressCount)
         + " orientation=" + std::to_string(search.orientAttempts) + "/" + std::to_string(search.orientSkipped)
-        + " sequence=" + std::to_string(search.seqAttempts) + "/" + std::to_string(search.seqSkipped);
+        + " sequence=" + std::to_string(search.seqAttempts) + "/" + std::to_string(search.seqSkipped)
+        + " layer rules=" + std::to_string(search.layerRuleCount) + "/" + std::to_string(search.seqRuleLimit);
     return out;
 }
 
@@ -137,6 +138,7 @@ struct EffortCase {
     std::vector<packtest::Kind> kinds;
     int power;
     const char* reference;
+    int seed = 7;
 };
 
 class ReferenceEffort : public testing::TestWithParam<EffortCase> { };
@@ -144,7 +146,7 @@ class ReferenceEffort : public testing::TestWithParam<EffortCase> { };
 TEST_P(ReferenceEffort, MatchesItsCounts)
 {
     const EffortCase& ec = GetParam();
-    const SearchOutcome out = searchToTheEnd(ec.container, ec.kinds, {}, ec.power);
+    const SearchOutcome out = searchToTheEnd(ec.container, ec.kinds, {}, ec.power, ec.seed);
     const std::string now = out.counts + " " + fingerprint::ofPacking(*out.ctx);
     EXPECT_EQ(now, ec.reference) << refreshHint(ec.name, now);
 }
@@ -159,19 +161,30 @@ const std::vector<Kind> fiveLayered { { 20, 20, 20, 8, 1 }, { 25, 20, 20, 8, 2 }
     { 15, 20, 20, 8, 4 }, { 35, 20, 20, 4, 5 } };
 
 INSTANTIATE_TEST_SUITE_P(Efforts, ReferenceEffort,
-    testing::Values(
-        EffortCase { "RepeatedOrientations", { 150, 70, 50 }, twoTurning, 30,
-            "candidates=9331 orientation=59/19 sequence=290/211 hash=27d8a3a427e02985 placed=14 score=3ef2d478" },
+    testing::Values(EffortCase { "RepeatedOrientations", { 150, 70, 50 }, twoTurning, 30,
+                        "candidates=9331 orientation=59/19 sequence=290/211 layer rules=0/78 hash=27d8a3a427e02985 "
+                        "placed=14 score=3ef2d478" },
         EffortCase { "RepeatedSequences", { 110, 80, 60 }, fourRuns, 30,
-            "candidates=1550 orientation=1/0 sequence=2276/1075 hash=c27eaca9b62b5631 placed=12 score=3f13d05a" },
+            "candidates=1550 orientation=1/0 sequence=2276/1075 layer rules=0/1200 hash=c27eaca9b62b5631 placed=12 "
+            "score=3f13d05a" },
         EffortCase { "ManyLayerRuns", { 190, 44, 43 }, fiveLayered, 6,
-            "candidates=76 orientation=1/0 sequence=87/42 hash=5d2a9c640196ba1d placed=32 score=3f587ca3" },
+            "candidates=76 orientation=1/0 sequence=87/42 layer rules=32/44 hash=5d2a9c640196ba1d placed=32 "
+            "score=3f587ca3" },
         EffortCase { "ThreeSingles", { 100, 60, 40 }, threeSingles, 20,
-            "candidates=1344 orientation=35/27 sequence=37/31 hash=f919226a4044afa6 placed=3 score=3e7e6288" },
+            "candidates=1344 orientation=35/27 sequence=37/31 layer rules=0/5 hash=f919226a4044afa6 placed=3 "
+            "score=3e7e6288" },
+        // Seed 0 draws the group key 0 for a single kind: every arrangement then looks like a repeat, so
+        // repeats are skipped until the attempts reach seven times the rule limit.
+        EffortCase { "KeylessKind", { 120, 60, 50 }, { { 40, 30, 20, 9, 5, true, true, true } }, 12,
+            "candidates=762 orientation=151/131 sequence=191/166 layer rules=0/24 hash=19d5104029991364 placed=9 "
+            "score=3f19992f",
+            0 },
         EffortCase { "PowerNine", { 150, 70, 50 }, twoTurning, 9,
-            "candidates=678 orientation=31/19 sequence=28/4 hash=27d8a3a427e02985 placed=14 score=3ef2d478" },
+            "candidates=678 orientation=31/19 sequence=28/4 layer rules=0/23 hash=27d8a3a427e02985 placed=14 "
+            "score=3ef2d478" },
         EffortCase { "PowerTen", { 150, 70, 50 }, twoTurning, 10,
-            "candidates=1268 orientation=33/19 sequence=87/60 hash=27d8a3a427e02985 placed=14 score=3ef2d478" }),
+            "candidates=1268 orientation=33/19 sequence=87/60 layer rules=0/26 hash=27d8a3a427e02985 placed=14 "
+            "score=3ef2d478" }),
     [](const testing::TestParamInfo<EffortCase>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -202,6 +215,9 @@ const std::vector<Kind> tableBoxes = [] {
     // turns between run weights 5 and 6.
     kinds.push_back({ 20, 50, 40, 1, 7 });
     kinds.push_back({ 10, 50, 50, 5, 8 });
+    // Likewise volumes 32000 (one) and 27000 (five) between run weights 20 and 21.
+    kinds.push_back({ 16, 50, 40, 1, 9 });
+    kinds.push_back({ 10, 50, 54, 5, 10 });
     return kinds;
 }();
 
@@ -232,19 +248,19 @@ INSTANTIATE_TEST_SUITE_P(Tables, ReferenceRuleTable,
     testing::Values(
         TableCase { "OrientationRules", 11,
             [](solver::PackingContext& c, solver::SequenceRules&, int rule) { c.applyOrientationRule(rule); },
-            "hash=b1758e6c27ed6ca7 placed=11 score=00000000" },
+            "hash=981bd7f3a166db22 placed=11 score=00000000" },
         TableCase { "SizeRulesStyle1", 34,
             [](solver::PackingContext&, solver::SequenceRules& r, int index) { r.applySizeRule(index, 1); },
-            "hash=551c7f9594ccda65 placed=34 score=00000000" },
+            "hash=ffcb0644ea0e3d25 placed=34 score=00000000" },
         TableCase { "SizeRulesStyle2", 17,
             [](solver::PackingContext&, solver::SequenceRules& r, int index) { r.applySizeRule(index, 2); },
-            "hash=fd58851e7d1c13a7 placed=17 score=00000000" },
+            "hash=584586e343ac9262 placed=17 score=00000000" },
         TableCase { "LayerRules", 7,
             [](solver::PackingContext&, solver::SequenceRules& r, int rule) {
                 r.buildLayerKeys(2, false);
                 r.applyLayerRule(rule);
             },
-            "hash=0dedcc22a1043567 placed=7 score=00000000" }),
+            "hash=772bf096dc3172e2 placed=7 score=00000000" }),
     [](const testing::TestParamInfo<TableCase>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -7,12 +7,14 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 
 using namespace taskdb;
 using Indexes = std::vector<std::vector<int>>;
@@ -89,6 +91,49 @@ TEST_F(LibraryFormTest, OpensInQuantityModeAndSwitchesToEditMode)
         grab(form, form->objectName() + QStringLiteral("-quantity"));
         form->close();
     }
+}
+
+// The fill direction and the Boolean columns come from the tables' own rules, not from the windows.
+TEST_F(LibraryFormTest, FixedValueColumnsArePickedFromTheirLists)
+{
+    widgets::MessageBoxScript script;
+    struct Pick {
+        ui::LibraryForm* form;
+        Dataset& view;
+        const char* field;
+        QStringList words;
+        const char* chosen;
+    };
+    const Pick picks[] = {
+        { cnt.get(), dm->conts, "FillDir", { "Length", "Width", "Height", "AnyHrz", "AnyVrt", "AnyDir" }, "Height" },
+        { box.get(), dm->boxes, "TurnOn", { "False", "True" }, "True" },
+    };
+    for (const Pick& pick : picks) {
+        pick.form->resize(900, 300);
+        pick.form->show();
+        pick.form->EditButton->click();
+        widgets::DataGrid* grid = pick.form->DBGrid1;
+        const QModelIndex cell = grid->model()->index(0, grid->gridModel()->columnOf(pick.field));
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* editor = qobject_cast<QComboBox*>(grid->indexWidget(cell));
+        ASSERT_NE(editor, nullptr) << pick.field;
+        QStringList shown;
+        for (int i = 0; i < editor->count(); ++i)
+            shown << editor->itemText(i);
+        EXPECT_EQ(shown, pick.words);
+        editor->setCurrentIndex(editor->findText(pick.chosen));
+        grab(pick.form, pick.form->objectName() + QStringLiteral("-picklist"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        // Moving along the row keeps it open; closing the window posts it.
+        grid->setCurrentIndex(grid->model()->index(0, grid->gridModel()->columnOf("Descr")));
+        EXPECT_TRUE(pick.view.isEditing()) << pick.field;
+        pick.form->close();
+        EXPECT_FALSE(pick.view.isEditing()) << pick.field;
+        EXPECT_EQ(grid->model()->data(cell).toString(), pick.chosen);
+    }
+    EXPECT_TRUE(script.empty());
 }
 
 TEST_F(LibraryFormTest, LockedColumnsExplainThemselves)

@@ -391,11 +391,19 @@ TEST_F(PresentationTest, TheViewPointWindowIsAToolOfTheModalPicture)
 {
     makeTask();
     solve();
+    form->show();
     bool toolOfPicture = false, notBlocked = false;
     QTimer::singleShot(0, distr, [&] {
         distr->TuneButtonClick();
         toolOfPicture = tune->isVisible() && tune->parentWidget() == distr && tune->isWindow();
-        notBlocked = QApplication::activeModalWidget() == distr && tune->isEnabled();
+        // Real clicks: the modal picture blocks the task page but not its view-point window.
+        tune->AngXTrack->setValue(50);
+        QTest::mouseClick(tune->windowHandle(), Qt::LeftButton, {}, tune->NormBut->geometry().center());
+        script->take();
+        QTest::mouseClick(
+            form->windowHandle(), Qt::LeftButton, {}, form->ExitButton->mapTo(form, form->ExitButton->rect().center()));
+        notBlocked = QApplication::activeModalWidget() == distr && tune->AngXTrack->value() == 0 && script->empty()
+            && form->isVisible();
         distr->CloseButton->click();
     });
     form->ViewButtonClick();
@@ -450,6 +458,23 @@ TEST_F(PresentationTest, GrossTotalsFollowTheCustomizationMode)
         }
         page.hide();
     }
+}
+
+TEST_F(PresentationTest, TheThreeWindowsFollowTheLanguage)
+{
+    lang::SetLanguage(true, lang::French);
+    EXPECT_EQ(solut->windowTitle(), QString::fromUtf8("Kelvaro  -  Page des Solutions"));
+    EXPECT_EQ(solut->SolutGrid->columns()[0].title, QString::fromUtf8("Type de conteneur"));
+    EXPECT_EQ(tune->windowTitle(), QString::fromUtf8("Voir Options"));
+    EXPECT_EQ(distr->windowTitle(), QStringLiteral("Kelvaro  -  ") + lang::CapText(20));
+    EXPECT_EQ(distr->DiagButton->text(), lang::CapText(18));
+    EXPECT_EQ(distr->SingleButton->text(), lang::CapText(11));
+    lang::SetLanguage(true, lang::Spanish);
+    EXPECT_EQ(solut->windowTitle(), QString::fromUtf8("Kelvaro  -  Página solución"));
+    EXPECT_EQ(tune->FrontBut->text(), QString::fromUtf8("Frente"));
+    lang::SetLanguage(true, lang::English);
+    EXPECT_EQ(solut->windowTitle(), QStringLiteral("Kelvaro  -  Solution page"));
+    EXPECT_EQ(distr->CloseButton->text(), QStringLiteral("Clos&e"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "widgets/TWaitForm.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -180,6 +181,17 @@ TEST(Hints, APromptsSwitchOffSilencesOnlyThatWindow)
     EXPECT_FALSE(filter.eventFilter(b, &event));
 }
 
+TEST(EditKeys, NavigationModifiersAndHelpNeverEditEverythingElseDoes)
+{
+    for (int key : { Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Home,
+             Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt,
+             Qt::Key_CapsLock, Qt::Key_Escape, Qt::Key_Pause, Qt::Key_Menu, Qt::Key_Super_L, Qt::Key_F1 })
+        EXPECT_FALSE(widgets::EditKeys(key)) << key;
+    for (int key :
+        { Qt::Key_A, Qt::Key_5, Qt::Key_Space, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Return, Qt::Key_F2 })
+        EXPECT_TRUE(widgets::EditKeys(key)) << key;
+}
+
 // A container library on the Home database of a fresh work folder.
 class BoundControls : public ::testing::Test {
 protected:
@@ -278,6 +290,74 @@ TEST_F(BoundControls, ARefusedEditReachesTheUserAndARowIsPostedWhenLeft)
     EXPECT_EQ(grid->currentIndex().row(), 0);
     EXPECT_EQ(dm->conts.recNo(), 0);
     dm->conts.cancel();
+}
+
+// Opens the cell's editor, types or picks through it, and commits with Enter as the user would.
+QComboBox* openPickList(widgets::DataGrid& grid, const QModelIndex& cell)
+{
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    return qobject_cast<QComboBox*>(grid.indexWidget(cell));
+}
+
+void commitWithEnter(QComboBox* editor)
+{
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the grid commits a queued close
+}
+
+TEST_F(BoundControls, FixedValueFieldsArePickedFromTheirListAndAWordOutsideIsRefused)
+{
+    widgets::MessageBoxScript script;
+    grid->setColumns({ column("Type", "Type", 80), column("FillDir", "Fill", 60), column("Temp", "Temp", 44) });
+    grid->show();
+
+    // A stored False: the list once cleared the field instead of writing the word picked.
+    ASSERT_TRUE(dm->conts.edit() && dm->conts.setValue("Temp", false) && dm->conts.post());
+
+    QComboBox* fill = openPickList(*grid, cell(0, "FillDir"));
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->count(), 6);
+    EXPECT_EQ(fill->itemText(0), "Length");
+    fill->setEditText("anyvrt"); // typed in small letters: the listed word
+    commitWithEnter(fill);
+
+    QComboBox* temp = openPickList(*grid, cell(0, "Temp"));
+    ASSERT_NE(temp, nullptr);
+    EXPECT_EQ(temp->count(), 2);
+    EXPECT_EQ(temp->itemText(0), "False");
+    EXPECT_EQ(temp->itemText(1), "True");
+    EXPECT_EQ(temp->currentText(), "False");
+    temp->setCurrentIndex(1);
+    commitWithEnter(temp);
+    EXPECT_EQ(grid->model()->data(cell(0, "Temp")).toString(), "True");
+
+    grid->setCurrentIndex(cell(1, "Type")); // leaving the row posts it
+    EXPECT_TRUE(script.empty());
+    ASSERT_TRUE(dm->conts.refresh());
+    dm->conts.first();
+    EXPECT_EQ(dm->conts.asString("FillDir"), "AnyVrt");
+    EXPECT_TRUE(dm->conts.asBool("Temp"));
+
+    // A word outside a Boolean's list is refused at once; outside the fill directions, when the row is posted.
+    temp = openPickList(*grid, cell(1, "Temp"));
+    temp->setEditText("maybe");
+    commitWithEnter(temp);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "Enter 'f' (false) or 't' (true)");
+    script.take();
+    fill = openPickList(*grid, cell(1, "FillDir"));
+    const QString before = fill->currentText();
+    fill->setEditText("Sideways");
+    commitWithEnter(fill);
+    EXPECT_TRUE(script.empty());
+    grid->setCurrentIndex(cell(2, "Type"));
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].type, MsgType::Error);
+    EXPECT_EQ(script.shown()[0].text, "Choose a value from drop-down list");
+    EXPECT_EQ(dm->conts.recNo(), 1);
+    dm->conts.cancel();
+    EXPECT_EQ(dm->conts.asString("FillDir"), before);
 }
 
 TEST_F(BoundControls, TheNavigatorAsksBeforeDeletingAndBrowseOnlyHidesEditing)
