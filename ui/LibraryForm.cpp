@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -145,7 +146,8 @@ std::vector<widgets::GridColumn> LibraryForm::libraryColumns(
         widgets::GridColumn c;
         c.field = QString::fromLatin1(fields[i].first);
         c.title = c.field == QLatin1String("Volume") ? m_dm.VolumeUnitCaption : titles.value(int(i));
-        c.width = fields[i].second;
+        // Never narrower than its title in the language shown.
+        c.width = std::max(fields[i].second, DBGrid1->horizontalHeader()->fontMetrics().horizontalAdvance(c.title) + 8);
         columns.push_back(c);
     }
     columns.front().foreground = Qt::blue;

@@ -147,7 +147,7 @@ void TDistrForm::buildControls()
     CloseButton = button("CloseButton");
     for (QPushButton* b : { OneButton, MinButton, PlsButton, FillButton, SumButton, UpButton, LeftButton, CentrButton,
              RightButton, DownButton, TuneButton })
-        b->setFixedWidth(30);
+        b->setFixedWidth(26);
     for (QPushButton* b : { OneButton, MinButton, PlsButton, FillButton, SumButton })
         b->setEnabled(false);
     Label1 = namedChild<QLabel>(this, "Label1");
@@ -300,6 +300,7 @@ void TDistrForm::SetNavCaptions()
     SingleButton->setText(lang::CapText(all ? kCapSingle : kCapAll));
     PrevButton->setText(lang::CapText(all ? kCapLast : kCapPrev));
     NextButton->setText(lang::CapText(all ? kCapFirst : kCapNext));
+    fitButtons();
 }
 
 void TDistrForm::updatePictureHints()
@@ -329,7 +330,19 @@ void TDistrForm::ApplyViewMode()
         DiagButton->setText(lang::CapText(kCapChart));
         DiagButton->setToolTip(lang::HintText(kHintChart));
     }
+    fitButtons();
     DrawScene();
+}
+
+void TDistrForm::fitButtons()
+{
+    // The captions change with the language and the mode: each button is as wide as its caption, so the
+    // row keeps its place beside the view buttons in every language.
+    for (QPushButton* b : { PrevButton, SingleButton, NextButton, PrintButton, DiagButton, CloseButton }) {
+        QString text = b->text();
+        text.remove(QLatin1Char('&'));
+        b->setFixedWidth(std::max(48, b->fontMetrics().horizontalAdvance(text) + 14));
+    }
 }
 
 void TDistrForm::rebuildPalette() { present::BuildKindPalette(m_view, task(), m_tune.LineTrack->value()); }
@@ -702,6 +715,7 @@ void TDistrForm::modeCaptions()
     setWindowTitle(windowTitleOf(m_view.ChartMode ? kCapChartTitle : kCapPictureTitle));
     DiagButton->setText(lang::CapText(m_view.ChartMode ? kCapImage : kCapChart));
     DiagButton->setToolTip(lang::HintText(m_view.ChartMode ? kHintBackTo3D : kHintChart));
+    fitButtons();
 }
 
 } // namespace ui

@@ -99,6 +99,7 @@ public:
 
     void retranslate(int language);
     void modeCaptions();
+    void fitButtons();
 
 public slots:
     void Timer1Timer();

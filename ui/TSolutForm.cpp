@@ -64,10 +64,11 @@ TSolutForm::TSolutForm(taskdb::TDMForm& dm, TTasksForm& tasks, TDistrForm& pictu
     buildControls();
     FormCreate();
     recaption::addWindow(QStringLiteral("TSolutForm"), this);
+    m_recaptionId = lang::registerRecaption(lang::RecaptionStage::AfterTables, [this](int) { fitTitles(); });
     retranslate(lang::Language());
 }
 
-TSolutForm::~TSolutForm() = default;
+TSolutForm::~TSolutForm() { lang::unregisterRecaption(m_recaptionId); }
 
 void TSolutForm::buildControls()
 {
@@ -356,6 +357,19 @@ void TSolutForm::resizeEvent(QResizeEvent* event)
     FormResize();
 }
 
-void TSolutForm::retranslate(int language) { recaption::apply(QStringLiteral("TSolutForm"), this, language); }
+void TSolutForm::retranslate(int language)
+{
+    recaption::apply(QStringLiteral("TSolutForm"), this, language);
+    fitTitles();
+}
+
+void TSolutForm::fitTitles()
+{
+    // The columns make room for the titles of the language shown, the saved widths with them.
+    std::vector<int> distrWidths;
+    TTasksForm::fitTitles(*SolutGrid, SolutColWidths);
+    TTasksForm::fitTitles(*PositGrid, PositColWidths);
+    TTasksForm::fitTitles(*DistrGrid, distrWidths);
+}
 
 } // namespace ui

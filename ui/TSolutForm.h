@@ -48,6 +48,7 @@ public:
     std::function<bool(QPrinter&)> printerDialog;
 
     void retranslate(int language);
+    void fitTitles();
 
 public slots:
     void ChartButtonClick();
@@ -61,6 +62,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int m_recaptionId = 0;
     void buildControls();
     void FormCreate();
     void FormShow();

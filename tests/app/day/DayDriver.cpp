@@ -45,6 +45,7 @@ std::vector<Step>& steps()
 
 QString g_shots;
 QStringList g_messages; // every message box the program showed, as answered
+bool g_pictured = false; // the tour has pictured every window
 
 void say(const QString& text) { std::fprintf(stderr, "day: %s\n", qPrintable(text)); }
 
@@ -436,6 +437,47 @@ void theNextMorning()
         "exit", [] { return idle() && gone("SolutForm"); }, [] { click("TasksForm", "ExitButton"); });
 }
 
+// Every window of the program in French and in Spanish, pictured for a look by eye (hidden ones are shown
+// for the picture and hidden again), the box import menu included.
+void theTour()
+{
+    // One step for both languages: the waits inside it would let a second step in.
+    add(
+        "picture every window in Spanish and in French", [] { return up("TasksForm") && idle(); },
+        [] {
+            for (const char* language : { "SpanishPop", "FrenchPop" }) {
+                need("TasksForm")->findChild<QAction*>(QLatin1String(language))->trigger();
+                const QString tag = QString::fromLatin1(language).chopped(3).toLower();
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (w->objectName().isEmpty() || qobject_cast<QMenu*>(w) || qobject_cast<QFileDialog*>(w))
+                        continue;
+                    const bool shown = w->isVisible();
+                    const Qt::WindowModality modality = w->windowModality();
+                    if (!shown) {
+                        w->setWindowModality(Qt::NonModal);
+                        w->show();
+                    }
+                    QTest::qWait(300);
+                    w->grab().save(QDir(g_shots).filePath(tag + QLatin1Char('-') + w->objectName() + ".png"));
+                    if (w->objectName() == QLatin1String("BoxForm")) {
+                        auto* menu = w->findChild<QMenu*>(QStringLiteral("ImpPopup"));
+                        menu->popup(w->mapToGlobal(QPoint(40, 40)));
+                        QTest::qWait(300);
+                        menu->grab().save(QDir(g_shots).filePath(tag + QStringLiteral("-ImpPopup.png")));
+                        menu->hide();
+                    }
+                    if (!shown) {
+                        w->hide();
+                        w->setWindowModality(modality);
+                    }
+                }
+            }
+            g_pictured = true;
+        });
+    add(
+        "exit", [] { return idle() && g_pictured; }, [] { click("TasksForm", "ExitButton"); });
+}
+
 void startDriver()
 {
     const QString part = qEnvironmentVariable("KELVARO_DAY");
@@ -447,6 +489,8 @@ void startDriver()
     answers->start(150);
     if (part == QLatin1String("day"))
         theDay();
+    else if (part == QLatin1String("tour"))
+        theTour();
     else
         theNextMorning();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { say("the program ends"); });

@@ -3,7 +3,8 @@
 # and from an import file), a task composed and solved, its solution fixed, exported and printed to PDF,
 # the language switched to French, the exit; then a second start that must find everything as it was.
 # DayDriver.cpp does the clicking from inside the program (LD_PRELOAD); this script checks the outcome.
-# KELVARO_DAY_SHOTS names a folder for pictures of the windows along the way.
+# KELVARO_DAY_SHOTS names a folder for pictures of the windows along the way and of every window in Spanish
+# and French at the end.
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
@@ -40,4 +41,6 @@ exported=$(find "$folder/solutions" -type f | wc -l)
 grep -rqs 'Day crate' "$folder/solutions" || { echo "the exported solution lacks the box kind typed by hand" >&2; exit 1; }
 
 play again
+# With a folder for pictures, every window is pictured in Spanish and in French as well.
+[ -z "${KELVARO_DAY_SHOTS:-}" ] || play tour
 echo "a user's day went through, and the next start found it as it was left"
