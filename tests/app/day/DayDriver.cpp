@@ -190,7 +190,7 @@ void runStep(std::size_t i)
     *poll = [i, timer, poll] {
         const Step& step = steps()[i];
         if (!step.ready()) {
-            if (timer->elapsed() > 90000)
+            if (timer->elapsed() > 30000)
                 fail(QStringLiteral("step \"%1\" never became possible").arg(step.name));
             QTimer::singleShot(100, *poll);
             return;
