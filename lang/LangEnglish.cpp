@@ -177,6 +177,9 @@ namespace detail {
                 "The solution could not be stored; the task was left as it was:",
                 "The solution could not be cleared; the task was left as it was:",
                 "There is no current task",
+                "Task \"%1\": the setting \"%2\" is %3, outside %4..%5",
+                "Fixed containers whose stored boxes break the loading rules were dropped from the fixed set:",
+                "... %1 in all",
             },
         };
         return texts;

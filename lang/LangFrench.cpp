@@ -183,6 +183,9 @@ namespace detail {
                 "La solution n'a pas pu être enregistrée; la tâche est inchangée:",
                 "La solution n'a pas pu être effacée; la tâche est inchangée:",
                 "Il n'y a pas de tâche en cours",
+                "Tâche \"%1\" : le paramètre \"%2\" vaut %3, hors de %4..%5",
+                "Conteneurs fixés retirés, car leurs boîtes enregistrées enfreignent les règles de chargement:",
+                "... %1 en tout",
             },
         };
         return texts;

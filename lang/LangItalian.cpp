@@ -181,6 +181,9 @@ namespace detail {
                 "Non è stato possibile salvare la soluzione; l'operazione è invariata:",
                 "Non è stato possibile cancellare la soluzione; l'operazione è invariata:",
                 "Non c'è un'operazione corrente",
+                "Operazione \"%1\": il parametro \"%2\" vale %3, fuori da %4..%5",
+                "Container fissati esclusi, perché le scatole registrate violano le regole di carico:",
+                "... %1 in tutto",
             },
         };
         return texts;

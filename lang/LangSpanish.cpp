@@ -182,6 +182,9 @@ namespace detail {
                 "No se pudo guardar la solución; la tarea no se ha modificado:",
                 "No se pudo limpiar la solución; la tarea no se ha modificado:",
                 "No hay tarea actual",
+                "Tarea \"%1\": el parámetro \"%2\" vale %3, fuera de %4..%5",
+                "Contenedores fijados excluidos, porque sus cajas guardadas infringen las reglas de carga:",
+                "... %1 en total",
             },
         };
         return texts;

@@ -42,8 +42,11 @@ enum class Extra : int {
     WriteFailed,
     ClearFailed,
     NoCurrentTask,
+    RunSettingOutOfRange, // "Task "%1": the setting "%2" is %3, outside %4..%5"
+    FixedDropped, // the lead line above the fixed containers dropped for breaking the loading rules
+    ListCount, // "... %1 in all": closes a list of which only the first entries are shown
 };
-inline constexpr int ExtraCount = int(Extra::NoCurrentTask) + 1;
+inline constexpr int ExtraCount = int(Extra::ListCount) + 1;
 QString ExtraText(Extra id);
 
 // Message numbers of the messages that live in the extra table. Messages name their texts by number

@@ -22,8 +22,9 @@ namespace {
     constexpr double kCellPadding = 1.0; // mm around the text of a cell
     constexpr double kLineGap = 0.8; // mm below a title or summary line
     constexpr double kSectionGap = 6.0; // mm between two reports of a composite
-    constexpr double kPageFooterHeight = 6.0; // mm kept free at the foot of a page for its number
+    constexpr double kPageFooterHeight = 8.0; // mm kept free at the foot of a page for its number
     constexpr double kFrameWidth = 0.25; // mm
+    constexpr double kTextGap = 1.5; // mm at least between two texts of a title line
 
     QFont reportFont(double points, bool bold)
     {
@@ -46,6 +47,7 @@ namespace {
         }
         double pxX(double mm) const { return mm * m_dpiX / kMmPerInch; }
         double pxY(double mm) const { return mm * m_dpiY / kMmPerInch; }
+        double mmX(double px) const { return px * kMmPerInch / m_dpiX; }
         double mmY(double px) const { return px * kMmPerInch / m_dpiY; }
         QFontMetricsF metrics(const QFont& font) const { return QFontMetricsF(font, &m_device); }
         double lineHeight(const QFont& font) const { return mmY(metrics(font).height()); }
@@ -92,16 +94,42 @@ namespace {
         return area;
     }
 
-    // Column widths fitted to the printable width: narrower paper shrinks them all alike.
-    std::vector<double> columnWidths(const ReportSection& section, double available)
+    // Column widths for the printable width. A column grows to hold its longest word (of the header or of any
+    // cell), so that words break only where they must whatever the font's widths; what the table then
+    // needs beyond the width is taken from the columns' room beyond their longest words, and only when that
+    // is not enough do all columns shrink alike.
+    std::vector<double> columnWidths(const Metrics& m, const ReportSection& section, double available)
     {
-        double total = 0;
-        for (const ReportColumn& c : section.columns)
-            total += c.width;
-        const double factor = total > available && total > 0 ? available / total : 1.0;
-        std::vector<double> widths;
-        for (const ReportColumn& c : section.columns)
-            widths.push_back(c.width * factor);
+        const QFontMetricsF fm = m.metrics(reportFont(kColumnPoints, false));
+        const size_t n = section.columns.size();
+        std::vector<double> need(n, 0.0);
+        auto measure = [&](size_t i, const QString& text) {
+            for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                need[i] = std::max(need[i], m.mmX(fm.horizontalAdvance(word)) + 2 * kCellPadding + 0.5);
+        };
+        for (size_t i = 0; i < n; ++i) {
+            measure(i, section.columns[i].header);
+            for (const QStringList& row : section.rows)
+                if (i < size_t(row.size()))
+                    measure(i, row.at(int(i)));
+        }
+        std::vector<double> widths(n);
+        double total = 0, room = 0;
+        for (size_t i = 0; i < n; ++i) {
+            widths[i] = std::max(section.columns[i].width, need[i]);
+            total += widths[i];
+            room += widths[i] - need[i];
+        }
+        if (total <= available || total <= 0)
+            return widths;
+        const double excess = total - available;
+        if (room >= excess) {
+            for (size_t i = 0; i < n; ++i)
+                widths[i] -= (widths[i] - need[i]) * excess / room;
+        } else {
+            for (double& w : widths)
+                w *= available / total;
+        }
         return widths;
     }
 
@@ -148,7 +176,7 @@ namespace {
         {
             m_pages.emplace_back();
         }
-        bool fits(double height) const { return m_y + height <= m_pageHeight + 1e-6; }
+        bool fits(double height, double allowance = 0) const { return m_y + height <= m_pageHeight + allowance + 1e-6; }
         bool pageEmpty() const { return m_pages.back().empty(); }
         void newPage()
         {
@@ -156,9 +184,9 @@ namespace {
             m_y = 0;
         }
         // A band that does not fit starts a new page, unless the page is still empty.
-        void place(PlacedBand::Kind kind, int section, int index, double height)
+        void place(PlacedBand::Kind kind, int section, int index, double height, double allowance = 0)
         {
-            if (!fits(height) && !pageEmpty())
+            if (!fits(height, allowance) && !pageEmpty())
                 newPage();
             m_pages.back().push_back({ kind, section, index, m_y, height });
             m_y += height;
@@ -195,6 +223,8 @@ namespace {
             , m_painter(painter)
             , m_area(printableArea(document, device))
         {
+            for (const ReportSection& section : document.sections)
+                m_widths.push_back(columnWidths(m_m, section, m_area.width));
         }
 
         void drawPage(const std::vector<PlacedBand>& bands, int page, int pageCount)
@@ -213,10 +243,10 @@ namespace {
                     drawLine(section.summary[size_t(band.index)], band.top);
                     break;
                 case PlacedBand::ColumnHeader:
-                    drawRow(section, headersOf(section), band, true);
+                    drawRow(section, m_widths[size_t(band.section)], headersOf(section), band, true);
                     break;
                 case PlacedBand::Row:
-                    drawRow(section, section.rows[size_t(band.index)], band, false);
+                    drawRow(section, m_widths[size_t(band.section)], section.rows[size_t(band.index)], band, false);
                     break;
                 case PlacedBand::Picture:
                     drawPicture(section.picture, band);
@@ -248,15 +278,20 @@ namespace {
             double ascent = 0;
             for (const BandText& t : line.texts)
                 ascent = std::max(ascent, m_m.metrics(reportFont(t.pointSize, t.bold)).ascent());
+            // A text starts at its place, or after the text before it when a wider font pushed that further.
+            double end = 0;
             for (const BandText& t : line.texts) {
-                m_painter.setFont(reportFont(t.pointSize, t.bold));
-                m_painter.drawText(QPointF(m_m.pxX(t.x), m_m.pxY(top) + ascent), t.text);
+                const QFont font = reportFont(t.pointSize, t.bold);
+                const double x = std::max(t.x, end > 0 ? end + kTextGap : 0.0);
+                m_painter.setFont(font);
+                m_painter.drawText(QPointF(m_m.pxX(x), m_m.pxY(top) + ascent), t.text);
+                end = x + m_m.mmX(m_m.metrics(font).horizontalAdvance(t.text));
             }
         }
 
-        void drawRow(const ReportSection& section, const QStringList& cells, const PlacedBand& band, bool header)
+        void drawRow(const ReportSection& section, const std::vector<double>& widths, const QStringList& cells,
+            const PlacedBand& band, bool header)
         {
-            const std::vector<double> widths = columnWidths(section, m_area.width);
             double total = 0;
             for (double w : widths)
                 total += w;
@@ -310,6 +345,7 @@ namespace {
         Metrics m_m;
         QPainter& m_painter;
         PrintableArea m_area;
+        std::vector<std::vector<double>> m_widths; // per section
     };
 
 } // namespace
@@ -331,7 +367,7 @@ PageBands layoutReport(const ReportDocument& document, QPagedPaintDevice& device
             titleHeights.push_back(bandLineHeight(m, line));
             titleHeight += titleHeights.back();
         }
-        const std::vector<double> widths = columnWidths(section, area.width);
+        const std::vector<double> widths = columnWidths(m, section, area.width);
         const double headerHeight = section.columns.empty() ? 0.0 : tableRowHeight(m, headersOf(section), widths) + 0.5;
         std::vector<double> rowHeights;
         if (!section.columns.empty()) {
@@ -367,8 +403,10 @@ PageBands layoutReport(const ReportDocument& document, QPagedPaintDevice& device
     }
     if (!document.footerLine.isEmpty()) {
         pages.skip(kLineGap);
+        // The small footer line may take the upper part of the page number's room rather than a page of its own.
         pages.place(PlacedBand::Footer, std::max(0, int(document.sections.size()) - 1), 0,
-            m.lineHeight(reportFont(kFooterPoints, false)) + kLineGap);
+            m.lineHeight(reportFont(kFooterPoints, false)) + kLineGap,
+            document.pageNumbers ? kPageFooterHeight - m.lineHeight(reportFont(kPageNumberPoints, false)) : 0.0);
     }
     return pages.take();
 }

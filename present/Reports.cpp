@@ -295,8 +295,8 @@ ReportDocument solutionReport(const taskdb::TDMForm& dm)
     positions.title = { { { label(0, QStringLiteral("Box Space Positions for Cont. No: ")),
         strong(60, current(solut, "ContNo")), strong(72, current(solut, "Type")) } } };
     positions.columns
-        = { text("Box Kind", 40), number("Box No", 15), number("Pos X", 15), number("Pos Y", 15), number("Pos Z", 15),
-              number("Put L", 15), number("Put W", 15), number("Put H", 15), number("Load No", 16), text("Mark", 12) };
+        = { text("Box Kind", 38), number("Box No", 15), number("Pos X", 15), number("Pos Y", 15), number("Pos Z", 15),
+              number("Put L", 15), number("Put W", 15), number("Put H", 15), number("Load No", 18), text("Mark", 12) };
     positions.rows
         = rowsOf(dm.posit, { "Kind", "BoxNo", "PosX", "PosY", "PosZ", "PosLh", "PosWh", "PosHh", "LoadNo", "Mark" });
     doc.sections.push_back(std::move(positions));

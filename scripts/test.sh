@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite, the solver and storage
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a
-# short while. Exits non-zero when any of them fails.
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the solver tests under
+# ThreadSanitizer, and each fuzz target for a short while. Exits non-zero when any of them fails.
 #   KELVARO_QUICK=1 runs the whole suite only.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,5 +17,12 @@ cmake -S "$root" -B "$asan" -G Ninja -DKELVARO_BUILD_TESTS=ON -DKELVARO_SANITIZE
 cmake --build "$asan" --parallel "$(nproc)" --target kelvaro_solver_tests kelvaro_taskdb_tests
 (cd "$asan" && ctest --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 1800 \
     -R '^(solver|taskdb)\.')
+
+# The search packs on worker threads: its tests run again under ThreadSanitizer.
+tsan="${KELVARO_TSAN_BUILD_DIR:-$root/build-tsan}"
+cmake -S "$root" -B "$tsan" -G Ninja -DKELVARO_BUILD_TESTS=ON -DKELVARO_TSAN=ON
+cmake --build "$tsan" --parallel "${KELVARO_JOBS:-$(nproc)}" --target kelvaro_solver_tests
+(cd "$tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --no-tests=error --output-on-failure \
+    --parallel "$(nproc)" --timeout 1800 -R '^solver\.')
 
 "$root/scripts/fuzz.sh" "${KELVARO_FUZZ_SECONDS:-60}"

@@ -91,9 +91,11 @@ CandidatePool::~CandidatePool()
 
 void CandidatePool::prepare(const PackingContext& prepared)
 {
-    // No candidate is out, so no worker touches its context now; the lock orders these writes before
-    // the packings that follow.
-    std::lock_guard lock(m_mutex);
+    // A candidate dropped at the end of the last search may still be packing in a worker's context: wait
+    // for it. None is queued, so no worker starts another before these copies are made.
+    std::unique_lock lock(m_mutex);
+    m_slotDone.wait(
+        lock, [this] { return std::find(m_state.begin(), m_state.end(), State::Running) == m_state.end(); });
     for (auto& ctx : m_contexts)
         *ctx = prepared;
 }
@@ -227,7 +229,7 @@ void CandidatePool::pack(PackingContext& ctx, CandidateSlot& s)
 int defaultSolverThreads()
 {
     const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(std::min(n, 64u));
+    return n == 0 ? 1 : static_cast<int>(n);
 }
 
 } // namespace solver

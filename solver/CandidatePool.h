@@ -54,7 +54,8 @@ public:
     int window() const { return m_window; }
     int slotCount() const { return static_cast<int>(m_slots.size()); }
 
-    // Every worker context becomes a copy of the prepared context. Only while no candidate is out.
+    // Every worker context becomes a copy of the prepared context, once the packings of dropped
+    // candidates have ended. Only while no candidate is out.
     void prepare(const PackingContext& prepared);
 
     // A free slot to fill; waits while every slot still holds a dropped candidate being packed.

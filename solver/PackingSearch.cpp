@@ -32,6 +32,7 @@ PackingSearch::~PackingSearch() = default;
 
 void PackingSearch::useThreads(int threads)
 {
+    threads = std::clamp(threads, 1, MaxThreads);
     if (threads == this->threads())
         return;
     m_pool.reset();

@@ -39,8 +39,10 @@ public:
     PackingSearch(const PackingSearch&) = delete;
     PackingSearch& operator=(const PackingSearch&) = delete;
 
-    // Threads the following searches pack candidates on (1: this thread alone). Starts the workers once.
+    // Threads the following searches pack candidates on (1: this thread alone, at most MaxThreads).
+    // Starts the workers once.
     void useThreads(int threads);
+    static constexpr int MaxThreads = 64;
     int threads() const;
 
     // Returns the context's input status; the search runs only on a context that prepareTaskRun accepted.

@@ -8,6 +8,7 @@
 #include "taskdb/DataModule.h"
 #include "taskdb/RunSettings.h"
 #include "taskdb/SettingsFile.h"
+#include "taskdb/SolverThread.h"
 #include "taskdb/Sqlite.h"
 #include "taskdb/TableRules.h"
 
@@ -431,7 +432,8 @@ PackResult SolverGlue::PackTask()
     const solver::ProgressTexts progressTexts = m_fixedProgressTexts ? *m_fixedProgressTexts : activeProgressTexts();
     try {
         RunInput input { *m_task, *m_taskPlan, *m_resultPlan, m_random, *m_progress, *m_clock, progressTexts };
-        outcome = m_run(input);
+        // On a worker thread: this thread keeps the progress window alive and passes Esc on.
+        outcome = RunOnWorkerThread(m_run, input);
     } catch (const std::exception& e) {
         outcome = { RunStatus::Failed, e.what() };
     } catch (...) {

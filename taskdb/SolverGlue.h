@@ -86,12 +86,11 @@ struct GlueTexts {
     QString clearFailed = lang::ExtraText(lang::Extra::ClearFailed);
     QString noCurrentTask = lang::ExtraText(lang::Extra::NoCurrentTask);
     // A run setting outside its field's range: the task's name, the setting, its value and the range.
-    QString runSettingOutOfRange = QStringLiteral("Task \"%1\": the setting \"%2\" is %3, outside %4..%5");
+    QString runSettingOutOfRange = lang::ExtraText(lang::Extra::RunSettingOutOfRange);
     // Fixed containers whose stored boxes break the loading rules; each is named with the first fault.
-    QString fixedDropped = QStringLiteral("Fixed containers whose stored boxes break the loading rules were "
-                                          "dropped from the fixed set:");
+    QString fixedDropped = lang::ExtraText(lang::Extra::FixedDropped);
     // Closes a list of which only the first few entries are shown: the count of all of them.
-    QString listCount = QStringLiteral("... %1 in all");
+    QString listCount = lang::ExtraText(lang::Extra::ListCount);
 };
 
 // The progress window's texts of a run (captions 50 to 55) in the active language.

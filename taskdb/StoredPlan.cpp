@@ -268,20 +268,17 @@ void SolverGlue::ReadFixedContainers(solver::LoadPlan& plan)
         }
         plan.FixCont[c] = true;
     }
-    if (!contDeficit.isEmpty())
-        show(Message::box(MsgType::Warning)
-                 .msg(GlueMsg::ContainerToFixDeficit)
-                 .lineBreak()
-                 .text(shortList(contDeficit))
-                 .lineBreak()
-                 .msg(GlueMsg::FixingOmitted));
-    if (!boxDeficit.isEmpty())
-        show(Message::box(MsgType::Warning)
-                 .msg(GlueMsg::BoxToFixDeficit)
-                 .lineBreak()
-                 .text(shortList(boxDeficit))
-                 .lineBreak()
-                 .msg(GlueMsg::FixingOmitted));
+    auto deficit = [this](int lead, const QStringList& names) {
+        if (!names.isEmpty())
+            show(Message::box(MsgType::Warning)
+                     .msg(lead)
+                     .lineBreak()
+                     .text(shortList(names))
+                     .lineBreak()
+                     .msg(GlueMsg::FixingOmitted));
+    };
+    deficit(GlueMsg::ContainerToFixDeficit, contDeficit);
+    deficit(GlueMsg::BoxToFixDeficit, boxDeficit);
     if (!dropped.isEmpty())
         show(Message::box(MsgType::Warning).text(texts().fixedDropped).lineBreak().text(shortList(dropped)));
     reportDamaged(damaged);

@@ -5,9 +5,11 @@
 #include "taskdb/SettingsLink.h"
 #include "taskdb/WorkFolder.h"
 #include "ui/TDistrForm.h"
+#include "ui/TOptForm.h"
 #include "ui/TSolutForm.h"
 #include "ui/TTasksForm.h"
 #include "ui/TTuneForm.h"
+#include "widgets/DataControls.h"
 #include "widgets/HelpFilter.h"
 #include "widgets/Hints.h"
 #include "widgets/MessageBox.h"
@@ -24,6 +26,29 @@ using taskdb::MsgType;
 namespace {
 
     constexpr int kMsgIniRead = 19;
+
+    // The progress window's own texts: the wait line, the phase, the time label and its hint.
+    void retranslateWaitForm(widgets::TWaitForm& wait, int language)
+    {
+        switch (language) {
+        case lang::French:
+            wait.retranslate(QStringLiteral("   Patientez"), QString::fromUtf8("Traitement des données..."),
+                QStringLiteral("Temps"), QStringLiteral("Temps net de chargement"));
+            break;
+        case lang::Italian:
+            wait.retranslate(QStringLiteral("   Attendere"), QStringLiteral("Elaborazione dati..."),
+                QStringLiteral("Tempo"), QStringLiteral("Tempo netto di carico"));
+            break;
+        case lang::Spanish:
+            wait.retranslate(QStringLiteral("   Espere"), QStringLiteral("Procesando datos..."),
+                QStringLiteral("Tiempo"), QStringLiteral("Tiempo neto de carga"));
+            break;
+        default:
+            wait.retranslate(QStringLiteral("   Please wait"), QStringLiteral("Data processing..."),
+                QStringLiteral("Time"), QStringLiteral("Pure packing time"));
+            break;
+        }
+    }
 
     // The height of the load in each container of the solver's result plan, for the gross volumes.
     int loadTop(const solver::LoadPlan& plan, int contNo)
@@ -46,6 +71,11 @@ Program::Program()
 Program::~Program()
 {
     // Windows first: they watch the data module's views.
+    if (m_recaption)
+        lang::unregisterRecaption(m_recaption);
+    m_ui.onShowOptSettings = nullptr;
+    m_ui.onCurrOptSetColors = nullptr;
+    m_opt = nullptr;
     m_solut.reset();
     m_distr.reset();
     m_tune.reset();
@@ -95,6 +125,8 @@ void Program::createWindows()
     widgets::HintFilter::install();
     m_wait = std::make_unique<widgets::TWaitForm>();
     m_ui.setWaitForm(m_wait.get());
+    m_recaption = lang::registerRecaption(
+        lang::RecaptionStage::BeforeTables, [this](int language) { retranslateWaitForm(*m_wait, language); });
     m_events = std::make_unique<taskdb::TaskEvents>(*m_dm, m_ui);
     m_rules = std::make_unique<taskdb::TableRules>(*m_dm, m_ui, *m_events);
     m_glue = std::make_unique<taskdb::SolverGlue>(*m_dm, m_ui);
@@ -104,6 +136,26 @@ void Program::createWindows()
     m_tasks = std::make_unique<TTasksForm>(*m_dm, *m_events, *m_glue, m_ui, *m_wait);
     m_ui.setTasksForm(m_tasks.get());
     m_ui.setDialogParent(m_tasks.get());
+
+    TTasksForm* tasks = m_tasks.get();
+    m_opt = new TOptForm(*m_dm, *m_events, m_ui, tasks);
+    m_opt->firstShowTop = [tasks] { return tasks->BoxesNavigator->mapToGlobal(QPoint(0, 0)).y(); };
+    m_ui.onShowOptSettings = [this] { m_opt->ShowOptSettings(); };
+    m_ui.onCurrOptSetColors = [this] { m_opt->CurrOptSetColors(); };
+    QObject::connect(tasks, &TTasksForm::settingsRequested, m_opt, [this] {
+        // Modeless: brought to the front when it is up already.
+        if (m_opt->isVisible()) {
+            m_opt->raise();
+            m_opt->activateWindow();
+        } else {
+            m_opt->show();
+        }
+    });
+    QObject::connect(tasks, &TTasksForm::closingSettings, m_opt, [this] {
+        if (m_opt->isVisible())
+            m_opt->close();
+    });
+    QObject::connect(m_opt, &TOptForm::databaseSwitched, tasks, [tasks](int) { tasks->ShowActiveDatabase(); });
     createPresentationWindows();
 }
 

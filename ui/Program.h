@@ -13,6 +13,7 @@
 
 namespace ui {
 
+class TOptForm;
 class TTasksForm;
 class TTuneForm;
 class TDistrForm;
@@ -40,6 +41,7 @@ public:
     TTuneForm* tuneForm() { return m_tune.get(); }
     TDistrForm* distrForm() { return m_distr.get(); }
     TSolutForm* solutForm() { return m_solut.get(); }
+    TOptForm* optForm() { return m_opt; }
 
 private:
     bool checkFolders();
@@ -56,6 +58,8 @@ private:
     std::unique_ptr<TTuneForm> m_tune;
     std::unique_ptr<TDistrForm> m_distr;
     std::unique_ptr<TSolutForm> m_solut;
+    TOptForm* m_opt = nullptr; // a window of the task page, which owns it
+    int m_recaption = 0;
 };
 
 } // namespace ui

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
@@ -102,26 +103,26 @@ namespace {
     std::vector<GridColumn> taskColumns(bool containers, taskdb::TDMForm& dm)
     {
         std::vector<GridColumn> c;
-        GridColumn lookup = column(containers ? "Type" : "Kind", 120);
+        GridColumn lookup = column(containers ? "Type" : "Kind", 96);
         lookup.lookup = containers ? &dm.conts : &dm.boxes;
         lookup.keyField = lookup.lookupKey = containers ? "TypeID" : "KindID";
         lookup.lookupText = containers ? "Type" : "Kind";
         lookup.dropDownRows = containers ? 12 : 18;
         c.push_back(lookup);
-        GridColumn cost = column("Cost", 48);
+        GridColumn cost = column("Cost", 40);
         cost.foreground = kGreen;
         c.push_back(cost);
         GridColumn prior = column("Prior", 24);
         prior.visible = false;
         c.push_back(prior);
-        GridColumn count = column(containers ? "Avail" : "Total", 42);
+        GridColumn count = column(containers ? "Avail" : "Total", 38);
         count.foreground = kBlue;
         c.push_back(count);
-        GridColumn used = column(containers ? "Used" : "Placed", 42);
+        GridColumn used = column(containers ? "Used" : "Placed", 38);
         used.readOnly = true;
         c.push_back(used);
         const char* library[] = { "Mark", containers ? "LoadWt" : "Weight", "Volume", "Length", "Width", "Height" };
-        const int widths[] = { 38, 52, 62, 46, 46, 46 };
+        const int widths[] = { 36, 50, 56, 44, 42, 44 };
         for (int i = 0; i < 6; ++i) {
             GridColumn col = column(library[i], widths[i]);
             col.readOnly = true;
@@ -350,12 +351,12 @@ void TTasksForm::buildControls()
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(NameEdit, 1);
     nameRow->addWidget(TaskButton);
-    nameRow->addWidget(TasksNavigator);
     header->addLayout(nameRow, 0, 1);
-    header->addWidget(Label19, 0, 2);
+    header->addWidget(Label19, 0, 2, Qt::AlignRight);
     header->addWidget(DateEdit, 0, 3);
     header->addWidget(Label2, 1, 0);
-    header->addWidget(DescrEdit, 1, 1, 1, 3);
+    header->addWidget(DescrEdit, 1, 1);
+    header->addWidget(TasksNavigator, 1, 2, 1, 2, Qt::AlignRight);
     header->setColumnStretch(1, 1);
 
     auto* left = new QVBoxLayout;
@@ -420,35 +421,42 @@ void TTasksForm::buildControls()
     rules->addWidget(DBCheckTurn, 1, 0, 1, 2);
     rules->addWidget(DBCheckSide, 2, 0);
     rules->addWidget(DBCheckBack, 2, 1);
-    rules->addWidget(CheckFloor, 3, 0);
-    rules->addWidget(CheckLength, 3, 1);
+    rules->addWidget(CheckFloor, 3, 0, 1, 2);
+    rules->addWidget(CheckLength, 4, 0, 1, 2);
+
+    auto* commands = new QGridLayout;
+    commands->setSpacing(4);
+    commands->addWidget(RunButton, 0, 0);
+    commands->addWidget(ResultButton, 0, 1);
+    commands->addWidget(ViewButton, 1, 0);
+    commands->addWidget(PrintButton, 1, 1);
+    commands->addWidget(ContsButton, 2, 0, 1, 2);
+    commands->addWidget(BoxesButton, 3, 0, 1, 2);
+    commands->addWidget(OptButton, 4, 0);
+    auto* last = new QHBoxLayout;
+    last->addWidget(HelpButton);
+    last->addWidget(ExitButton, 1);
+    commands->addLayout(last, 4, 1);
+    HelpButton->setFixedWidth(30);
 
     auto* right = new QVBoxLayout;
     right->addLayout(totals);
     right->addSpacing(6);
     right->addLayout(rules);
     right->addStretch(1);
+    right->addLayout(commands);
 
     auto* body = new QHBoxLayout;
     body->addLayout(left, 1);
     auto* rightBox = new QWidget(this);
     rightBox->setLayout(right);
-    rightBox->setFixedWidth(236);
+    rightBox->setFixedWidth(214);
     right->setContentsMargins(0, 0, 0, 0);
     body->addWidget(rightBox);
-
-    auto* commands = new QHBoxLayout;
-    for (QPushButton* b :
-        { RunButton, ResultButton, ViewButton, ContsButton, BoxesButton, PrintButton, OptButton, HelpButton })
-        commands->addWidget(b);
-    HelpButton->setFixedWidth(30);
-    commands->addStretch(1);
-    commands->addWidget(ExitButton);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(8, 6, 8, 6);
     page->addLayout(body, 1);
-    page->addLayout(commands);
 
     widgets::setHelpContext(this, 2);
     for (QWidget* w : std::initializer_list<QWidget*> { ContsGrid, BoxesGrid, DBCheckDflt, DBCheckSide, DBCheckBack,
@@ -555,6 +563,26 @@ void TTasksForm::retranslate(int language)
         ContsGrid->setTitle(i, t.contTitles[i]);
         BoxesGrid->setTitle(i, t.boxTitles[i]);
     }
+    fitTitles(*ContsGrid, ContColWidths);
+    fitTitles(*BoxesGrid, BoxColWidths);
+}
+
+void TTasksForm::fitTitles(DataGrid& grid, std::vector<int>& saved)
+{
+    // A column is never narrower than its title in the language shown; the saved widths grow with it, so
+    // the scaling keeps the title whole too.
+    const QFontMetrics metrics(grid.horizontalHeader()->font());
+    const std::vector<int> widths = grid.listedWidths();
+    for (int i = 0; i < int(widths.size()); ++i) {
+        const int need = metrics.horizontalAdvance(grid.columns()[size_t(i)].title) + 6;
+        if (widths[size_t(i)] < 0 || widths[size_t(i)] >= need)
+            continue;
+        grid.setListedWidth(i, need);
+        if (size_t(i) + 2 < saved.size() && saved[size_t(i)] < need) {
+            saved[saved.size() - 2] += need - saved[size_t(i)];
+            saved[size_t(i)] = need;
+        }
+    }
 }
 
 void TTasksForm::applyLanguage(int language)
@@ -572,8 +600,15 @@ void TTasksForm::afterLanguage(int)
 {
     SolutControls(m_dm.TaskSolved);
     NewFileNameCaption();
-    if (m_dm.CurrDB == 1 || m_dm.CurrDB == 2)
+    ShowActiveDatabase();
+}
+
+void TTasksForm::ShowActiveDatabase()
+{
+    const bool exchange = m_dm.CurrDB == 1 || m_dm.CurrDB == 2;
+    if (exchange)
         ExchLabel->setText(tableCaption(m_dm.CurrDB == 1 ? kCapExportOn : kCapImportOn));
+    ExchLabel->setVisible(exchange);
 }
 
 void TTasksForm::CurrSolutState()

@@ -85,6 +85,9 @@ public:
     void UpdateVolMult();
     void RefreshDataTables();
     void ResetFormPlacementFlags();
+    // The label naming the Export or Import database while one of them is active; the database switch
+    // calls it after every change.
+    void ShowActiveDatabase();
     void showTotals(const taskdb::TaskTotals& totals);
     // Why a key or double click cannot change what is under the cursor; source is the grid that had it.
     void GridEditKeyCheck(int key, widgets::DataGrid* source);
@@ -98,6 +101,7 @@ public:
     static void ScaleGridColumns(widgets::DataGrid& grid, const std::vector<int>& widths);
     void FreeColumnWidthArrays();
     std::vector<int> ContColWidths, BoxColWidths;
+    static void fitTitles(widgets::DataGrid& grid, std::vector<int>& saved);
 
     void ShowNoPrinterMessage();
     // Every caption, hint and column title in the language (0 English, 1 French, 3 Italian, 4 Spanish).

@@ -151,10 +151,10 @@ namespace {
         t.CheckFloorHint = "Empilage boîtes/palettes de même niveau seulement";
         t.CheckLength = "Même longueur";
         t.CheckLengthHint = "Empilage boîtes/palettes de même longueur seulement";
-        const char* conts[11] = { "Type de conteneur", "Coût", "Pr", "Dispo", "Utilisés", "Marque", "Charge", "Volume",
-            "Longueur", "Largeur", "Hauteur" };
-        const char* boxes[11] = { "Type de boîte", "Coût", "Pr", "Total", "Utilisées", "Marque", "Poids", "Volume",
-            "Longueur", "Largeur", "Hauteur" };
+        const char* conts[11] = { "Type conteneur", "Coût", "Pr", "Dispo", "Util.", "Marq.", "Charge", "Volume",
+            "Long.", "Larg.", "Haut." };
+        const char* boxes[11] = { "Type de boîte", "Coût", "Pr", "Total", "Util.", "Marq.", "Poids", "Volume", "Long.",
+            "Larg.", "Haut." };
         for (int i = 0; i < 11; ++i) {
             t.contTitles[i] = QString::fromUtf8(conts[i]);
             t.boxTitles[i] = QString::fromUtf8(boxes[i]);
@@ -229,10 +229,10 @@ namespace {
         t.CheckFloorHint = "Impilaggio scatole/pallet solo sullo stesso piano";
         t.CheckLength = "Stessa lungh.";
         t.CheckLengthHint = "Impilaggio scatole/pallet solo di stessa lunghezza";
-        const char* conts[11] = { "Tipo container", "Costo", "Pr", "Dispon.", "Usati", "Sigla", "Portata", "Volume",
-            "Lunghezza", "Larghezza", "Altezza" };
-        const char* boxes[11] = { "Tipo scatola", "Costo", "Pr", "Totale", "Usate", "Sigla", "Peso", "Volume",
-            "Lunghezza", "Larghezza", "Altezza" };
+        const char* conts[11] = { "Tipo cont.", "Costo", "Pr", "Disp.", "Usati", "Sigla", "Portata", "Volume", "Lungh.",
+            "Largh.", "Alt." };
+        const char* boxes[11] = { "Tipo scatola", "Costo", "Pr", "Totale", "Usate", "Sigla", "Peso", "Volume", "Lungh.",
+            "Largh.", "Alt." };
         for (int i = 0; i < 11; ++i) {
             t.contTitles[i] = QString::fromUtf8(conts[i]);
             t.boxTitles[i] = QString::fromUtf8(boxes[i]);
@@ -304,10 +304,10 @@ namespace {
         t.CheckFloorHint = "Apilado de cajas/palés solo del mismo nivel";
         t.CheckLength = "Misma longitud";
         t.CheckLengthHint = "Apilado de cajas/palés solo de la misma longitud";
-        const char* conts[11] = { "Tipo de contenedor", "Coste", "Pr", "Dispon.", "Usados", "Marca", "Carga", "Volumen",
-            "Longitud", "Anchura", "Altura" };
-        const char* boxes[11] = { "Tipo de caja", "Coste", "Pr", "Total", "Usadas", "Marca", "Peso", "Volumen",
-            "Longitud", "Anchura", "Altura" };
+        const char* conts[11]
+            = { "Contenedor", "Coste", "Pr", "Disp.", "Usados", "Marca", "Carga", "Volumen", "Long.", "Anch.", "Alto" };
+        const char* boxes[11] = { "Tipo de caja", "Coste", "Pr", "Total", "Usadas", "Marca", "Peso", "Volumen", "Long.",
+            "Anch.", "Alto" };
         for (int i = 0; i < 11; ++i) {
             t.contTitles[i] = QString::fromUtf8(conts[i]);
             t.boxTitles[i] = QString::fromUtf8(boxes[i]);

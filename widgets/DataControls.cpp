@@ -57,6 +57,19 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return spec->background;
     if (spec && role == Qt::ForegroundRole && spec->foreground.isValid())
         return spec->foreground;
+    if (spec && role == Qt::TextAlignmentRole && spec->alignment != Qt::Alignment {})
+        return QVariant(Qt::AlignVCenter | spec->alignment);
+    if (spec && role == Qt::DisplayRole && spec->format) {
+        const QVariant value = taskdb::DatasetModel::data(index, Qt::EditRole);
+        return value.isNull() ? QVariant() : QVariant(spec->format(value));
+    }
+    if (role == Qt::TextAlignmentRole && index.isValid() && index.column() < columnCount()) {
+        // Numbers line up on the right, as in a ledger.
+        const taskdb::FieldType type = const_cast<GridModel*>(this)->dataset().fields()[size_t(index.column())].type;
+        const bool number = type != taskdb::FieldType::String && type != taskdb::FieldType::Boolean
+            && type != taskdb::FieldType::Date;
+        return QVariant(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    }
     if (spec && spec->lookup && role == Qt::EditRole)
         return const_cast<GridModel*>(this)->dataset().value(index.row(), columnOf(spec->keyField));
     return taskdb::DatasetModel::data(index, role);

@@ -53,6 +53,10 @@ struct GridColumn {
     QString lookupKey;
     QString lookupText;
     int dropDownRows = 8;
+    // The shown text of a value (the field's display format); empty: the value as it is.
+    std::function<QString(const QVariant&)> format;
+    // Where the text stands; 0: numbers right, the rest left.
+    Qt::Alignment alignment {};
 };
 
 // The grid's table model: the columns' colours and read-only flags, editable drop-down columns, and every

@@ -18,6 +18,13 @@ void setWindowHints(QWidget* window, bool on)
 
 bool windowHints(const QWidget* window) { return !window->window()->property(kHintsOffProperty).toBool(); }
 
+void setAllWindowHints(bool on)
+{
+    userSwitches().prompts = on;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        setWindowHints(window, on);
+}
+
 void HintFilter::install()
 {
     static HintFilter* filter = nullptr;

@@ -9,6 +9,8 @@ namespace widgets {
 // The "Prompts" switch per window: with hints off, no tooltip of that window shows.
 void setWindowHints(QWidget* window, bool on);
 bool windowHints(const QWidget* window);
+// The "Prompts" switch applied to every top-level window at once.
+void setAllWindowHints(bool on);
 
 class HintFilter : public QObject {
     Q_OBJECT

@@ -78,6 +78,14 @@ void TWaitForm::FormCreate()
 
 void TWaitForm::retranslate(const QString& timeHint) { TimeLab->setToolTip(timeHint); }
 
+void TWaitForm::retranslate(const QString& wait, const QString& phase, const QString& time, const QString& timeHint)
+{
+    WaitLab->setText(wait);
+    ProgLab->setText(phase);
+    TimeLab->setText(time);
+    TimeLab->setToolTip(timeHint);
+}
+
 // The inner position may pass 100 in the perturbation phase; the bar shows it as full.
 void TWaitForm::setOuterPosition(int percent) { ProgBar->setValue(qBound(0, percent, 100)); }
 

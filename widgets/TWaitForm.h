@@ -37,8 +37,9 @@ public:
     bool escAbort() const override { return m_escAbort; }
     void setEscAbort(bool abort) override { m_escAbort = abort; }
 
-    // Sets the window's own hint texts; the run writes the others.
+    // Sets the window's own texts in the language shown; the run writes its phase and time texts over them.
     void retranslate(const QString& timeHint);
+    void retranslate(const QString& wait, const QString& phase, const QString& time, const QString& timeHint);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

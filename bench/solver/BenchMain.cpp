@@ -10,6 +10,7 @@
 #include "solver/PackingSearch.h"
 #include "solver/Progress.h"
 #include "tests/solver/CheckAdapters.h"
+#include "tests/solver/Fingerprint.h"
 #include "tests/support/PlanChecker.h"
 
 #include <algorithm>
@@ -221,35 +222,13 @@ Result packEngine(solver::PackingContext& ctx, const Instance& inst, const Optio
     return r;
 }
 
-// One line per instance that changes whenever any result does: a hash of every placed box (position and
-// extents, in loading order), the placed count, the score's bits and the number of packings tried. Used
-// to show that a change to the engine leaves every result exactly as it was.
+// One line per instance that changes whenever any result does: the result's fingerprint (every placed box
+// in loading order, the placed count, the score's bits) and the number of packings tried. Used to show that
+// a change to the engine, or another thread count, leaves every result exactly as it was.
 std::string fingerprintOf(const std::string& name, int number, const solver::PackingContext& ctx, int packings)
 {
-    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
-    const auto mix = [&hash](std::int64_t value) {
-        for (int i = 0; i < 8; ++i) {
-            hash ^= static_cast<std::uint64_t>(value >> (8 * i)) & 0xff;
-            hash *= 1099511628211ull;
-        }
-    };
-    int placed = 0;
-    for (int p = 1; p <= ctx.packCount; ++p) {
-        const int b = ctx.packOrder[p];
-        if (b < 1 || !ctx.packPlaced[b])
-            continue;
-        ++placed;
-        for (const std::int64_t v : { std::int64_t { b }, std::int64_t { ctx.packX[b] }, std::int64_t { ctx.packY[b] },
-                 std::int64_t { ctx.packZ[b] }, std::int64_t { ctx.packDX[b] }, std::int64_t { ctx.packDY[b] },
-                 std::int64_t { ctx.packDZ[b] } })
-            mix(v);
-    }
-    std::uint32_t scoreBits = 0;
-    std::memcpy(&scoreBits, &ctx.packTotals.currentScore, sizeof scoreBits);
-    char line[160];
-    std::snprintf(line, sizeof line, "fingerprint %s %d hash=%016llx placed=%d score=%08x packings=%d", name.c_str(),
-        number, static_cast<unsigned long long>(hash), placed, scoreBits, packings);
-    return line;
+    return "fingerprint " + name + " " + std::to_string(number) + " " + fingerprint::ofPacking(ctx)
+        + " packings=" + std::to_string(packings);
 }
 
 struct ClassSums {

@@ -164,7 +164,8 @@ TEST_F(ReportsTest, LayoutKeepsBandsInsideThePage)
             EXPECT_EQ(bands[p].front().kind, PlacedBand::ColumnHeader);
         }
         for (const PlacedBand& b : bands[p]) {
-            EXPECT_LE(b.top + b.height, height + 1e-6);
+            // Only the footer line may reach into the page number's room.
+            EXPECT_LE(b.top + b.height, height - (b.kind == PlacedBand::Footer ? 0.0 : 8.0) + 1e-6);
             rows += b.kind == PlacedBand::Row;
         }
     }

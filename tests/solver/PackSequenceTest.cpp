@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace packtest;
 
 namespace {
@@ -68,6 +70,98 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, KnownPackings,
         FitCase { "WeightCapacitySkipsAHeavyBox", { 300, 100, 100, 250 },
             { { 50, 50, 50, 3, 100 }, { 50, 50, 50, 1, 50 } }, {}, 3 }),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The placement key weighs the fill axis ten times the others. A slab of 34 high, 51 along the fill axis and
+// the full width across it; then a flat box 54 x 20 x 1 that may turn. Lying flat on the slab it ends at
+// 35 high and 54 along the axis, key 35 + 10 x 54 + 20 = 595; standing on its edge beyond the slab it ends at
+// 54 high and 52 along the axis, key 54 + 10 x 52 + 20 = 594, which wins by one (with a weight of 9 the flat
+// place would win).
+struct KeyCase {
+    const char* name;
+    Container container;
+    std::vector<Kind> kinds;
+    int fillAxis;
+    std::array<int, 6> expected; // box 2: x, y, z, dX, dY, dZ
+    float supportFrac = 0.25f;
+};
+
+class PlacementKey : public ::testing::TestWithParam<KeyCase> { };
+
+TEST_P(PlacementKey, WeighsTheFillAxisTenfold)
+{
+    const KeyCase& kc = GetParam();
+    Settings s;
+    s.fillAxis = s.fillDir = kc.fillAxis;
+    s.orientTrial = 2;
+    s.supportFrac = kc.supportFrac;
+    auto ctx = makeContext(kc.container, kc.kinds, s);
+    packAndCheck(*ctx);
+    ASSERT_EQ(ctx->packTotals.placedBoxes, 2);
+    EXPECT_EQ((std::array<int, 6> {
+                  ctx->packX[2], ctx->packY[2], ctx->packZ[2], ctx->packDX[2], ctx->packDY[2], ctx->packDZ[2] }),
+        kc.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, PlacementKey,
+    ::testing::Values(KeyCase { "AlongTheLength", { 100, 50, 80 },
+                          { { 51, 50, 34 }, { 54, 20, 1, 1, 1, true, true, true } }, 1, { 0, 51, 0, 54, 1, 20 } },
+        KeyCase { "AcrossTheWidth", { 50, 100, 80 }, { { 50, 51, 34 }, { 20, 54, 1, 1, 1, true, true, true } }, 2,
+            { 0, 0, 51, 54, 20, 1 } },
+        // Upwards the flat place wins, on the slab with a wide overhang.
+        KeyCase { "Upwards", { 80, 50, 100 }, { { 34, 50, 51 }, { 54, 20, 1, 1, 1, true, true, true } }, 3,
+            { 51, 0, 0, 1, 54, 20 }, 0.5f }),
+    [](const ::testing::TestParamInfo<KeyCase>& param) { return std::string(param.param.name); });
+
+// The loading score in double precision step by step, rounded to single only for the two cost terms and the
+// result; single-precision steps move the last bits, enough to turn a near tie between candidates.
+TEST(ScoreLoading, WorksInDoublePrecision)
+{
+    struct Weights {
+        float qw, qc, qr, qg;
+    };
+    const Weights weights[] = { { 0.37f, 0.23f, 0.11f, 0.0f }, { 0.13f, 0.71f, 0.29f, 0.5f },
+        { 0.61f, 0.07f, 0.53f, 0.9f }, { 0.03f, 0.47f, 0.83f, 0.3f } };
+    auto ctx = makeContext({ 97, 61, 43, 50000 }, { { 23, 17, 13, 30, 7, true, true, true }, { 31, 19, 11, 20, 5 } });
+    ctx->curCost = 777.7f;
+    for (int b = 1; b <= ctx->packCount; ++b)
+        ctx->packCost[b] = 1.3f + 0.7f * static_cast<float>(b);
+    ctx->packSequence();
+    ASSERT_GT(ctx->packTotals.placedBoxes, 0);
+    ASSERT_LT(ctx->packTotals.placedBoxes, ctx->packCount) << "a split kind makes the last step count";
+    const solver::PackTotals& t = ctx->packTotals;
+    const double eps = 1e-5, cap = ctx->curVolCap, wcap = ctx->curWgtCap;
+    // Task totals with awkward quotients: forty volumes, so that a quotient taken in single precision shows in
+    // the rounded cost terms of some of them.
+    std::vector<solver::ScoreTotals> totals;
+    for (int i = 0; i < 40; ++i)
+        totals.push_back({ 3001 * (i % 2), 100003.f + 7919.f * static_cast<float>(i), 93.3f, 170001,
+            900001.f + 104729.f * static_cast<float>(i), 2111.1f });
+    for (const solver::ScoreTotals& task : totals) {
+        ctx->scoreTotals = task;
+        for (const Weights& w : weights) {
+            ctx->scoreQw = w.qw;
+            ctx->scoreQc = w.qc;
+            ctx->scoreQr = w.qr;
+            ctx->scoreQg = w.qg;
+            ctx->scoreLoading();
+            const double fill = (1.0 - double(w.qw)) * (double(t.placedVolume) / (eps + cap))
+                + double(w.qw) * (double(t.placedWeight) / (eps + wcap));
+            const float boxCost = static_cast<float>(double(t.placedCost) / (eps + double(task.taskBoxCost))
+                * (double(task.taskBoxWgt) / (eps + wcap) + double(task.taskBoxVol) / cap));
+            const float contCost = static_cast<float>(2.0
+                / (double(ctx->curCost) / (eps + double(task.taskContCost))
+                        / (eps + double(t.placedWeight) / (eps + double(task.taskCapWgt))
+                            + double(t.placedVolume) / double(task.taskCapVol))
+                    + 1.0));
+            double score = (1.0 - double(w.qc)) * fill + double(w.qc) * (0.5 * contCost + 0.5 * boxCost);
+            score = (1.0 - double(w.qr)) * score + double(w.qr) * t.placedBoxes / ctx->packCount;
+            score /= 0.2 * double(w.qg) * ctx->countSplitKinds() + 1.0;
+            const float expected = static_cast<float>(score * solver::powerOf(ctx->density, 0.0001));
+            EXPECT_EQ(t.currentScore, expected)
+                << w.qw << " " << w.qc << " " << w.qr << " " << w.qg << " / " << task.taskBoxVol;
+        }
+    }
+}
 
 TEST(PackSequence, FirstBoxLeavesTheThreeCornersOfItsFaces)
 {

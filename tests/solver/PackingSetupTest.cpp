@@ -63,6 +63,38 @@ TEST_F(FreeSpaceList, InsertByKeyIsStable)
     EXPECT_EQ(ctx.spaces[2].extX, 33); // the equal key stays after the older one
 }
 
+// Merging two corners' supports: the second support continues the first when it starts no further than a
+// tenth of the smallest box side (20 here) beyond the first's end, along Y and along Z alike.
+TEST_F(FreeSpaceList, MergedSupportsBridgeGapsUpToATenthOfTheSmallestSide)
+{
+    struct Case {
+        int gap;
+        bool along; // Y when true, else Z
+        int expectedEnd;
+    };
+    const Case cases[] = { { 0, true, 50 }, { 2, true, 50 }, { 3, true, 30 }, { 2, false, 50 }, { 3, false, 30 } };
+    ctx.minSide = 20;
+    ctx.supportFrac = 0.25f;
+    for (const Case& c : cases) {
+        solver::FreeSpace& a = ctx.spaces[1];
+        solver::FreeSpace& b = ctx.spaces[2];
+        a = b = solver::FreeSpace {};
+        const auto start = static_cast<std::int16_t>(30 + c.gap);
+        if (c.along) {
+            a.supEndY = 30;
+            b.supStartY = start;
+            b.supEndY = 50;
+        } else {
+            a.supEndZ = 30;
+            b.supStartZ = start;
+            b.supEndZ = 50;
+        }
+        ctx.mergeSupport(1, 2);
+        EXPECT_EQ(c.along ? a.supEndY : a.supEndZ, c.expectedEnd)
+            << "gap " << c.gap << (c.along ? " along Y" : " along Z");
+    }
+}
+
 TEST_F(FreeSpaceList, GrowingKeepsEntriesAndResetsTheNewOnes)
 {
     ctx.resetSpaceRange(0, 20);
@@ -282,6 +314,14 @@ TEST(PrepareTaskRun, KindIntegrityModesSwitchOffOrderings)
         EXPECT_EQ(ctx->useRunOrderings, mode == 0) << mode;
         EXPECT_EQ(ctx->useLayerRules, mode == 0 || mode == 1 || mode == -1) << mode;
     }
+}
+
+// The box volumes are summed as a running single-precision figure: 2^24 + 1 + 1 stays 2^24, since each single
+// added to 2^24 rounds back to it (a sum in double, rounded once, would give 2^24 + 2).
+TEST(PrepareTaskRun, SumsTheBoxVolumesInSinglePrecision)
+{
+    auto ctx = makeContext({ 300, 300, 300 }, { { 256, 256, 256 }, { 1, 1, 1, 2 } });
+    EXPECT_EQ(ctx->sumBoxVolume, 16777216.0f);
 }
 
 TEST(PrepareTaskRun, EmptyContainerLeavesStartingValues)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,23 +42,40 @@ struct SearchCase {
 
 class ReferenceSearch : public testing::TestWithParam<SearchCase> { };
 
-TEST_P(ReferenceSearch, MatchesItsFingerprint)
+// A whole search with seed 7, no time limit and the clock standing still; the packing is left in the context.
+struct SearchOutcome {
+    std::unique_ptr<solver::PackingContext> ctx;
+    std::string counts; // candidates packed, and attempts and repeats skipped of the last rule passes
+};
+
+SearchOutcome searchToTheEnd(const packtest::Container& container, const std::vector<packtest::Kind>& kinds,
+    const packtest::Settings& settings, int power)
 {
-    const SearchCase& sc = GetParam();
-    auto ctx = packtest::makeContext(sc.container, sc.kinds, sc.settings);
-    ctx->searchPower = sc.power;
-    ctx->searchSeed = 7;
-    ctx->searchTimeBudget = 1e15;
-    ASSERT_EQ(ctx->prepareTaskRun(), solver::PackStatus::Ok);
+    SearchOutcome out { packtest::makeContext(container, kinds, settings), {} };
+    solver::PackingContext& ctx = *out.ctx;
+    ctx.searchPower = power;
+    ctx.searchSeed = 7;
+    ctx.searchTimeBudget = 1e15;
+    EXPECT_EQ(ctx.prepareTaskRun(), solver::PackStatus::Ok);
     solver::ManualClock clock;
     solver::NullProgress progress;
     solver::ProgressTexts texts;
-    solver::PackingSearch search(*ctx, progress, texts, clock);
+    solver::PackingSearch search(ctx, progress, texts, clock);
     solver::SearchRun run;
-    ASSERT_EQ(search.runPackingSearch(run), solver::PackStatus::Ok);
-    const auto faults = packtest::checkPacking(*ctx);
+    EXPECT_EQ(search.runPackingSearch(run), solver::PackStatus::Ok);
+    out.counts = "candidates=" + std::to_string(search.progressCount)
+        + " orientation=" + std::to_string(search.orientAttempts) + "/" + std::to_string(search.orientSkipped)
+        + " sequence=" + std::to_string(search.seqAttempts) + "/" + std::to_string(search.seqSkipped);
+    return out;
+}
+
+TEST_P(ReferenceSearch, MatchesItsFingerprint)
+{
+    const SearchCase& sc = GetParam();
+    const SearchOutcome out = searchToTheEnd(sc.container, sc.kinds, sc.settings, sc.power);
+    const auto faults = packtest::checkPacking(*out.ctx);
     ASSERT_TRUE(faults.empty()) << packtest::joined(faults);
-    const std::string now = fingerprint::ofPacking(*ctx);
+    const std::string now = fingerprint::ofPacking(*out.ctx);
     EXPECT_EQ(now, sc.reference) << refreshHint(sc.name, now);
 }
 
@@ -109,6 +127,54 @@ INSTANTIATE_TEST_SUITE_P(Searches, ReferenceSearch,
     [](const testing::TestParamInfo<SearchCase>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------------
+// The effort of a search: how many candidates it packs and how many repeated arrangements it skips. Repeats are
+// skipped only up to seven times the rule limit, layer rules take at most 70 % of the sequence rules, and Power
+// 10 adds the orientation-trial mode 0; all of these show in the counts even where the best packing stays.
+
+struct EffortCase {
+    const char* name;
+    packtest::Container container;
+    std::vector<packtest::Kind> kinds;
+    int power;
+    const char* reference;
+};
+
+class ReferenceEffort : public testing::TestWithParam<EffortCase> { };
+
+TEST_P(ReferenceEffort, MatchesItsCounts)
+{
+    const EffortCase& ec = GetParam();
+    const SearchOutcome out = searchToTheEnd(ec.container, ec.kinds, {}, ec.power);
+    const std::string now = out.counts + " " + fingerprint::ofPacking(*out.ctx);
+    EXPECT_EQ(now, ec.reference) << refreshHint(ec.name, now);
+}
+
+const std::vector<Kind> twoTurning { { 40, 30, 20, 6, 5, true }, { 35, 25, 15, 8, 4, true } };
+const std::vector<Kind> fourRuns { { 40, 30, 20, 3, 5 }, { 35, 35, 25, 3, 6 }, { 50, 20, 20, 3, 7 },
+    { 30, 30, 30, 3, 8 } };
+// Three single boxes that turn on the floor: eight arrangements and six orders, soon all tried.
+const std::vector<Kind> threeSingles { { 40, 30, 20, 1, 5, true }, { 35, 25, 15, 1, 4, true },
+    { 45, 20, 25, 1, 3, true } };
+const std::vector<Kind> fiveLayered { { 20, 20, 20, 8, 1 }, { 25, 20, 20, 8, 2 }, { 30, 20, 20, 8, 3 },
+    { 15, 20, 20, 8, 4 }, { 35, 20, 20, 4, 5 } };
+
+INSTANTIATE_TEST_SUITE_P(Efforts, ReferenceEffort,
+    testing::Values(
+        EffortCase { "RepeatedOrientations", { 150, 70, 50 }, twoTurning, 30,
+            "candidates=9331 orientation=59/19 sequence=290/211 hash=27d8a3a427e02985 placed=14 score=3ef2d478" },
+        EffortCase { "RepeatedSequences", { 110, 80, 60 }, fourRuns, 30,
+            "candidates=1550 orientation=1/0 sequence=2276/1075 hash=c27eaca9b62b5631 placed=12 score=3f13d05a" },
+        EffortCase { "ManyLayerRuns", { 190, 44, 43 }, fiveLayered, 6,
+            "candidates=76 orientation=1/0 sequence=87/42 hash=5d2a9c640196ba1d placed=32 score=3f587ca3" },
+        EffortCase { "ThreeSingles", { 100, 60, 40 }, threeSingles, 20,
+            "candidates=1344 orientation=35/27 sequence=37/31 hash=f919226a4044afa6 placed=3 score=3e7e6288" },
+        EffortCase { "PowerNine", { 150, 70, 50 }, twoTurning, 9,
+            "candidates=678 orientation=31/19 sequence=28/4 hash=27d8a3a427e02985 placed=14 score=3ef2d478" },
+        EffortCase { "PowerTen", { 150, 70, 50 }, twoTurning, 10,
+            "candidates=1268 orientation=33/19 sequence=87/60 hash=27d8a3a427e02985 placed=14 score=3ef2d478" }),
+    [](const testing::TestParamInfo<EffortCase>& param) { return std::string(param.param.name); });
+
+// ---------------------------------------------------------------------------------------------------------------
 // The rule tables, entry by entry: every entry applied to one set of boxes. A single entry moved or changed
 // may never win a whole search, so the tables are locked here on their own.
 
@@ -121,10 +187,28 @@ struct TableCase {
 
 class ReferenceRuleTable : public testing::TestWithParam<TableCase> { };
 
+// The runs above and boxes of extreme shapes, so that each weight of a side counts somewhere.
+const std::vector<Kind> tableBoxes = [] {
+    std::vector<Kind> kinds = runs;
+    kinds.push_back({ 10, 10, 50, 2, 1, true, true, true });
+    kinds.push_back({ 60, 50, 5, 3, 2, true, true, true });
+    kinds.push_back({ 15, 45, 12, 2, 3, true, false, true });
+    kinds.push_back({ 33, 8, 41, 1, 4 });
+    // Two runs of two whose order turns when the height weighs double: 3 x 20 + 3 x 20 + 50 = 170 against
+    // 3 x 30 + 3 x 28 + 5 = 179.
+    kinds.push_back({ 20, 20, 50, 2, 5 });
+    kinds.push_back({ 30, 28, 5, 2, 6 });
+    // Two kinds too big for two in a layer, volumes 40000 (one box) and 25000 (five boxes): their order
+    // turns between run weights 5 and 6.
+    kinds.push_back({ 20, 50, 40, 1, 7 });
+    kinds.push_back({ 10, 50, 50, 5, 8 });
+    return kinds;
+}();
+
 TEST_P(ReferenceRuleTable, MatchesItsFingerprint)
 {
     const TableCase& tc = GetParam();
-    auto ctx = packtest::makeContext({ 120, 80, 60 }, runs);
+    auto ctx = packtest::makeContext({ 120, 80, 60 }, tableBoxes);
     solver::SequenceRules rules(*ctx);
     fingerprint::Hash hash;
     for (int entry = 0; entry < tc.entries; ++entry) {
@@ -148,19 +232,19 @@ INSTANTIATE_TEST_SUITE_P(Tables, ReferenceRuleTable,
     testing::Values(
         TableCase { "OrientationRules", 11,
             [](solver::PackingContext& c, solver::SequenceRules&, int rule) { c.applyOrientationRule(rule); },
-            "hash=8b160acf05c7de69 placed=11 score=00000000" },
+            "hash=b1758e6c27ed6ca7 placed=11 score=00000000" },
         TableCase { "SizeRulesStyle1", 34,
             [](solver::PackingContext&, solver::SequenceRules& r, int index) { r.applySizeRule(index, 1); },
-            "hash=304779a84a9579e5 placed=34 score=00000000" },
+            "hash=551c7f9594ccda65 placed=34 score=00000000" },
         TableCase { "SizeRulesStyle2", 17,
             [](solver::PackingContext&, solver::SequenceRules& r, int index) { r.applySizeRule(index, 2); },
-            "hash=affa86ee67cf4069 placed=17 score=00000000" },
+            "hash=fd58851e7d1c13a7 placed=17 score=00000000" },
         TableCase { "LayerRules", 7,
             [](solver::PackingContext&, solver::SequenceRules& r, int rule) {
                 r.buildLayerKeys(2, false);
                 r.applyLayerRule(rule);
             },
-            "hash=3f213bd59e0e9529 placed=7 score=00000000" }),
+            "hash=0dedcc22a1043567 placed=7 score=00000000" }),
     [](const testing::TestParamInfo<TableCase>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -172,6 +256,7 @@ struct TaskCase {
     bool last = true;
     int power = 2;
     const char* reference = "";
+    std::array<int, 4> totals { 40, 30, 20, 16 }; // boxes of the four kinds
 };
 
 // Three container types with unequal units and every figure set, so the order schedule's terms count.
@@ -184,8 +269,8 @@ std::unique_ptr<solver::TaskArrays> referenceTask(const TaskCase& tc)
     task->ResetPlan(unused);
     fixture::fillRows(*task,
         { { 1, 90, 50, 50, 3000, 500.0, 10, 15 }, { 3, 60, 40, 40, 1500, 200.0 }, { 2, 45, 35, 35, 800, 120.0 } },
-        { { 40, 20, 15, 12, 30, 5.0 }, { 30, 25, 20, 18, 55, 9.0 }, { 20, 30, 10, 10, 12, 3.0 },
-            { 16, 12, 12, 12, 20, 4.0 } });
+        { { tc.totals[0], 20, 15, 12, 30, 5.0 }, { tc.totals[1], 25, 20, 18, 55, 9.0 },
+            { tc.totals[2], 30, 10, 10, 12, 3.0 }, { tc.totals[3], 12, 12, 12, 20, 4.0 } });
     task->ContNoseWt[1] = 1200;
     task->ContTailWt[1] = 1900;
     task->ContFillDir[2] = 3;
@@ -226,7 +311,12 @@ INSTANTIATE_TEST_SUITE_P(Tasks, ReferenceTask,
         TaskCase { "KindsMode6", 0, 0, 0, 0.6f, true, 1, "hash=5ad43065a2c23647 placed=99 score=3dc57b15" },
         TaskCase { "KindsMode7", 0, 0, 0, 0.7f, true, 1, "hash=35e25e3f298f987c placed=100 score=3db7df18" },
         TaskCase { "KindsMode8", 0, 0, 0, 0.8f, true, 1, "hash=5ad43065a2c23647 placed=99 score=3d98994b" },
-        TaskCase { "KindsMode9", 0, 0, 0, 0.9f, true, 1, "hash=5f6a4881c95f4018 placed=76 score=3f0e35f5" }),
+        TaskCase { "KindsMode9", 0, 0, 0, 0.9f, true, 1, "hash=5f6a4881c95f4018 placed=76 score=3f0e35f5" },
+        // The Last option on: the exchange runs only when a single container took every box.
+        TaskCase { "LastOnOneContainer", 0, 0, 0.2f, 0, true, 2, "hash=a3dcd78df46b915d placed=10 score=3f44ccde",
+            { 5, 4, 3, 2 } },
+        TaskCase { "LastOnTwoContainers", 0, 0, 0.2f, 0, true, 2, "hash=a913631c792c2f8d placed=57 score=3f685169",
+            { 30, 20, 12, 10 } }),
     [](const testing::TestParamInfo<TaskCase>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -258,7 +258,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadingOrder,
         // first; box 3 keeps its place after both.
         LoadCase { "ASupportBeforeTheBoxOnIt", 1,
             { { 0, 0, 0, 10, 140, 7 }, { 10, 0, 0, 10, 7, 7 }, { 0, 140, 0, 10, 7, 7 } }, { 1, 2, 3 } },
-        LoadCase { "UpwardsOnALongBox", 3, { { 0, 0, 0, 10, 700, 7 }, { 10, 0, 0, 10, 7, 7 } }, { 1, 2 } }),
+        LoadCase { "UpwardsOnALongBox", 3, { { 0, 0, 0, 10, 700, 7 }, { 10, 0, 0, 10, 7, 7 } }, { 1, 2 } },
+        // Across the width the height weighs 8: 8 x 10 = 80 for the raised box against 75 for the box 75 along.
+        LoadCase { "AcrossTheWidthHeightBeforeLength", 2, { { 10, 0, 0, 1, 6, 6 }, { 0, 75, 0, 1, 6, 6 } }, { 2, 1 } }),
     caseName<LoadCase>);
 
 } // namespace

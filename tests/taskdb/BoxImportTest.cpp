@@ -50,6 +50,8 @@ struct ParseCase {
     std::size_t boxCount = 0; // when not 0: only the number of boxes is compared
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<ParseCase> parseCases()
 {
     const auto F = msg::ImportFormatError;

@@ -347,6 +347,8 @@ struct DuplicateCase {
     bool solvedTask;
 };
 
+void PrintTo(const DuplicateCase& c, std::ostream* os) { *os << c.name; }
+
 class DuplicateTest : public ExchangeTest, public ::testing::WithParamInterface<DuplicateCase> { };
 
 TEST_P(DuplicateTest, CopiesTheTaskRowsButNotTheSolution)
@@ -452,6 +454,8 @@ struct FailureCase {
     int message;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class CopyFailureTest : public ExchangeTest, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(CopyFailureTest, LeavesNothingHalfCopied)
@@ -546,6 +550,8 @@ struct RangeCase {
     qint64 value;
     bool accepted;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingRangeTest : public ::testing::TestWithParam<RangeCase> { };
 

@@ -175,6 +175,8 @@ struct ClearCase {
     bool usedInExport = false; // T2 is used by an Export task: the guard refuses its delete
 };
 
+void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.name; }
+
 class ClearTemporaryTest : public LibraryOpsTest, public ::testing::WithParamInterface<ClearCase> { };
 
 TEST_P(ClearTemporaryTest, AsksForUnusedTemporaryRowsOnly)

@@ -1,18 +1,25 @@
 #include "TaskPageFixture.h"
 
 #include "taskdb/SolverGlue.h"
+#include "ui/TOptForm.h"
+#include "ui/TSolutForm.h"
 #include "widgets/DataControls.h"
+#include "widgets/HelpFilter.h"
 #include "widgets/MessageBox.h"
 #include "widgets/TWaitForm.h"
 #include "widgets/UpDown.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <stdexcept>
 
@@ -433,6 +440,134 @@ TEST_F(TaskPageTest, ExitAsksOnlyWhileWarningsAreOn)
     form->ExitButtonClick();
     EXPECT_TRUE(script->empty());
     EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TaskPageTest, ALanguageFromTheMenuRecaptionsThePage)
+{
+    makeTask();
+    form->show();
+    form->FrenchPop->trigger();
+    EXPECT_EQ(dm->Language, lang::French);
+    EXPECT_TRUE(form->FrenchPop->isChecked());
+    EXPECT_EQ(form->Label1->text(), QString::fromUtf8("TÂCHE EN COURS"));
+    EXPECT_EQ(form->RunButton->text(), lang::CapText(64));
+    EXPECT_NE(lang::CapText(64), "So&lve");
+    EXPECT_EQ(form->windowTitle(), "Kelvaro 1.94  - " + lang::CapText(59));
+    EXPECT_EQ(form->ContsGrid->columns()[3].title, "Dispo");
+    EXPECT_EQ(program->waitForm().WaitLab->text(), "   Patientez");
+    form->ResetPop->trigger();
+    EXPECT_EQ(dm->Language, lang::English);
+    EXPECT_EQ(form->RunButton->text(), "So&lve");
+    EXPECT_EQ(form->DBCheckTurn->text(), "Horiz.TurnOn");
+    EXPECT_TRUE(form->EnglishPop->isChecked());
+}
+
+TEST_F(TaskPageTest, F1AsksForThePagesHelpContexts)
+{
+    makeTask();
+    form->show();
+    widgets::takeRecordedHelpRequests();
+    for (QWidget* w : std::initializer_list<QWidget*> { form->BoxesGrid, form->NameEdit, form->CheckFloor }) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_F1);
+    }
+    EXPECT_EQ(widgets::takeRecordedHelpRequests(), (std::vector<int> { 3, 2, 3 }));
+    EXPECT_TRUE(script->empty());
+    form->HelpPop->trigger();
+    EXPECT_EQ(widgets::takeRecordedHelpRequests(), (std::vector<int> { 1 }));
+}
+
+TEST_F(TaskPageTest, TheExchangeLabelNamesTheActiveDatabase)
+{
+    EXPECT_FALSE(form->ExchLabel->isVisibleTo(form));
+    dm->CurrDB = 1;
+    form->ShowActiveDatabase();
+    EXPECT_TRUE(form->ExchLabel->isVisibleTo(form));
+    EXPECT_EQ(form->ExchLabel->text(), lang::CapText(35));
+    dm->CurrDB = 0;
+    form->ShowActiveDatabase();
+    EXPECT_FALSE(form->ExchLabel->isVisibleTo(form));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TaskPageTest, TheSettingsWindowOpensBesideThePageAndClosesWithIt)
+{
+    makeTask();
+    form->show();
+    form->OptButton->click();
+    ui::TOptForm* settings = program->optForm();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_FALSE(settings->isModal());
+    form->OptButton->click(); // up already: brought to the front, still one window
+    EXPECT_TRUE(settings->isVisible());
+    form->close();
+    EXPECT_FALSE(settings->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TaskPageTest, AFailedPlanRebuildLeavesThePageUsable)
+{
+    makeTask();
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+    int opened = 0;
+    QObject::connect(form, &ui::TTasksForm::solutionRequested, [&opened] { ++opened; });
+    // The plan held is another task's, and this task's rows no longer fit the solver.
+    dm->PlanTaskID = 0;
+    storeRaw("UPDATE tc SET Avail = 20");
+    script->take();
+    form->ResultButtonClick();
+    EXPECT_EQ(script->take().size(), 1u);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    storeRaw("UPDATE tc SET Avail = 2");
+    // The solution page opens modally: closed again as soon as it runs.
+    QTimer::singleShot(0, program->solutForm(), [this] { program->solutForm()->reject(); });
+    form->ResultButtonClick();
+    EXPECT_TRUE(script->empty());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(dm->PlanTaskID, dm->tasks.asInt("TaskID"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TaskPageTest, TheTypeDropDownListsTheLibraryAndWritesTheKey)
+{
+    makeTask();
+    const int other = addContainer("C40", 1200, 240, 260);
+    widgets::DataGrid* grid = form->ContsGrid;
+    const QModelIndex type = grid->model()->index(0, grid->gridModel()->columnOf("Type"));
+    std::unique_ptr<QWidget> editor(grid->itemDelegate()->createEditor(grid->viewport(), {}, type));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->maxVisibleItems(), 12);
+    script->take();
+    ASSERT_TRUE(grid->model()->setData(type, other));
+    ASSERT_TRUE(dm->tc.post());
+    EXPECT_EQ(dm->tc.asInt("TypeID"), other);
+    EXPECT_EQ(dm->tc.asString("Type"), "C40");
+    // A second row of the same type is refused by the table rules, with their message.
+    const int first = addContainer("C10", 600, 240, 240);
+    addTaskContainer(first, 1);
+    const QModelIndex secondType = grid->model()->index(dm->tc.recNo(), grid->gridModel()->columnOf("Type"));
+    EXPECT_FALSE(grid->model()->setData(secondType, other));
+    EXPECT_EQ(texts(), std::vector<QString> { msgText(82) });
+    dm->tc.cancel();
 }
 
 } // namespace

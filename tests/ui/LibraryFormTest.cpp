@@ -1,0 +1,217 @@
+#include "RulesFixture.h"
+#include "lang/Texts.h"
+#include "taskdb/BoxImport.h"
+#include "ui/TBoxForm.h"
+#include "ui/TCntForm.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+
+using namespace taskdb;
+using Indexes = std::vector<std::vector<int>>;
+
+namespace {
+
+class LibraryFormTest : public RulesTest {
+protected:
+    void SetUp() override
+    {
+        RulesTest::SetUp();
+        lang::SetLanguage(true, lang::English);
+        dm->CntEditMode = dm->BoxEditMode = true;
+        boxA = addBox("Crate", 100, 50, 40, 12);
+        addBox("Drum", 60, 60, 90, 20);
+        cont = addContainer("20ft", 5900, 2350, 2390);
+        cnt = std::make_unique<ui::TCntForm>(*dm, *events, ui);
+        box = std::make_unique<ui::TBoxForm>(*dm, *events, ui);
+    }
+    void TearDown() override
+    {
+        box.reset();
+        cnt.reset();
+        RulesTest::TearDown();
+    }
+
+    // Saves a picture of a window when KELVARO_GRAB_DIR names a folder, for a look by eye.
+    static void grab(QWidget* window, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("KELVARO_GRAB_DIR");
+        if (!dir.isEmpty())
+            window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+    static bool locked(const widgets::DataGrid* grid, int column) { return grid->columns()[size_t(column)].readOnly; }
+
+    std::unique_ptr<ui::TCntForm> cnt;
+    std::unique_ptr<ui::TBoxForm> box;
+    int boxA = 0, cont = 0;
+};
+
+TEST_F(LibraryFormTest, OpensInQuantityModeAndSwitchesToEditMode)
+{
+    for (ui::LibraryForm* form :
+        { static_cast<ui::LibraryForm*>(cnt.get()), static_cast<ui::LibraryForm*>(box.get()) }) {
+        form->resize(900, 300);
+        form->show();
+        EXPECT_FALSE(form->editMode());
+        const int last = form->DBGrid1->columnCountListed() - 1;
+        EXPECT_FALSE(locked(form->DBGrid1, 0));
+        EXPECT_TRUE(locked(form->DBGrid1, 1));
+        EXPECT_FALSE(locked(form->DBGrid1, last));
+        EXPECT_FALSE(locked(form->DBGrid1, last - 1));
+        EXPECT_EQ(form->EditButton->text(), lang::CapText(3));
+        EXPECT_EQ(form->ClearButton->text(), lang::CapText(4));
+        EXPECT_TRUE(form->ResetButton->isEnabled());
+        EXPECT_TRUE(form->DBNavigator1->browseOnly());
+
+        form->EditButton->click();
+        EXPECT_TRUE(form->editMode());
+        EXPECT_TRUE(locked(form->DBGrid1, 0));
+        EXPECT_FALSE(locked(form->DBGrid1, 1));
+        EXPECT_EQ(form->EditButton->text(), lang::CapText(1));
+        EXPECT_EQ(form->ClearButton->text(), lang::CapText(2));
+        EXPECT_FALSE(form->ResetButton->isEnabled());
+        EXPECT_FALSE(form->MoveButton->isEnabled());
+        EXPECT_FALSE(form->DBNavigator1->browseOnly());
+        grab(form, form->objectName() + QStringLiteral("-edit"));
+
+        // Closed in the edit mode, it opens in the quantity mode again.
+        form->close();
+        EXPECT_FALSE(form->editMode());
+        form->show();
+        EXPECT_FALSE(form->editMode());
+        grab(form, form->objectName() + QStringLiteral("-quantity"));
+        form->close();
+    }
+}
+
+TEST_F(LibraryFormTest, LockedColumnsExplainThemselves)
+{
+    box->show();
+    box->DBGrid1->setSelectedIndex(3); // Length
+    box->MessEdit(Qt::Key_A);
+    box->MessEdit(Qt::Key_Down); // moving is no edit
+    box->DBGrid1->setSelectedIndex(0);
+    box->MessEdit(Qt::Key_5);
+    box->DBGrid1->setSelectedIndex(12); // Descr
+    box->MessEdit(Qt::Key_A);
+    box->EditButton->click();
+    box->DBGrid1->setSelectedIndex(0);
+    box->MessEdit(Qt::Key_Return);
+    EXPECT_EQ(ui.shownIndexes(), Indexes({ { 6 }, { 5 } }));
+    EXPECT_EQ(ui.shown.front().type, MsgType::Information);
+}
+
+TEST_F(LibraryFormTest, CopyToFollowsTheTaskAndFillsIt)
+{
+    box->show();
+    EXPECT_FALSE(box->MoveButton->isEnabled()); // no task
+    const int task = newTask("T");
+    box->UpdateCopyButton();
+    EXPECT_TRUE(box->MoveButton->isEnabled());
+    ASSERT_TRUE(dm->boxes.locate({ "KindID" }, { boxA }));
+    ASSERT_TRUE(dm->boxes.edit());
+    ASSERT_TRUE(dm->boxes.setValue("Total", 7));
+    box->MoveButton->click();
+    EXPECT_EQ(storedRows("tb", QStringLiteral("TaskID = %1 AND KindID = %2 AND Total = 7").arg(task).arg(boxA)), 1);
+    box->ResetButton->click();
+    EXPECT_EQ(storedRows("boxes", "Total > 0"), 0);
+    newTask("Solved", true);
+    box->UpdateCopyButton();
+    EXPECT_FALSE(box->MoveButton->isEnabled());
+}
+
+TEST_F(LibraryFormTest, ImportMenuFollowsTheSettingsAndImportsAFile)
+{
+    dm->Settings.ImpOrder = 9; // out of range: shown as order 0
+    dm->Settings.ImpSepar = 1;
+    dm->Settings.ImpHeader = 1;
+    box->show();
+    EXPECT_TRUE(box->ImpPopOrd[0]->isChecked());
+    EXPECT_TRUE(box->ImpPopSep1->isChecked());
+    EXPECT_TRUE(box->ImpPopHead->isChecked());
+
+    box->ImpPopOrd[2]->trigger();
+    box->ImpPopSep0->trigger();
+    box->ImpPopHead->trigger();
+    EXPECT_EQ(dm->Settings.ImpOrder, 2);
+    EXPECT_EQ(dm->Settings.ImpSepar, 0);
+    EXPECT_EQ(dm->Settings.ImpHeader, 0);
+
+    const QString path = QDir(tempPath()).filePath("boxes.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Barrel 60 60 90 4\nSack 80 50 20\n");
+    file.close();
+    box->chooseImportFile = [&] { return path; };
+    box->ImpPopFile->trigger();
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(dm->boxes.recordCount(), 4);
+    EXPECT_EQ(box->DBGrid1->model()->rowCount(), 4);
+    EXPECT_EQ(dm->boxes.asString("Kind"), "Sack");
+
+    box->ImpButton->click();
+    EXPECT_TRUE(QDir(impBoxFolder()).exists());
+    EXPECT_TRUE(box->ImpPopup->isVisible());
+    box->ImpPopup->hide();
+    grab(box.get(), "boxform-imported");
+}
+
+TEST_F(LibraryFormTest, ClipboardPasteIsImported)
+{
+    box->show();
+    ui.warnings = false;
+    QGuiApplication::clipboard()->setText("2 Pallet 120 80 15\n");
+    box->ImpPopClip->trigger();
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_TRUE(dm->boxes.locate({ "Kind" }, { "Pallet" }));
+    EXPECT_EQ(dm->boxes.asInt("Total"), 2);
+    EXPECT_TRUE(QFile::exists(pasteLogPath()));
+}
+
+TEST_F(LibraryFormTest, PrintsTheLibrary)
+{
+    const QString pdf = QDir(tempPath()).filePath("library.pdf");
+    ui.warnings = false;
+    cnt->choosePrinter = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    cnt->show();
+    cnt->ClearButton->click();
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_TRUE(cnt->isEnabled());
+
+    // Asked first while Warnings is on; Cancel prints nothing.
+    QFile::remove(pdf);
+    ui.warnings = true;
+    ui.answers = { Answer::Cancel };
+    cnt->ClearButton->click();
+    EXPECT_EQ(ui.shownIndexes(), Indexes({ { 4 } }));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(LibraryFormTest, RecaptionsInEveryLanguage)
+{
+    lang::SetLanguage(true, lang::French);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Catalogue des Boîtes"));
+    EXPECT_EQ(cnt->windowTitle(), QStringLiteral("Catalogue des Conteneurs"));
+    EXPECT_TRUE(box->ImpPopOrd[0]->text().startsWith(QStringLiteral("   0)  Q'té  Genre  Longueur")));
+    EXPECT_EQ(box->EditButton->text(), lang::CapText(3));
+    dm->Customize = 1;
+    lang::SetLanguage(true, lang::Italian);
+    EXPECT_EQ(box->DBGrid1->columns()[8].title, "Largh");
+    dm->Customize = 0;
+    lang::SetLanguage(true, lang::English);
+    EXPECT_EQ(box->DBGrid1->columns()[8].title, "TurnOn");
+    EXPECT_EQ(box->windowTitle(), "Box Library");
+}
+
+} // namespace

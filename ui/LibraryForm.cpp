@@ -1,0 +1,364 @@
+#include "ui/LibraryForm.h"
+
+#include "lang/Texts.h"
+#include "present/Reports.h"
+#include "taskdb/BoxImport.h"
+#include "taskdb/DataModule.h"
+#include "ui/LibraryTexts.h"
+#include "widgets/DialogUi.h"
+#include "widgets/Guard.h"
+#include "widgets/HelpFilter.h"
+#include "widgets/Placement.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+    constexpr std::uint32_t kLockedGrey = 0xE6E6E6; // columns locked in the edit mode
+    constexpr std::uint32_t kLibraryYellow = 14614270; // library values in the quantity mode
+    constexpr int kNoPrinterFound = 44, kTurnOnPrinter = 45;
+    constexpr int kPrintBoxLibrary = 2, kPrintContainerLibrary = 4;
+    constexpr int kPressFix = 5, kPressEdit = 6;
+    constexpr int kFixCaption = 1, kClearCaption = 2, kEditCaption = 3, kPrintCaption = 4;
+    constexpr int kClearHint = 1, kPrintHint = 2;
+
+} // namespace
+
+LibraryForm::LibraryForm(
+    taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::DataModuleUi& ui, taskdb::Library library, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_dm(dm)
+    , m_events(events)
+    , m_ui(ui)
+    , m_library(library)
+{
+    const bool containers = library == taskdb::Library::Containers;
+    taskdb::Dataset& rows = containers ? dm.conts : dm.boxes;
+    setModal(true);
+    widgets::setHelpContext(this, helpContext());
+
+    DBGrid1 = new widgets::DataGrid(rows, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBNavigator1 = new widgets::DbNavigator(rows, this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    NameDBEdit = new widgets::DbEdit(dm.tasks, QStringLiteral("Name"), this);
+    NameDBEdit->setObjectName(QStringLiteral("NameDBEdit"));
+    NameDBEdit->setReadOnly(true);
+    NameDBEdit->setFocusPolicy(Qt::NoFocus);
+    NameDBEdit->setStyleSheet(QStringLiteral("background-color: #00ffff;"));
+    NameDBEdit->setMaximumWidth(220);
+
+    auto button = [this](const char* name, void (LibraryForm::*handler)()) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, handler] { widgets::guarded([&] { (this->*handler)(); }); });
+        return b;
+    };
+    EditButton = button("EditButton", &LibraryForm::EditButtonClick);
+    ClearButton = button("ClearButton", &LibraryForm::ClearButtonClick);
+    ResetButton = button("ResetButton", &LibraryForm::ResetButtonClick);
+    MoveButton = button("MoveButton", &LibraryForm::MoveButtonClick);
+    CloseButton = new QPushButton(this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setAutoDefault(false);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
+
+    connect(DBGrid1, &widgets::DataGrid::keyDown, this, [this](int key) { MessEdit(key); });
+    connect(DBGrid1, &widgets::DataGrid::doubleClickedCell, this, [this] { MessEdit(Qt::Key_Return); });
+    connect(DBGrid1, &widgets::DataGrid::gridExit, this, [this] { widgets::postIfModified(DBGrid1->dataset(), this); });
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(NameDBEdit);
+    top->addStretch();
+    top->addWidget(DBNavigator1);
+    m_buttons = new QHBoxLayout;
+    for (QPushButton* b : { EditButton, ClearButton, ResetButton, MoveButton })
+        m_buttons->addWidget(b);
+    m_buttons->addStretch();
+    m_buttons->addWidget(CloseButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(m_buttons);
+
+    m_recaptionIds.push_back(
+        lang::registerRecaption(lang::RecaptionStage::BeforeTables, [this](int language) { retranslate(language); }));
+    // The mode captions come from the caption table, which is filled after the windows' own texts.
+    m_recaptionIds.push_back(
+        lang::registerRecaption(lang::RecaptionStage::AfterTables, [this](int) { setEditMode(editMode()); }));
+    m_language = lang::Language();
+    // Created in the edit mode; every show switches to the quantity mode.
+    editModeFlag() = true;
+}
+
+LibraryForm::~LibraryForm()
+{
+    for (int id : m_recaptionIds)
+        lang::unregisterRecaption(id);
+}
+
+bool& LibraryForm::editModeFlag() const
+{
+    return m_library == taskdb::Library::Containers ? m_dm.CntEditMode : m_dm.BoxEditMode;
+}
+
+bool LibraryForm::editMode() const { return editModeFlag(); }
+
+bool& LibraryForm::firstShow() const
+{
+    return m_library == taskdb::Library::Containers ? m_dm.FirstShowCnt : m_dm.FirstShowBox;
+}
+
+int LibraryForm::helpContext() const { return m_library == taskdb::Library::Containers ? 9 : 11; }
+
+void LibraryForm::retranslate(int language)
+{
+    m_language = language;
+    const LibraryTexts t = libraryTexts(language, m_dm.Customize);
+    CloseButton->setText(t.CloseButton);
+    CloseButton->setToolTip(t.CloseButtonHint);
+    EditButton->setToolTip(t.EditButtonHint);
+    ResetButton->setText(t.ResetButton);
+    ResetButton->setToolTip(t.ResetButtonHint);
+    MoveButton->setText(t.MoveButton);
+    MoveButton->setToolTip(t.MoveButtonHint);
+    NameDBEdit->setToolTip(t.NameDBEditHint);
+    applyTexts(t);
+    applyModeColumns();
+}
+
+std::vector<widgets::GridColumn> LibraryForm::libraryColumns(
+    const std::vector<std::pair<const char*, int>>& fields, const QStringList& titles) const
+{
+    std::vector<widgets::GridColumn> columns;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        widgets::GridColumn c;
+        c.field = QString::fromLatin1(fields[i].first);
+        c.title = c.field == QLatin1String("Volume") ? m_dm.VolumeUnitCaption : titles.value(int(i));
+        c.width = fields[i].second;
+        columns.push_back(c);
+    }
+    columns.front().foreground = Qt::blue;
+    return columns;
+}
+
+void LibraryForm::applyModeColumns()
+{
+    const LibraryTexts t = libraryTexts(m_language, m_dm.Customize);
+    std::vector<widgets::GridColumn> columns = gridColumns(t);
+    const bool edit = editMode();
+    const int last = int(columns.size()) - 1;
+    for (int i = 0; i < int(columns.size()); ++i) {
+        widgets::GridColumn& c = columns[size_t(i)];
+        const bool volume = c.field == QLatin1String("Volume");
+        if (edit) {
+            // Library values editable; the quantity and the computed volume locked.
+            c.readOnly = i == 0 || volume;
+            c.background = c.readOnly ? widgets::bgrColor(kLockedGrey) : QColor();
+        } else {
+            // Only the quantity, the temporary flag and the description.
+            c.readOnly = !(i == 0 || i >= last - 1);
+            c.background = c.readOnly ? widgets::bgrColor(kLibraryYellow) : QColor();
+        }
+    }
+    const int selected = DBGrid1->selectedIndex();
+    DBGrid1->setColumns(std::move(columns));
+    if (selected >= 0)
+        DBGrid1->setSelectedIndex(selected);
+}
+
+void LibraryForm::setEditMode(bool on)
+{
+    if (!on) {
+        // The task page shows the library values through its rows' lookups: re-read them.
+        taskdb::Dataset& taskRows = m_library == taskdb::Library::Containers ? m_dm.tc : m_dm.tb;
+        if (taskRows.isOpen())
+            taskRows.refresh();
+    }
+    editModeFlag() = on;
+    (m_library == taskdb::Library::Containers ? m_dm.WarnTypeEdit : m_dm.WarnKindEdit) = true;
+    updateCopyButton();
+    ResetButton->setEnabled(!on);
+    EditButton->setText(lang::CapText(on ? kFixCaption : kEditCaption));
+    ClearButton->setText(lang::CapText(on ? kClearCaption : kPrintCaption));
+    ClearButton->setToolTip(lang::HintText(on ? kClearHint : kPrintHint));
+    DBNavigator1->setBrowseOnly(!on);
+    applyModeColumns();
+}
+
+void LibraryForm::updateCopyButton()
+{
+    taskdb::Dataset& tasks = m_dm.tasks;
+    const bool hasTask = tasks.isOpen() && !tasks.isEmpty();
+    MoveButton->setEnabled(
+        taskdb::copyToEnabled(editMode(), hasTask && tasks.asBool("Solut"), hasTask ? tasks.asInt("TaskID") : 0));
+}
+
+bool LibraryForm::EditKeys(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_Escape:
+    case Qt::Key_Pause:
+    case Qt::Key_Menu:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Meta:
+    case Qt::Key_F1:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void LibraryForm::MessEdit(int key)
+{
+    if (!EditKeys(key))
+        return;
+    const int column = DBGrid1->selectedIndex();
+    const auto info = taskdb::Message::box(taskdb::MsgType::Information, taskdb::Buttons::Ok, helpContext());
+    if (editMode() && column == 0)
+        m_ui.tell(taskdb::Message(info).msg(kPressFix));
+    else if (!editMode() && column > 0 && column < DBGrid1->columnCountListed() - 2)
+        m_ui.tell(taskdb::Message(info).msg(kPressEdit));
+}
+
+void LibraryForm::EditButtonClick()
+{
+    if (editMode()) {
+        setEditMode(false);
+        return;
+    }
+    setEditMode(true);
+    DBGrid1->setFocus();
+    if (DBGrid1->selectedIndex() == 0)
+        DBGrid1->setSelectedIndex(1);
+}
+
+void LibraryForm::ResetButtonClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    taskdb::ResetQuantities(m_dm, m_ui, m_library);
+    QApplication::restoreOverrideCursor();
+}
+
+void LibraryForm::MoveButtonClick() { taskdb::CopyToTask(m_dm, m_ui, m_library); }
+
+void LibraryForm::ClearButtonClick()
+{
+    if (editMode())
+        taskdb::ClearTemporary(m_dm, m_ui, m_library);
+    else
+        print();
+}
+
+void LibraryForm::print()
+{
+    using taskdb::Message;
+    if (m_dm.NoPrinter) {
+        m_ui.tell(Message::box(taskdb::MsgType::Warning).msg(kNoPrinterFound).lineBreak().msg(kTurnOnPrinter));
+        return;
+    }
+    const bool containers = m_library == taskdb::Library::Containers;
+    if (m_ui.warningsOn()
+        && m_ui.ask(Message::box(taskdb::MsgType::Confirmation, taskdb::Buttons::OkCancel, helpContext())
+                        .msg(containers ? kPrintContainerLibrary : kPrintBoxLibrary))
+            != taskdb::Answer::Ok)
+        return;
+    QPrinter printer;
+    if (choosePrinter ? !choosePrinter(printer) : QPrintDialog(&printer, this).exec() != QDialog::Accepted)
+        return;
+    taskdb::Dataset& rows = DBGrid1->dataset();
+    setEnabled(false);
+    rows.disableControls();
+    QString error;
+    const bool printed = containers ? present::printContainerLibrary(m_dm, printer, &error)
+                                    : present::printBoxLibrary(m_dm, printer, &error);
+    rows.enableControls();
+    setEnabled(true);
+    if (!printed)
+        m_ui.tell(Message::box(taskdb::MsgType::Error).text(error));
+}
+
+void LibraryForm::firstPlacement()
+{
+    QWidget* page = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!page)
+        return;
+    const QRect p = page->frameGeometry();
+    const QRect screen = page->screen() ? page->screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const int left = std::max(p.left() - 8, 0);
+    const int width = std::max(std::min(p.width() + 16, screen.width() - left), 798);
+    int top = p.top() + p.height() / 2 - 8;
+    const int height = std::min(p.height() / 2 + 16, screen.height() - top - 30);
+    top = std::min(top, screen.height() - height - 30);
+    widgets::placeWindow(this, QRect(left, top, width, height));
+}
+
+void LibraryForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (firstShow()) {
+        firstPlacement();
+        firstShow() = false;
+    }
+    if (editMode())
+        setEditMode(false);
+    updateCopyButton();
+    activated();
+}
+
+void LibraryForm::closeEvent(QCloseEvent* event)
+{
+    widgets::postIfModified(DBGrid1->dataset(), this);
+    setEditMode(false);
+    QDialog::closeEvent(event);
+}
+
+void LibraryForm::keyPressEvent(QKeyEvent* event)
+{
+    // In the edit mode Esc belongs to the grid's editing, never to closing the window.
+    if (event->key() == Qt::Key_Escape && editMode()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace ui
+
+namespace ui {
+
+void LibraryForm::reject()
+{
+    // Esc closes the window in the quantity mode: what was typed is kept, as when the window is closed.
+    widgets::postIfModified(DBGrid1->dataset(), this);
+    QDialog::reject();
+}
+
+} // namespace ui

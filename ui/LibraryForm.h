@@ -1,0 +1,92 @@
+#pragma once
+
+#include "taskdb/LibraryOps.h"
+#include "widgets/DataControls.h"
+
+#include <QDialog>
+#include <functional>
+
+class QHBoxLayout;
+class QPrinter;
+class QPushButton;
+
+namespace taskdb {
+class TDMForm;
+class TaskEvents;
+class DataModuleUi;
+} // namespace taskdb
+
+namespace ui {
+
+struct LibraryTexts;
+
+// What the container library and the box library share: one grid over the library in two modes. In the
+// quantity mode only the quantity, the temporary flag and the description can be typed, quantities go into
+// the current task ("Copy to") or back to zero (Reset), and the library can be printed; in the edit mode
+// the rows themselves are edited, inserted and deleted, and unused temporary rows can be cleared. The
+// window always opens in the quantity mode.
+class LibraryForm : public QDialog {
+    Q_OBJECT
+public:
+    LibraryForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::DataModuleUi& ui, taskdb::Library library,
+        QWidget* parent);
+    ~LibraryForm() override;
+
+    bool editMode() const;
+    // Explains a locked column when a key that edits (or a double click) reaches it.
+    void MessEdit(int key);
+    // False for the navigation and modifier keys, true for every key that would edit a cell.
+    static bool EditKeys(int key);
+    void retranslate(int language);
+
+    // Chooses the printer for Print; without it the print dialog asks. False cancels the print.
+    std::function<bool(QPrinter&)> choosePrinter;
+
+    // Controls, named as the window's components.
+    widgets::DataGrid* DBGrid1 = nullptr;
+    widgets::DbNavigator* DBNavigator1 = nullptr;
+    widgets::DbEdit* NameDBEdit = nullptr;
+    QPushButton *EditButton = nullptr, *ClearButton = nullptr, *ResetButton = nullptr, *MoveButton = nullptr,
+                *CloseButton = nullptr;
+
+protected:
+    void setEditMode(bool on);
+    void updateCopyButton();
+    virtual std::vector<widgets::GridColumn> gridColumns(const LibraryTexts& texts) const = 0;
+    // The columns of the fields with their titles and widths; the quantity (column 0) in blue and the
+    // volume titled with the volume unit.
+    std::vector<widgets::GridColumn> libraryColumns(
+        const std::vector<std::pair<const char*, int>>& fields, const QStringList& titles) const;
+    virtual void applyTexts(const LibraryTexts& texts) = 0;
+    virtual void activated() { }
+    QHBoxLayout* buttonRow() const { return m_buttons; }
+
+    void EditButtonClick();
+    void ResetButtonClick();
+    void MoveButtonClick();
+    void ClearButtonClick();
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+    taskdb::TDMForm& m_dm;
+    taskdb::TaskEvents& m_events;
+    taskdb::DataModuleUi& m_ui;
+    const taskdb::Library m_library;
+
+private:
+    void applyModeColumns();
+    void print();
+    void firstPlacement();
+    bool& firstShow() const;
+    bool& editModeFlag() const;
+    int helpContext() const;
+
+    QHBoxLayout* m_buttons = nullptr;
+    std::vector<int> m_recaptionIds;
+    int m_language = 0;
+};
+
+} // namespace ui
