@@ -57,6 +57,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return spec->background;
     if (spec && role == Qt::ForegroundRole && spec->foreground.isValid())
         return spec->foreground;
+    if (spec && role == Qt::TextAlignmentRole && spec->alignment != Qt::Alignment {})
+        return QVariant(Qt::AlignVCenter | spec->alignment);
+    if (spec && role == Qt::DisplayRole && spec->format) {
+        const QVariant value = taskdb::DatasetModel::data(index, Qt::EditRole);
+        return value.isNull() ? QVariant() : QVariant(spec->format(value));
+    }
     if (role == Qt::TextAlignmentRole && index.isValid() && index.column() < columnCount()) {
         // Numbers line up on the right, as in a ledger.
         const taskdb::FieldType type = const_cast<GridModel*>(this)->dataset().fields()[size_t(index.column())].type;
