@@ -130,6 +130,7 @@ private:
     void followDataset(int row);
     void focusMoved(QWidget* old, QWidget* now);
     void undoColumnMove(int logical, int oldVisual, int newVisual);
+    void fitRowNumbers();
 
     taskdb::Dataset& m_dataset;
     GridModel* m_model;
