@@ -73,7 +73,7 @@ TSolutForm::~TSolutForm() { lang::unregisterRecaption(m_recaptionId); }
 void TSolutForm::buildControls()
 {
     setMinimumSize(650, 470);
-    resize(760, 540);
+    resize(880, 600);
     auto label = [this](const char* name) { return namedChild<QLabel>(this, name); };
     Label2 = label("Label2");
     Label3 = label("Label3");
@@ -93,7 +93,7 @@ void TSolutForm::buildControls()
     std::vector<GridColumn> solutColumns;
     const char* solutFields[13] = { "Type", "ContNo", "FixCont", "BoxLoad", "VolLoad", "VolEff", "WgtLoad", "WgtEff",
         "CostLoad", "NoseLoad", "TailLoad", "WgtGross", "VolGross" };
-    const int solutWidths[13] = { 110, 30, 40, 40, 56, 44, 56, 44, 56, 50, 50, 60, 60 };
+    const int solutWidths[13] = { 110, 30, 40, 40, 56, 50, 56, 50, 56, 50, 50, 60, 60 };
     for (int i = 0; i < 13; ++i) {
         GridColumn c;
         c.field = QLatin1String(solutFields[i]);
@@ -101,6 +101,10 @@ void TSolutForm::buildControls()
         c.readOnly = true;
         if (i == 2)
             c.background = kLightGrey;
+        if (i == 5 || i == 7)
+            c.format = [](const QVariant& v) { return present::displayPercent(v.toDouble()); };
+        if (i == 8)
+            c.format = [](const QVariant& v) { return present::displayCost(v.toDouble()); };
         if (i >= 11) {
             c.foreground = kMaroon;
             c.visible = false;
@@ -110,15 +114,19 @@ void TSolutForm::buildControls()
     SolutGrid->setColumns(solutColumns);
     std::vector<GridColumn> distrColumns;
     const char* distrFields[5] = { "Kind", "Placed", "VolSum", "WgtSum", "Mark" };
-    const int distrWidths[5] = { 100, 36, 50, 50, 36 };
+    const int distrWidths[5] = { 90, 36, 56, 50, 40 };
     for (int i = 0; i < 5; ++i) {
         GridColumn c;
         c.field = QLatin1String(distrFields[i]);
         c.width = distrWidths[i];
         c.readOnly = true;
+        if (i == 4)
+            c.alignment = Qt::AlignRight;
         distrColumns.push_back(c);
     }
     DistrGrid->setColumns(distrColumns);
+    // Every box kind column in sight: the grid keeps its widths when the page grows.
+    DistrGrid->setMinimumWidth(310);
     std::vector<GridColumn> positColumns;
     const char* positFields[9] = { "Kind", "BoxNo", "PosX", "PosY", "PosZ", "PosLh", "PosWh", "PosHh", "LoadNo" };
     for (int i = 0; i < 9; ++i) {

@@ -11,6 +11,7 @@
 #include <QMetaProperty>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <algorithm>
 
 namespace widgets {
 
@@ -57,6 +58,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return spec->background;
     if (spec && role == Qt::ForegroundRole && spec->foreground.isValid())
         return spec->foreground;
+    if (spec && role == Qt::TextAlignmentRole && spec->alignment != Qt::Alignment {})
+        return QVariant(Qt::AlignVCenter | spec->alignment);
+    if (spec && role == Qt::DisplayRole && spec->format) {
+        const QVariant value = taskdb::DatasetModel::data(index, Qt::EditRole);
+        return value.isNull() ? QVariant() : QVariant(spec->format(value));
+    }
     if (role == Qt::TextAlignmentRole && index.isValid() && index.column() < columnCount()) {
         // Numbers line up on the right, as in a ledger.
         const taskdb::FieldType type = const_cast<GridModel*>(this)->dataset().fields()[size_t(index.column())].type;
@@ -219,15 +226,27 @@ DataGrid::DataGrid(Dataset& dataset, QWidget* parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    verticalHeader()->setFixedWidth(14);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fitRowNumbers();
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setMinimumSectionSize(8);
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &DataGrid::undoColumnMove);
     connect(m_model, &taskdb::DatasetModel::currentRowChanged, this, &DataGrid::followDataset);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followDataset(m_dataset.recNo()); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::fitRowNumbers);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &DataGrid::fitRowNumbers);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::fitRowNumbers);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::fitRowNumbers);
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
+}
+
+// The row-number column is as narrow as the old row indicator until the numbers need more room.
+void DataGrid::fitRowNumbers()
+{
+    const int digits = QString::number(std::max(1, m_model->rowCount())).size();
+    const int width = std::max(14, fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('0'))) + 6);
+    verticalHeader()->setFixedWidth(width);
 }
 
 void DataGrid::setColumns(std::vector<GridColumn> columns)

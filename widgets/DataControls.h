@@ -53,6 +53,10 @@ struct GridColumn {
     QString lookupKey;
     QString lookupText;
     int dropDownRows = 8;
+    // The shown text of a value (the field's display format); empty: the value as it is.
+    std::function<QString(const QVariant&)> format;
+    // Where the text stands; 0: numbers right, the rest left.
+    Qt::Alignment alignment {};
 };
 
 // The fixed values a cell of the field is picked from: the field's allowed words, "False" and "True" for a
@@ -129,6 +133,7 @@ private:
     void followDataset(int row);
     void focusMoved(QWidget* old, QWidget* now);
     void undoColumnMove(int logical, int oldVisual, int newVisual);
+    void fitRowNumbers();
 
     taskdb::Dataset& m_dataset;
     GridModel* m_model;

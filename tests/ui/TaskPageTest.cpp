@@ -2,6 +2,7 @@
 
 #include "taskdb/SolverGlue.h"
 #include "ui/TOptForm.h"
+#include "ui/TSolutForm.h"
 #include "widgets/DataControls.h"
 #include "widgets/HelpFilter.h"
 #include "widgets/MessageBox.h"
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <stdexcept>
 
@@ -536,6 +538,8 @@ TEST_F(TaskPageTest, AFailedPlanRebuildLeavesThePageUsable)
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     storeRaw("UPDATE tc SET Avail = 2");
+    // The solution page opens modally: closed again as soon as it runs.
+    QTimer::singleShot(0, program->solutForm(), [this] { program->solutForm()->reject(); });
     form->ResultButtonClick();
     EXPECT_TRUE(script->empty());
     EXPECT_EQ(opened, 1);
