@@ -158,8 +158,8 @@ namespace detail {
             "Problema nel salvataggio dei file di dati.\r\r"
             "Eseguire questo programma senza i diritti necessari\r"
             "di lettura/scrittura può danneggiare i dati.\r\r"
-            "Verificare che il proprio utente possa creare, scrivere\r"
-            "ed eliminare file nella cartella di lavoro del programma\r"
+            "Verificare che il proprio utente possa creare,\r"
+            "scrivere ed eliminare file nella cartella di lavoro\r"
             "e che il disco non sia pieno o in sola lettura.\r"
             "Quindi riavviare il programma.",
             {

@@ -158,10 +158,10 @@ namespace detail {
             },
             "Problema guardando ficheros de datos.\r\r"
             "Ejecutar este programa sin privilegios necesarios\r"
-            "de lectura/escritura puede violar la estructura de datos.\r\r"
+            "de lectura/escritura puede dañar los datos.\r\r"
             "Compruebe que su usuario puede crear, escribir\r"
-            "y borrar ficheros en la carpeta de trabajo del programa\r"
-            "y que el disco no está lleno ni montado solo para lectura.\r"
+            "y borrar ficheros en la carpeta de trabajo\r"
+            "y que el disco no está lleno ni es de solo lectura.\r"
             "Después inicie el programa de nuevo.",
             {
                 "Las medidas deben ser enteros positivos hasta",
