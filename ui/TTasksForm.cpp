@@ -22,6 +22,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -65,9 +66,37 @@ namespace {
         w->setPalette(p);
     }
 
+    // A read-only figure that never hides a digit: when the number is wider than the box (large volumes in
+    // small units), its font steps down until the whole number shows.
+    class TotalsEdit : public QLineEdit {
+    public:
+        explicit TotalsEdit(QWidget* parent)
+            : QLineEdit(parent)
+        {
+            connect(this, &QLineEdit::textChanged, this, [this] { fitText(); });
+        }
+
+    protected:
+        void resizeEvent(QResizeEvent* event) override
+        {
+            QLineEdit::resizeEvent(event);
+            fitText();
+        }
+
+    private:
+        void fitText()
+        {
+            QFont f = parentWidget() ? parentWidget()->font() : font();
+            const int room = contentsRect().width() - textMargins().left() - textMargins().right() - 6;
+            while (f.pointSizeF() > 6.0 && QFontMetrics(f).horizontalAdvance(text()) > room)
+                f.setPointSizeF(f.pointSizeF() - 0.5);
+            setFont(f);
+        }
+    };
+
     QLineEdit* totalsEdit(QWidget* parent, const char* name, const QColor& color)
     {
-        auto* e = new QLineEdit(parent);
+        auto* e = new TotalsEdit(parent);
         e->setObjectName(QString::fromLatin1(name));
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);

@@ -14,7 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -573,6 +575,25 @@ TEST_F(TaskPageTest, TheTypeDropDownListsTheLibraryAndWritesTheKey)
     EXPECT_FALSE(grid->model()->setData(secondType, other));
     EXPECT_EQ(texts(), std::vector<QString> { msgText(82) });
     dm->tc.cancel();
+}
+
+} // namespace
+
+namespace {
+
+// Volumes of large containers in small units run to eleven digits; the totals must show every one of them.
+TEST_F(TaskPageTest, TotalsShowEveryDigitOfALargeVolume)
+{
+    form->show();
+    const int big = addContainer("Hall", 32000, 32000, 32000, 2000000000);
+    addTask("Large");
+    addTaskContainer(big, 12);
+    for (QLineEdit* edit : { form->AvlVol, form->AvlWgt }) {
+        ASSERT_GE(edit->text().size(), 10) << edit->objectName().toStdString();
+        const int room = edit->contentsRect().width();
+        EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), room)
+            << edit->objectName().toStdString() << " " << edit->text().toStdString();
+    }
 }
 
 } // namespace
