@@ -1,12 +1,12 @@
 #pragma once
 
+#include "TaskDbFixture.h"
 #include "taskdb/DataModule.h"
 #include "taskdb/TaskEvents.h"
 #include "taskdb/WorkFolder.h"
 
 #include <QDate>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -18,27 +18,21 @@ public:
 
 // A data module on a fresh work folder with the calculated fields in place, and helpers that build a small
 // library, a task and its solution rows.
-class SolutionTest : public ::testing::Test {
+class SolutionTest : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.isValid());
-        m_savedXdg = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", m_temp.path().toUtf8());
-        QString error;
-        ASSERT_TRUE(taskdb::prepareDatabaseLocations(&error)) << error.toStdString();
-        dm = std::make_unique<taskdb::TDMForm>();
-        ASSERT_TRUE(dm->TablesActive(true)) << dm->lastError().toStdString();
+        DataModuleTest::SetUp();
+        if (HasFatalFailure())
+            return;
         dm->DBOpenCode = 555;
         events = std::make_unique<taskdb::TaskEvents>(*dm, ui);
     }
     void TearDown() override
     {
         events.reset();
-        dm.reset();
-        qputenv("XDG_DATA_HOME", m_savedXdg);
+        DataModuleTest::TearDown();
     }
-    QString tempPath() const { return m_temp.path(); }
 
     int addContainer(const QString& type, int length, int width, int height, int loadWt, const QString& mark = "C")
     {
@@ -129,13 +123,8 @@ protected:
     }
 
     QuietUi ui;
-    std::unique_ptr<taskdb::TDMForm> dm;
     std::unique_ptr<taskdb::TaskEvents> events;
     int truck = 0, van = 0, crate = 0, drum = 0, taskId = 0;
-
-private:
-    QTemporaryDir m_temp;
-    QByteArray m_savedXdg;
 };
 
 // The text of a PDF as pdftotext reads it, pages separated by form feeds; empty when it cannot be read.

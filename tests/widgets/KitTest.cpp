@@ -1,3 +1,4 @@
+#include "TaskDbFixture.h"
 #include "taskdb/DataModule.h"
 #include "taskdb/WorkFolder.h"
 #include "widgets/DataControls.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -193,17 +193,13 @@ TEST(EditKeys, NavigationModifiersAndHelpNeverEditEverythingElseDoes)
 }
 
 // A container library on the Home database of a fresh work folder.
-class BoundControls : public ::testing::Test {
+class BoundControls : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.isValid());
-        m_savedXdg = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", m_temp.path().toUtf8());
-        QString error;
-        ASSERT_TRUE(taskdb::prepareDatabaseLocations(&error)) << error.toStdString();
-        dm = std::make_unique<taskdb::TDMForm>();
-        ASSERT_TRUE(dm->TablesActive(true)) << dm->lastError().toStdString();
+        DataModuleTest::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const char* type : { "A", "B", "C" }) {
             ASSERT_TRUE(dm->conts.append());
             dm->conts.setValue("Type", type);
@@ -223,8 +219,7 @@ protected:
     void TearDown() override
     {
         grid.reset();
-        dm.reset();
-        qputenv("XDG_DATA_HOME", m_savedXdg);
+        DataModuleTest::TearDown();
     }
     static widgets::GridColumn column(const char* field, const char* title, int width)
     {
@@ -239,9 +234,6 @@ protected:
         return grid->model()->index(row, grid->gridModel()->columnOf(field));
     }
 
-    QTemporaryDir m_temp;
-    QByteArray m_savedXdg;
-    std::unique_ptr<taskdb::TDMForm> dm;
     std::unique_ptr<widgets::DataGrid> grid;
 };
 
