@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrenchRefusalTest,
                 taskWithoutBoxesToPack(test);
                 return packed(test);
             },
-            QStringLiteral("Cette tâche n'a aucune boîte à charger:\rindiquez le nombre de boîtes") },
+            QStringLiteral("Cette tâche n'a aucune boîte à charger\u00A0:\rindiquez le nombre de boîtes") },
         FrenchCase { "GluePhaseText",
             [](FrenchRefusalTest& test) {
                 taskWithoutBoxesToPack(test);

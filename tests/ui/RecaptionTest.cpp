@@ -29,7 +29,7 @@ struct LanguageCase {
 
 const LanguageCase kLanguages[] = {
     { lang::English, "English", "Select a Task", "About  Kelvaro", "   Please wait", "Settings" },
-    { lang::French, "French", "Choisir une Tâche", "A Propos", "   Patientez", "Réglages" },
+    { lang::French, "French", "Choisir une Tâche", "A Propos", "   Veuillez patienter", "Réglages" },
     { lang::Italian, "Italian", "Seleziona un'operazione", "Informazioni", "   Attendere", "Impostazioni" },
     { lang::Spanish, "Spanish", "Seleccione una tarea", "Acerca de", "   Espere", "Configuración" },
 };
@@ -143,8 +143,8 @@ TEST_F(DialogsTest, TheLanguageMenuSwitchesEveryWindowAndTheChoiceSurvivesAResta
     EXPECT_TRUE(form->FrenchPop->isChecked());
     EXPECT_EQ(chooser->windowTitle(), QString::fromUtf8("Choisir une Tâche"));
     EXPECT_EQ(about->windowTitle(), "A Propos");
-    EXPECT_EQ(program->waitForm().WaitLab->text(), "   Patientez");
-    EXPECT_EQ(form->ContsGrid->columns()[0].title, "Type conteneur");
+    EXPECT_EQ(program->waitForm().WaitLab->text(), "   Veuillez patienter");
+    EXPECT_EQ(form->ContsGrid->columns()[0].title, "Type de conteneur");
     EXPECT_EQ(program->boxForm()->windowTitle(), QString::fromUtf8("Catalogue des Boîtes"));
     EXPECT_EQ(program->solutForm()->FileButton->text(), "Fic&hier");
 

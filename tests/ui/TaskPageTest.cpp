@@ -460,7 +460,7 @@ TEST_F(TaskPageTest, ALanguageFromTheMenuRecaptionsThePage)
     EXPECT_NE(lang::CapText(64), "So&lve");
     EXPECT_EQ(form->windowTitle(), "Kelvaro 1.94  - " + lang::CapText(59));
     EXPECT_EQ(form->ContsGrid->columns()[3].title, "Dispo");
-    EXPECT_EQ(program->waitForm().WaitLab->text(), "   Patientez");
+    EXPECT_EQ(program->waitForm().WaitLab->text(), "   Veuillez patienter");
     form->ResetPop->trigger();
     EXPECT_EQ(dm->Language, lang::English);
     EXPECT_EQ(form->RunButton->text(), "So&lve");
