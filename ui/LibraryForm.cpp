@@ -131,7 +131,7 @@ QString LibraryForm::windowClass() const
 
 void LibraryForm::retranslate(int language)
 {
-    // The titles go onto the grid's columns, so the columns exist first; the volume title follows the unit.
+    // The titles go onto the grid's columns, so the columns exist first.
     if (DBGrid1->columns().empty())
         applyModeColumns();
     recaption::apply(windowClass(), this, language, m_dm.Customize);
@@ -145,7 +145,10 @@ std::vector<widgets::GridColumn> LibraryForm::libraryColumns(
     for (std::size_t i = 0; i < fields.size(); ++i) {
         widgets::GridColumn c;
         c.field = QString::fromLatin1(fields[i].first);
-        c.title = c.field == QLatin1String("Volume") ? m_dm.VolumeUnitCaption : titles.value(int(i));
+        c.title = titles.value(int(i));
+        // The volume column starts with the unit's caption; once a language has titled it, the title stays.
+        if (c.title.isEmpty() && c.field == QLatin1String("Volume"))
+            c.title = m_dm.VolumeUnitCaption;
         // Never narrower than its title in the language shown.
         c.width = std::max(fields[i].second, DBGrid1->horizontalHeader()->fontMetrics().horizontalAdvance(c.title) + 8);
         columns.push_back(c);

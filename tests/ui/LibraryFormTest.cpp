@@ -1,6 +1,7 @@
 #include "RulesFixture.h"
 #include "lang/Texts.h"
 #include "taskdb/BoxImport.h"
+#include "ui/Captions.h"
 #include "ui/TBoxForm.h"
 #include "ui/TCntForm.h"
 #include "widgets/MessageBox.h"
@@ -283,6 +284,35 @@ TEST_F(LibraryFormTest, RecaptionsInEveryLanguage)
     lang::SetLanguage(true, lang::English);
     EXPECT_EQ(box->DBGrid1->columns()[8].title, "TurnOn");
     EXPECT_EQ(box->windowTitle(), "Box Library");
+}
+
+// Switching the mode rebuilds the columns: every title stays the language's, the volume column's included
+// (it once fell back to the unit's English caption, "Volume" in a Spanish grid).
+TEST_F(LibraryFormTest, ColumnTitlesStayTheLanguagesInBothModes)
+{
+    for (int language : { lang::English, lang::French, lang::Italian, lang::Spanish }) {
+        lang::SetLanguage(true, language);
+        for (ui::LibraryForm* form :
+            { static_cast<ui::LibraryForm*>(cnt.get()), static_cast<ui::LibraryForm*>(box.get()) }) {
+            const QString windowClass = form == cnt.get() ? QStringLiteral("TCntForm") : QStringLiteral("TBoxForm");
+            form->show();
+            for (const char* mode : { "quantity", "edit" }) {
+                if (form->editMode() != (std::string(mode) == "edit"))
+                    form->EditButton->click();
+                for (const ui::Caption& c : ui::captionTable(language)) {
+                    const QString property = QString::fromLatin1(c.property);
+                    if (windowClass != QLatin1String(c.window) || !property.startsWith(QLatin1String("column ")))
+                        continue;
+                    EXPECT_EQ(form->DBGrid1->columns()[size_t(property.mid(7).toInt())].title.toStdString(),
+                        std::string(c.text))
+                        << windowClass.toStdString() << " " << mode << " mode, language " << language << ", "
+                        << c.property;
+                }
+            }
+            form->close();
+        }
+    }
+    lang::SetLanguage(true, lang::English);
 }
 
 } // namespace
