@@ -29,7 +29,7 @@ enum class Extra : int {
     FillDirConstraint, // "Choose a value from drop-down list"
     BooleanConstraint, // "Enter 'f' (false) or 't' (true)"
     RequiredField, // "Field '%1' must have a value"
-    RangeError, // "%1 must be a whole number from %2 to %3"
+    RangeError, // "'%1' must be a whole number from %2 to %3"
     NotANumber, // "%1 must be a number"
     ContRowsLimit, // "Container types exceed limit: " + the limit
     BoxRowsLimit, // "Box kinds exceed limit: " + the limit

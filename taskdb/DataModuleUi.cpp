@@ -1,6 +1,7 @@
 #include "taskdb/DataModuleUi.h"
 
 #include "lang/Texts.h"
+#include "taskdb/OptSettings.h"
 
 namespace taskdb {
 
@@ -25,5 +26,7 @@ QString Message::compose(const std::function<QString(int)>& lookup) const
 static_assert(msg::SizeRange == lang::MsgSizeRange && msg::WeightNegative == lang::MsgWeightNegative);
 
 QString ruleMessageText(int index) { return lang::MessageText(index); }
+
+QString DataModuleUi::settingCaption(OptRow row) const { return englishSettingCaption(row); }
 
 } // namespace taskdb

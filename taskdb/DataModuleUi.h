@@ -1,5 +1,7 @@
 #pragma once
 
+#include "taskdb/OptimizerSettings.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -99,6 +101,10 @@ public:
     virtual void NormalTracks(bool /*all*/) { }
     // Rebuilds the solver's result plan from the stored solution of the current task.
     virtual void UpdatePositTT() { }
+
+    // The caption of a settings row in the language shown, for messages that name the setting; the English
+    // caption while there is no settings page.
+    virtual QString settingCaption(OptRow row) const;
 
     // The about box's "Warnings" switch.
     virtual bool warningsOn() const { return true; }

@@ -90,13 +90,14 @@ namespace {
 
 } // namespace
 
-bool Dataset::convert(const FieldDef& field, const QVariant& in, QVariant* out, QString* error)
+bool Dataset::convert(const FieldDef& field, const QVariant& in, QVariant* out, QString* error, const QString& caption)
 {
     auto refuse = [&](const QString& text) {
         if (error)
             *error = text;
         return false;
     };
+    const QString name = caption.isEmpty() ? field.name : caption;
     if (!in.isValid() || in.isNull()) {
         *out = QVariant();
         return true;
@@ -121,17 +122,17 @@ bool Dataset::convert(const FieldDef& field, const QVariant& in, QVariant* out, 
             if (!ok) {
                 const double d = in.toString().trimmed().toDouble(&ok);
                 if (!ok || !std::isfinite(d) || d != std::floor(d))
-                    return refuse(notANumberText(field.name));
+                    return refuse(notANumberText(name));
                 if (d < double(low) || d > double(high))
-                    return refuse(rangeErrorText(field.name, low, high));
+                    return refuse(rangeErrorText(name, low, high));
                 v = qint64(d);
             }
         } else if (in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Float) {
             const double d = in.toDouble();
             if (!std::isfinite(d) || d != std::floor(d))
-                return refuse(notANumberText(field.name));
+                return refuse(notANumberText(name));
             if (d < double(low) || d > double(high))
-                return refuse(rangeErrorText(field.name, low, high));
+                return refuse(rangeErrorText(name, low, high));
             v = qint64(d);
         } else if (in.typeId() == QMetaType::Bool) {
             v = in.toBool() ? 1 : 0;
@@ -139,10 +140,10 @@ bool Dataset::convert(const FieldDef& field, const QVariant& in, QVariant* out, 
             bool ok = false;
             v = in.toLongLong(&ok);
             if (!ok)
-                return refuse(notANumberText(field.name));
+                return refuse(notANumberText(name));
         }
         if (v < low || v > high)
-            return refuse(rangeErrorText(field.name, low, high));
+            return refuse(rangeErrorText(name, low, high));
         *out = QVariant(int(v));
         return true;
     }
@@ -150,7 +151,7 @@ bool Dataset::convert(const FieldDef& field, const QVariant& in, QVariant* out, 
         bool ok = true;
         const double d = isText ? in.toString().trimmed().toDouble(&ok) : in.toDouble(&ok);
         if (!ok || !std::isfinite(d))
-            return refuse(notANumberText(field.name));
+            return refuse(notANumberText(name));
         *out = QVariant(d);
         return true;
     }
@@ -183,7 +184,7 @@ bool Dataset::convert(const FieldDef& field, const QVariant& in, QVariant* out, 
             : in.typeId() == QMetaType::QDateTime       ? in.toDateTime().date()
                                                         : QDate::fromString(in.toString().trimmed(), Qt::ISODate);
         if (!d.isValid())
-            return refuse(QStringLiteral("%1 must be a date").arg(field.name));
+            return refuse(QStringLiteral("%1 must be a date").arg(name));
         *out = QVariant(d);
         return true;
     }
@@ -281,6 +282,22 @@ void Dataset::setLookupTransform(const QString& fieldName, Transform transform)
     const int i = fieldIndex(fieldName);
     if (i >= 0)
         m_transforms.insert(i, std::move(transform));
+}
+
+void Dataset::setFieldCaption(const QString& fieldName, const QString& caption)
+{
+    const int i = fieldIndex(fieldName);
+    if (i >= 0)
+        m_captions.insert(i, caption.trimmed());
+}
+
+QString Dataset::fieldCaption(const QString& fieldName) const
+{
+    const int i = fieldIndex(fieldName);
+    if (i < 0)
+        return fieldName;
+    const QString caption = m_captions.value(i);
+    return caption.isEmpty() ? m_fields[size_t(i)].name : caption;
 }
 
 void Dataset::addObserver(DatasetObserver* observer) { m_observers.push_back(observer); }
@@ -952,7 +969,7 @@ bool Dataset::setValue(const QString& name, const QVariant& value)
     const FieldDef& f = m_fields[size_t(idx)];
     QVariant converted;
     QString error;
-    if (!convert(f, value, &converted, &error)) {
+    if (!convert(f, value, &converted, &error, fieldCaption(f.name))) {
         fail(error);
         return false;
     }
@@ -1099,7 +1116,7 @@ bool Dataset::post()
         const FieldDef& f = m_fields[size_t(i)];
         const QVariant& v = row.values[size_t(i)];
         if (f.required && f.type != FieldType::AutoInc && isEmptyValue(v)) {
-            fail(requiredFieldText(f.name));
+            fail(requiredFieldText(fieldCaption(f.name)));
             return false;
         }
         if (!f.allowed.isEmpty() && !isEmptyValue(v) && !f.allowed.contains(v.toString())) {

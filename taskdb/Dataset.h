@@ -124,6 +124,10 @@ public:
     void removeHandler(int id);
     // Turns the raw value of a lookup field (for example a volume) into what the view shows.
     void setLookupTransform(const QString& field, Transform transform);
+    // The name by which refusals name a field: the title the user sees over it in the language shown, as
+    // the window that shows the view hands it down; the field's own name until one does.
+    void setFieldCaption(const QString& field, const QString& caption);
+    QString fieldCaption(const QString& field) const;
     void addObserver(DatasetObserver* observer);
     void removeObserver(DatasetObserver* observer);
 
@@ -203,8 +207,10 @@ public:
     void discardPendingEdit() { dropEdit(); }
     void reloadAfterRollback();
 
-    // Converts a value to the field's stored form. Returns false with a reason when it does not fit.
-    static bool convert(const FieldDef& field, const QVariant& in, QVariant* out, QString* error);
+    // Converts a value to the field's stored form. Returns false with a reason when it does not fit; the
+    // reason names the field by `caption`, or by its own name when that is empty.
+    static bool convert(
+        const FieldDef& field, const QVariant& in, QVariant* out, QString* error, const QString& caption = {});
 
 private:
     struct Row {
@@ -250,6 +256,7 @@ private:
     int m_storedCount = 0;
     std::vector<int> m_orderFields;
     QHash<int, Transform> m_transforms;
+    QHash<int, QString> m_captions; // by field index
 
     std::vector<Row> m_rows;
     int m_current = -1;

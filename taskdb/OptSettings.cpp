@@ -13,36 +13,6 @@ namespace {
     constexpr int kPositiveIntegerRequired = 18; // "Positive integer required,\rno more than"
     constexpr int kSettingsHelp = 13;
 
-    // The row names of the range message, which the text tables do not hold.
-    const char* rowName(OptRow row)
-    {
-        switch (row) {
-        case OptRow::Intens:
-            return "Intensity";
-        case OptRow::Time:
-            return "Time Limit";
-        case OptRow::Rand:
-            return "Random Line No";
-        case OptRow::Qw:
-            return "Weight Factor";
-        case OptRow::Qc:
-            return "Net Cost Factor";
-        case OptRow::Qr:
-            return "Left Items Factor";
-        case OptRow::Last:
-            return "Ignore Last Container";
-        case OptRow::BB:
-            return "Item to Item Gap";
-        case OptRow::BW:
-            return "Item to Wall Gap";
-        case OptRow::Over:
-            return "Overhang Limit";
-        case OptRow::Qg:
-            return "Bind Group Factor";
-        }
-        return "";
-    }
-
     // The field of a row in a settings record (const or not); LastOff has none.
     template <typename Settings> auto field(Settings& opt, OptRow row) -> decltype(&opt.Intens)
     {
@@ -77,6 +47,35 @@ namespace {
     qint64 gapNumber(const QString& text) { return parseWholeNumber(text).value_or(kGapNotANumber); }
 
 } // namespace
+
+QString englishSettingCaption(OptRow row)
+{
+    switch (row) {
+    case OptRow::Intens:
+        return QStringLiteral("Intensity (0..20)");
+    case OptRow::Time:
+        return QStringLiteral("Time Limit (sec)");
+    case OptRow::Rand:
+        return QStringLiteral("Random Line No");
+    case OptRow::Qw:
+        return QStringLiteral("Weight Factor,%");
+    case OptRow::Qc:
+        return QStringLiteral("Net Cost Factor");
+    case OptRow::Qr:
+        return QStringLiteral("Left Items Factor");
+    case OptRow::Last:
+        return QStringLiteral("Ignore Last Container");
+    case OptRow::BB:
+        return QStringLiteral("Item to Item Gap");
+    case OptRow::BW:
+        return QStringLiteral("Item to Wall Gap");
+    case OptRow::Over:
+        return QStringLiteral("Overhang Limit,%");
+    case OptRow::Qg:
+        return QStringLiteral("Bind Group Factor");
+    }
+    return {};
+}
 
 OptRowRange optRowRange(OptRow row)
 {
@@ -122,7 +121,7 @@ bool setActiveSetting(OptimizerSettings& opt, OptRow row, qint64 controlValue, D
             ui.tell(gapRefusal());
         else
             ui.tell(Message::box(MsgType::Error, Buttons::Ok, kSettingsHelp)
-                        .text(rangeErrorText(QString::fromLatin1(rowName(row)), range.min, range.max)));
+                        .text(rangeErrorText(ui.settingCaption(row), range.min, range.max)));
         return false;
     }
     if (row == OptRow::Last)

@@ -10,9 +10,6 @@ namespace taskdb {
 
 class TDMForm;
 
-// The rows of the optimizer settings page, in the order the page shows them.
-enum class OptRow { Intens, Time, Rand, Qw, Qc, Qr, Last, BB, BW, Over, Qg };
-
 // The range and step of a row's active control. Qg is edited as ten times its value (0..90, step 10).
 struct OptRowRange {
     SettingRange range;
@@ -23,8 +20,13 @@ OptRowRange optRowRange(OptRow row);
 // The active value of a row as its control shows it (Qg times ten; LastOff as 0 or 1).
 int activeControlValue(const OptimizerSettings& opt, OptRow row);
 
-// Sets one active setting from its control's value. A value outside the row's range is
-// refused with a message naming the row's range and nothing is stored. Returns whether it was stored.
+// The row's caption on the settings page in English: how messages name a setting while no settings page hands
+// down its caption in the language shown (DataModuleUi::settingCaption).
+QString englishSettingCaption(OptRow row);
+
+// Sets one active setting from its control's value. A value outside the row's range is refused with a
+// message naming the row by its caption and giving its range, and nothing is stored. Returns whether it was
+// stored.
 bool setActiveSetting(OptimizerSettings& opt, OptRow row, qint64 controlValue, DataModuleUi& ui);
 
 // A gap edit on leaving it: trimmed, an empty text becomes "0", and leading zeros go ("007" is "7").

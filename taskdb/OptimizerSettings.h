@@ -22,6 +22,9 @@ inline constexpr SettingRange qrRange { 0, 100 }; // percent
 inline constexpr SettingRange overRange { 0, 100 }; // percent
 inline constexpr SettingRange gapRange { 0, 5000 }; // length units, for BB and BW
 
+// The rows of the optimizer settings page, in the order the page shows them.
+enum class OptRow { Intens, Time, Rand, Qw, Qc, Qr, Last, BB, BW, Over, Qg };
+
 // The optimizer settings that the next solver run uses: the program keeps one instance as ActiveOpt, fills it
 // from the settings file, the settings page or the current task, and stores it with each new task and solution.
 // A default-constructed record holds the defaults (what the Defaults button restores).

@@ -8,26 +8,26 @@ namespace taskdb {
 
 std::optional<RunSettingFault> outOfRangeSetting(const OptimizerSettings& opt)
 {
-    // In the order of the settings page, by its row captions.
+    // In the order of the settings page.
     const struct {
-        const char* caption;
+        OptRow row;
         std::int16_t value;
         SettingRange range;
     } settings[] = {
-        { "Intensity (0..20)", opt.Intens, intensRange },
-        { "Time Limit (sec)", opt.Time, timeRange },
-        { "Random Line No", opt.Rand, randRange },
-        { "Weight Factor,%", opt.Qw, qwRange },
-        { "Net Cost Factor", opt.Qc, qcRange },
-        { "Left Items Factor", opt.Qr, qrRange },
-        { "Item to Item Gap", opt.BB, gapRange },
-        { "Item to Wall Gap", opt.BW, gapRange },
-        { "Overhang Limit,%", opt.Over, overRange },
-        { "Bind Group Factor", opt.Qg, qgRange },
+        { OptRow::Intens, opt.Intens, intensRange },
+        { OptRow::Time, opt.Time, timeRange },
+        { OptRow::Rand, opt.Rand, randRange },
+        { OptRow::Qw, opt.Qw, qwRange },
+        { OptRow::Qc, opt.Qc, qcRange },
+        { OptRow::Qr, opt.Qr, qrRange },
+        { OptRow::BB, opt.BB, gapRange },
+        { OptRow::BW, opt.BW, gapRange },
+        { OptRow::Over, opt.Over, overRange },
+        { OptRow::Qg, opt.Qg, qgRange },
     };
     for (const auto& s : settings) {
         if (!s.range.contains(s.value))
-            return RunSettingFault { QString::fromLatin1(s.caption), s.value, s.range };
+            return RunSettingFault { s.row, s.value, s.range };
     }
     return std::nullopt;
 }

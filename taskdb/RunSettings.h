@@ -9,9 +9,9 @@
 
 namespace taskdb {
 
-// A run setting outside the range of its field, named as the settings page names it.
+// A run setting outside the range of its field; messages name it by its row's caption on the settings page.
 struct RunSettingFault {
-    QString caption;
+    OptRow row = OptRow::Intens;
     std::int64_t value = 0;
     SettingRange range;
 };

@@ -409,7 +409,7 @@ PackResult SolverGlue::PackTask()
     if (const std::optional<RunSettingFault> fault = outOfRangeSetting(m_dm.ActiveOpt))
         return refused(errorBox(texts().taskRejected,
             texts()
-                .runSettingOutOfRange.arg(m_dm.tasks.asString(QStringLiteral("Name")), fault->caption)
+                .runSettingOutOfRange.arg(m_dm.tasks.asString(QStringLiteral("Name")), m_ui.settingCaption(fault->row))
                 .arg(fault->value)
                 .arg(fault->range.min)
                 .arg(fault->range.max)));

@@ -68,6 +68,7 @@ Program::~Program()
     m_box.reset();
     m_ui.onShowOptSettings = nullptr;
     m_ui.onCurrOptSetColors = nullptr;
+    m_ui.onSettingCaption = nullptr;
     m_solut.reset();
     m_distr.reset();
     m_tune.reset();
@@ -134,6 +135,7 @@ void Program::createWindows()
     m_opt->firstShowTop = [tasks] { return tasks->BoxesNavigator->mapToGlobal(QPoint(0, 0)).y(); };
     m_ui.onShowOptSettings = [this] { m_opt->ShowOptSettings(); };
     m_ui.onCurrOptSetColors = [this] { m_opt->CurrOptSetColors(); };
+    m_ui.onSettingCaption = [this](taskdb::OptRow row) { return m_opt->settingCaption(row); };
     QObject::connect(tasks, &TTasksForm::settingsRequested, m_opt.get(), [this] {
         // Modeless: brought to the front when it is up already.
         if (m_opt->isVisible()) {

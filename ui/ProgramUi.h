@@ -38,12 +38,17 @@ public:
         if (onLibraryInsertStarted)
             onLibraryInsertStarted(containers);
     }
+    QString settingCaption(taskdb::OptRow row) const override
+    {
+        return onSettingCaption ? onSettingCaption(row) : DialogUi::settingCaption(row);
+    }
 
     // Hooks of the settings page, the view-point window and the libraries.
     std::function<void()> onShowOptSettings;
     std::function<void()> onCurrOptSetColors;
     std::function<void(bool)> onNormalTracks;
     std::function<void(bool)> onLibraryInsertStarted;
+    std::function<QString(taskdb::OptRow)> onSettingCaption;
     // The task chooser is visible (task rows are then deleted without a question).
     std::function<bool()> taskChooserVisible;
 

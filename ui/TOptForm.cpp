@@ -155,6 +155,15 @@ widgets::DbEdit* TOptForm::taskEdit(const char* field, const char* name)
     return taskFigure(new widgets::DbEdit(m_dm.tasks, QString::fromLatin1(field)), name);
 }
 
+QString TOptForm::settingCaption(OptRow row) const
+{
+    for (const Row& r : m_rows) {
+        if (r.row == row)
+            return r.label->text().trimmed();
+    }
+    return taskdb::englishSettingCaption(row);
+}
+
 void TOptForm::addRow(OptRow row, QLabel* label, QWidget* active, QWidget* task, const QString& name)
 {
     label->setObjectName(name);

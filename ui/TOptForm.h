@@ -47,6 +47,8 @@ public:
     void ExchControls();
     // Copies the current task to Export (true) or duplicates it (false, for the task chooser).
     int TaskCopying(bool toExport);
+    // The caption of a row's label in the language shown.
+    QString settingCaption(taskdb::OptRow row) const;
 
     void retranslate(int language);
 

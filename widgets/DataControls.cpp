@@ -264,6 +264,7 @@ void DataGrid::setColumns(std::vector<GridColumn> columns)
             continue;
         header->moveSection(header->visualIndex(column), i);
         m_model->setTitle(spec.field, spec.title);
+        handCaptionDown(spec);
         setColumnWidth(column, spec.width);
         setColumnHidden(column, !spec.visible);
     }
@@ -276,6 +277,15 @@ void DataGrid::setTitle(int index, const QString& title)
         return;
     m_columns[size_t(index)].title = title;
     m_model->setTitle(m_columns[size_t(index)].field, title);
+    handCaptionDown(m_columns[size_t(index)]);
+}
+
+void DataGrid::handCaptionDown(const GridColumn& column)
+{
+    m_dataset.setFieldCaption(column.field, column.title);
+    // A drop-down column writes its key field, which a refusal would otherwise name by the stored name.
+    if (column.lookup && !column.keyField.isEmpty())
+        m_dataset.setFieldCaption(column.keyField, column.title);
 }
 
 void DataGrid::setGridColor(const QColor& color)

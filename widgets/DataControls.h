@@ -134,6 +134,8 @@ private:
     void focusMoved(QWidget* old, QWidget* now);
     void undoColumnMove(int logical, int oldVisual, int newVisual);
     void fitRowNumbers();
+    // The view's refusals name the column's field by the title shown over it.
+    void handCaptionDown(const GridColumn& column);
 
     taskdb::Dataset& m_dataset;
     GridModel* m_model;

@@ -127,7 +127,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrenchRefusalTest,
                 c.cancel();
                 return error;
             },
-            QStringLiteral("Choisissez une valeur dans la liste déroulante") }),
+            QStringLiteral("Choisissez une valeur dans la liste déroulante") },
+        // A field named by the caption the window handed down, not by its stored name.
+        FrenchCase { "StorageNamesTheFieldByItsCaption",
+            [](FrenchRefusalTest& test) {
+                test.addContainer("C", 100, 100, 100);
+                auto& c = test.dm->conts;
+                c.setFieldCaption("Length", "Longueur");
+                EXPECT_TRUE(c.edit());
+                EXPECT_FALSE(c.setValue("Length", "long"));
+                const QString error = c.lastError();
+                c.cancel();
+                return error;
+            },
+            QStringLiteral("La valeur de «\u00A0Longueur\u00A0» doit être un nombre") }),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The language saved at exit is the one last applied: a saved value that no language has replaces English

@@ -260,7 +260,8 @@ TEST_F(BoundControls, ARefusedEditReachesTheUserAndARowIsPostedWhenLeft)
     EXPECT_FALSE(grid->model()->setData(cell(0, "Length"), 70000)); // beyond a 16-bit size
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].type, MsgType::Error);
-    EXPECT_TRUE(script.shown()[0].text.contains("Length"));
+    // Named by its column's title, as the user sees it.
+    EXPECT_TRUE(script.shown()[0].text.startsWith("'L' ")) << script.shown()[0].text.toStdString();
     EXPECT_EQ(dm->conts.asInt("Length"), 100);
 
     grid->show();
