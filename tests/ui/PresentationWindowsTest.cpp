@@ -3,6 +3,7 @@
 #include "present/Palette.h"
 #include "solver/LoadPlan.h"
 #include "taskdb/SolverGlue.h"
+#include "ui/Captions.h"
 #include "ui/TDistrForm.h"
 #include "ui/TSolutForm.h"
 #include "ui/TTuneForm.h"
@@ -475,6 +476,29 @@ TEST_F(PresentationTest, TheThreeWindowsFollowTheLanguage)
     lang::SetLanguage(true, lang::English);
     EXPECT_EQ(solut->windowTitle(), QStringLiteral("Kelvaro  -  Solution page"));
     EXPECT_EQ(distr->CloseButton->text(), QStringLiteral("Clos&e"));
+}
+
+// The picture's own caption (shown, and back from the chart) is the title the language gives the window.
+TEST_F(PresentationTest, ThePictureShowsItsTitleInEveryLanguage)
+{
+    makeTwoContainerTask();
+    solve();
+    for (int language : { lang::English, lang::French, lang::Italian, lang::Spanish }) {
+        lang::SetLanguage(true, language);
+        QString title;
+        for (const ui::Caption& c : ui::captionTable(language)) {
+            if (QLatin1String(c.window) == QLatin1String("TDistrForm") && !*c.object)
+                title = QString::fromUtf8(c.text).replace(QStringLiteral("{app}"), QStringLiteral("Kelvaro"));
+        }
+        openPicture();
+        EXPECT_EQ(distr->windowTitle().toStdString(), title.toStdString()) << language;
+        distr->DiagButton->click();
+        EXPECT_NE(distr->windowTitle(), title) << "the chart has a title of its own";
+        distr->DiagButton->click();
+        EXPECT_EQ(distr->windowTitle().toStdString(), title.toStdString()) << language;
+        distr->hide();
+    }
+    lang::SetLanguage(true, lang::English);
 }
 
 } // namespace
