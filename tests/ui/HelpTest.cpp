@@ -1,4 +1,5 @@
 #include "DialogsFixture.h"
+#include "ui/Captions.h"
 #include "ui/TOptForm.h"
 #include "widgets/DataControls.h"
 
@@ -106,6 +107,36 @@ TEST_F(DialogsTest, AMissingPageIsSaidInTheViewer)
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(help->Browser->toPlainText().contains("task-page.html"));
     help->close();
+}
+
+// The help page that puts the English captions beside the French, Italian and Spanish ones names only words
+// the windows show in that language.
+TEST(HelpPages, TheCaptionsPageNamesTheWindowsWords)
+{
+    QFile file(QDir(KELVARO_HELP_DIR).filePath("captions.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const struct {
+        const char* code;
+        int language;
+    } languages[] = { { "fr", lang::French }, { "it", lang::Italian }, { "es", lang::Spanish } };
+    int cells = 0;
+    for (const auto& l : languages) {
+        QStringList shown;
+        for (const ui::Caption& c : ui::captionTable(l.language))
+            shown << QString::fromUtf8(c.text).remove(QLatin1Char('&'));
+        lang::SetLanguage(false, l.language);
+        for (int i = 0; i < lang::CapCount; ++i)
+            shown << lang::CapText(i).remove(QLatin1Char('&'));
+        lang::SetLanguage(false, lang::English);
+        const QRegularExpression cell(QStringLiteral("<td class=\"ui\" lang=\"%1\">([^<]+)</td>").arg(l.code));
+        for (auto it = cell.globalMatch(html); it.hasNext(); ++cells) {
+            const QString word = it.next().captured(1);
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& s) { return s.contains(word); }))
+                << l.code << ": " << word.toStdString();
+        }
+    }
+    EXPECT_GT(cells, 60);
 }
 
 } // namespace
