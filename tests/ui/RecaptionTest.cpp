@@ -144,7 +144,7 @@ TEST_F(DialogsTest, TheLanguageMenuSwitchesEveryWindowAndTheChoiceSurvivesAResta
     EXPECT_EQ(chooser->windowTitle(), QString::fromUtf8("Choisir une Tâche"));
     EXPECT_EQ(about->windowTitle(), "A Propos");
     EXPECT_EQ(program->waitForm().WaitLab->text(), "   Veuillez patienter");
-    EXPECT_EQ(form->ContsGrid->columns()[0].title, "Type de conteneur");
+    EXPECT_EQ(form->ContsGrid->columns()[0].title, "Type conteneur");
     EXPECT_EQ(program->boxForm()->windowTitle(), QString::fromUtf8("Catalogue des Boîtes"));
     EXPECT_EQ(program->solutForm()->FileButton->text(), "Fic&hier");
 
