@@ -94,6 +94,61 @@ TEST_P(RecaptionTest, EveryEntryNamesARealObjectAndEveryWindowChanges)
 INSTANTIATE_TEST_SUITE_P(Languages, RecaptionTest, ::testing::ValuesIn(kLanguages),
     [](const ::testing::TestParamInfo<LanguageCase>& param) { return std::string(param.param.name); });
 
+// Every text a language shows, named for a failure: the message, caption, hint and extra tables and the
+// windows' captions. The given texts, which keep their own punctuation, are left out.
+std::vector<std::pair<std::string, QString>> textsOf(int language)
+{
+    const auto givenMessage = [&](int index) {
+        switch (language) {
+        case lang::French:
+        case lang::Spanish:
+            return index == 34 || index == 38 || index == 39 || index == 46 || index == 48 || index == 120;
+        default:
+            return false;
+        }
+    };
+    std::vector<std::pair<std::string, QString>> out;
+    lang::SetLanguage(false, language);
+    for (int i = 0; i < lang::MsgCount; ++i)
+        if (!givenMessage(i))
+            out.emplace_back("MsgText[" + std::to_string(i) + "]", lang::MsgText(i));
+    for (int i = 0; i < lang::CapCount; ++i)
+        out.emplace_back("CapText[" + std::to_string(i) + "]", lang::CapText(i));
+    for (int i = 0; i < lang::HintCount; ++i)
+        out.emplace_back("HintText[" + std::to_string(i) + "]", lang::HintText(i));
+    for (int i = 0; i < lang::ExtraCount; ++i)
+        out.emplace_back("ExtraText[" + std::to_string(i) + "]", lang::ExtraText(lang::Extra(i)));
+    lang::SetLanguage(false, lang::English);
+    for (const ui::Caption& c : ui::captionTable(language))
+        out.emplace_back(std::string(c.window) + " " + c.object + " " + c.property, QString::fromUtf8(c.text));
+    return out;
+}
+
+// French sets a no-break space before : ; ? and !, Italian and Spanish no blank at all, and a Spanish question
+// opens with ¿ in the same text (or, for message 14, in message 15 that completes it).
+TEST(CaptionTables, TextsFollowTheTypographyOfTheirLanguage)
+{
+    const QChar noBreak(0x00A0);
+    for (int language : { lang::French, lang::Italian, lang::Spanish }) {
+        for (const auto& [where, text] : textsOf(language)) {
+            SCOPED_TRACE(where + ": " + text.toStdString());
+            for (qsizetype i = 1; i < text.size(); ++i) {
+                if (!QStringLiteral(":;?!").contains(text[i]))
+                    continue;
+                const QChar before = text[i - 1];
+                if (language == lang::French) {
+                    EXPECT_EQ(before, noBreak);
+                } else {
+                    EXPECT_NE(before, QLatin1Char(' '));
+                }
+            }
+            if (language == lang::Spanish && where != "MsgText[14]" && where != "MsgText[15]") {
+                EXPECT_EQ(text.count(QChar(0x00BF)), text.count(QLatin1Char('?')));
+            }
+        }
+    }
+}
+
 TEST(CaptionTables, EveryLanguageListsTheSameEntriesInTheSameOrder)
 {
     const auto english = ui::captionTable(lang::English);
