@@ -50,19 +50,20 @@ public:
         DialogsTest::TearDown();
     }
 
-    // Sixty cubes in two containers, so that the picture starts with all containers and reaches its chart.
+    // Two containers, so that the picture starts with all containers and reaches its chart.
     void solveATask()
     {
         if (solved())
             return;
-        const int c = addContainer("C20", 1200, 240, 240);
-        const int k = addBox("K1", 100, 100, 100, 10);
-        dm->ActiveOpt.LastOff = false;
-        addTask("Two containers");
-        addTaskContainer(c, 2);
-        addTaskBox(k, 60);
+        makeTwoContainerTask();
         form->RunButtonClick();
         ASSERT_TRUE(solved());
+    }
+
+    static QWidget* shown(QWidget* window)
+    {
+        window->show();
+        return window;
     }
 
     QWidget* library(ui::LibraryForm* window, bool edit)
@@ -189,17 +190,12 @@ TEST_P(AcceleratorTest, NoTwoControlsShareALetter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, AcceleratorTest,
-    ::testing::Values(WindowMode { "TaskPage",
-                          [](AcceleratorTest& test) -> QWidget* {
-                              test.form->show();
-                              return test.form;
-                          } },
+    ::testing::Values(WindowMode { "TaskPage", [](AcceleratorTest& test) { return test.shown(test.form); } },
         // Solved, the Solve button reads Clear.
         WindowMode { "TaskPageSolved",
-            [](AcceleratorTest& test) -> QWidget* {
+            [](AcceleratorTest& test) {
                 test.solveATask();
-                test.form->show();
-                return test.form;
+                return test.shown(test.form);
             } },
         WindowMode { "ContainerLibraryQuantities",
             [](AcceleratorTest& test) { return test.library(test.program->cntForm(), false); } },
@@ -212,43 +208,18 @@ INSTANTIATE_TEST_SUITE_P(Windows, AcceleratorTest,
         WindowMode { "SettingsOptimizerPage", [](AcceleratorTest& test) { return test.settings(0); } },
         WindowMode { "SettingsExchangePage", [](AcceleratorTest& test) { return test.settings(1); } },
         WindowMode { "SolutionPage",
-            [](AcceleratorTest& test) -> QWidget* {
+            [](AcceleratorTest& test) {
                 test.solveATask();
-                test.program->solutForm()->show();
-                return test.program->solutForm();
+                return test.shown(test.program->solutForm());
             } },
         WindowMode { "Picture", [](AcceleratorTest& test) { return test.picture(false); } },
         WindowMode { "PictureChart", [](AcceleratorTest& test) { return test.picture(true); } },
-        WindowMode { "ViewOptions",
-            [](AcceleratorTest& test) -> QWidget* {
-                test.program->tuneForm()->show();
-                return test.program->tuneForm();
-            } },
-        WindowMode { "TaskChooser",
-            [](AcceleratorTest& test) -> QWidget* {
-                test.chooser->show();
-                return test.chooser;
-            } },
-        WindowMode { "AboutBox",
-            [](AcceleratorTest& test) -> QWidget* {
-                test.about->show();
-                return test.about;
-            } },
-        WindowMode { "Acknowledgements",
-            [](AcceleratorTest& test) -> QWidget* {
-                test.ackno->show();
-                return test.ackno;
-            } },
-        WindowMode { "ProgressWindow",
-            [](AcceleratorTest& test) -> QWidget* {
-                test.program->waitForm().show();
-                return &test.program->waitForm();
-            } },
-        WindowMode { "HelpViewer",
-            [](AcceleratorTest& test) -> QWidget* {
-                test.help->show();
-                return test.help;
-            } }),
+        WindowMode { "ViewOptions", [](AcceleratorTest& test) { return test.shown(test.program->tuneForm()); } },
+        WindowMode { "TaskChooser", [](AcceleratorTest& test) { return test.shown(test.chooser); } },
+        WindowMode { "AboutBox", [](AcceleratorTest& test) { return test.shown(test.about); } },
+        WindowMode { "Acknowledgements", [](AcceleratorTest& test) { return test.shown(test.ackno); } },
+        WindowMode { "ProgressWindow", [](AcceleratorTest& test) { return test.shown(&test.program->waitForm()); } },
+        WindowMode { "HelpViewer", [](AcceleratorTest& test) { return test.shown(test.help); } }),
     [](const ::testing::TestParamInfo<WindowMode>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -46,17 +46,6 @@ protected:
         TaskPageTest::TearDown();
     }
 
-    // Sixty cubes that need two containers.
-    void makeTwoContainerTask()
-    {
-        const int c = addContainer("C20", 1200, 240, 240);
-        const int k = addBox("K1", 100, 100, 100, 10);
-        // The second container is a quarter full: keep it in the results.
-        dm->ActiveOpt.LastOff = false;
-        addTask("Two boxes");
-        addTaskContainer(c, 2);
-        addTaskBox(k, 60);
-    }
     void solve()
     {
         form->RunButtonClick();

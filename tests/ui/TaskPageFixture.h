@@ -109,6 +109,17 @@ protected:
         addTaskBox(k2, 10);
         return id;
     }
+    // Sixty cubes that need two containers.
+    void makeTwoContainerTask()
+    {
+        const int c = addContainer("C20", 1200, 240, 240);
+        const int k = addBox("K1", 100, 100, 100, 10);
+        // The second container is a quarter full: keep it in the results.
+        dm->ActiveOpt.LastOff = false;
+        addTask("Two boxes");
+        addTaskContainer(c, 2);
+        addTaskBox(k, 60);
+    }
     // Changes a stored value behind the rules' back, as a damaged or foreign database may hold it.
     void storeRaw(const QString& sql)
     {
