@@ -45,7 +45,8 @@ namespace detail {
                 { 47, "Imprimer maintenant le rapport des données de la tâche\u00A0?" },
                 { 48, "Quitter le logiciel?" },
                 { 51,
-                    "«\u00A0Effacez\u00A0» d'abord la solution précédente\ravant de modifier les données de la tâche" },
+                    "Appuyez sur «\u00A0Effacer\u00A0» pour supprimer la solution précédente\ravant de modifier les "
+                    "données de la tâche" },
                 { 52, "Les colonnes jaunes ne se modifient\rque dans le catalogue des conteneurs ou des boîtes" },
                 { 60, "La suppression est annulée." },
                 { 61, "Ce Type de conteneur est utilisé dans une tâche\u00A0:" },

@@ -294,6 +294,28 @@ private:
     std::vector<int> m_hooks;
 };
 
+// A message that names a button names it as the button reads in the same language.
+TEST_F(LanguageSwitchTest, MessagesNameTheButtonsAsTheyRead)
+{
+    struct Named {
+        int message;
+        int caption;
+    };
+    const Named named[] = {
+        { 5, 1 }, // press Fix to change the quantities
+        { 6, 3 }, // press Edit to change the library values
+        { 51, 63 }, // press Clear before changing a solved task
+    };
+    for (int language : { lang::English, lang::French, lang::Italian, lang::Spanish }) {
+        lang::SetLanguage(false, language);
+        for (const Named& n : named) {
+            const QString button = CapText(n.caption).remove(QLatin1Char('&'));
+            EXPECT_TRUE(MsgText(n.message).contains(button))
+                << language << ": message " << n.message << " does not name " << button.toStdString();
+        }
+    }
+}
+
 TEST_F(LanguageSwitchTest, MessageOneHundredTenStaysEnglishInFrenchAndItalian)
 {
     lang::SetLanguage(false, lang::English);
