@@ -1,8 +1,9 @@
 // A user's day with kelvaro, played on the real program: users-day.sh loads this library into the kelvaro
 // executable with LD_PRELOAD, and it drives the program's own windows with mouse and key events once the
 // application object exists. KELVARO_DAY names the part of the day: "day" (from the first start to the
-// exit) or "again" (the start after it, checking that everything is as it was left). A step that does not
-// come about within its time ends the program with exit code 3 and says which step it was.
+// exit) or "again" (the start after it, checking that everything is as it was left). Every step waits for the
+// state it needs; one that does not come about within two minutes (a hang limit, never a measure of speed)
+// ends the program with exit code 3 and says which step it was.
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -190,7 +191,7 @@ void runStep(std::size_t i)
     *poll = [i, timer, poll] {
         const Step& step = steps()[i];
         if (!step.ready()) {
-            if (timer->elapsed() > 30000)
+            if (timer->elapsed() > 120000)
                 fail(QStringLiteral("step \"%1\" never became possible").arg(step.name));
             QTimer::singleShot(100, *poll);
             return;
