@@ -1,7 +1,8 @@
 // A user's day with kelvaro, played on the real program: users-day.sh loads this library into the kelvaro
 // executable with LD_PRELOAD, and it drives the program's own windows with mouse and key events once the
 // application object exists. KELVARO_DAY names the part of the day: "day" (from the first start to the
-// exit) or "again" (the start after it, checking that everything is as it was left). Every step waits for the
+// exit) or "again" (the start after it, checking that everything is as it was left); installed.sh plays
+// "installed" on the program installed to a temporary prefix. Every step waits for the
 // state it needs; one that does not come about within two minutes (a hang limit, never a measure of speed)
 // ends the program with exit code 3 and says which step it was.
 
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -479,6 +482,33 @@ void theTour()
         "exit", [] { return idle() && g_pictured; }, [] { click("TasksForm", "ExitButton"); });
 }
 
+// The installed program (installed.sh): it carries its icon, and F1 on the task page opens the page from the
+// installation's help folder, KELVARO_DAY_HELP.
+void theInstalledProgram()
+{
+    add(
+        "F1 on the task page", [] { return up("TasksForm") && idle(); },
+        [] {
+            if (QApplication::windowIcon().isNull())
+                fail("the program has no icon");
+            QTest::keyClick(part("TasksForm", "NameEdit"), Qt::Key_F1);
+        });
+    add(
+        "the help shows its page", [] { return up("HelpViewer"); },
+        [] {
+            auto* browser = part<QTextBrowser>("HelpViewer", "Browser");
+            const QString shown = browser->source().toLocalFile();
+            const QString expected = QDir(qEnvironmentVariable("KELVARO_DAY_HELP")).filePath("task-page.html");
+            if (QFileInfo(shown).canonicalFilePath() != QFileInfo(expected).canonicalFilePath())
+                fail(QStringLiteral("the help shows \"%1\", not \"%2\": %3")
+                         .arg(shown, expected, browser->toPlainText().simplified().left(200)));
+            say(QStringLiteral("help page: %1").arg(shown));
+            click("HelpViewer", "CloseButton");
+        });
+    add(
+        "exit", [] { return idle() && gone("HelpViewer"); }, [] { click("TasksForm", "ExitButton"); });
+}
+
 void startDriver()
 {
     const QString part = qEnvironmentVariable("KELVARO_DAY");
@@ -492,6 +522,8 @@ void startDriver()
         theDay();
     else if (part == QLatin1String("tour"))
         theTour();
+    else if (part == QLatin1String("installed"))
+        theInstalledProgram();
     else
         theNextMorning();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { say("the program ends"); });
