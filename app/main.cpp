@@ -3,6 +3,7 @@
 #include "ui/TTasksForm.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -44,6 +45,12 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaro"));
+    // The desktop entry kelvaro.desktop names the program to the desktop; its icon is the windows' icon too.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvaro"));
+    QIcon icon;
+    for (const int size : { 16, 32, 48, 256 })
+        icon.addFile(QStringLiteral(":/kelvaro/kelvaro-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     app::TSplashForm splash;
     splash.showNow();

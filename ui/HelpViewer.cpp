@@ -76,7 +76,22 @@ HelpViewer::HelpViewer(QWidget* parent)
     resize(640, 560);
 }
 
-QString HelpViewer::installedPageFolder() { return QDir(QApplication::applicationDirPath()).filePath("help"); }
+QString HelpViewer::installedPageFolder() { return pageFolderFor(QApplication::applicationDirPath()); }
+
+QString HelpViewer::pageFolderFor(const QString& programFolder)
+{
+    const QDir program(programFolder);
+    const QString beside = program.filePath(QStringLiteral("help"));
+    const QString installed = QDir::cleanPath(program.filePath(QStringLiteral(KELVARO_HELP_FROM_BINDIR)));
+    const auto holdsPages
+        = [](const QString& folder) { return QFileInfo::exists(QDir(folder).filePath(contentsPage())); };
+    if (holdsPages(beside))
+        return beside;
+    if (holdsPages(installed))
+        return installed;
+    // Neither holds them: the missing page is said in the folder the program was meant to read.
+    return QFileInfo::exists(beside) ? beside : installed;
+}
 
 void HelpViewer::setPageFolder(const QString& folder)
 {

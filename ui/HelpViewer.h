@@ -10,7 +10,8 @@ class QTextBrowser;
 namespace ui {
 
 // The program's help: HTML pages, one per help context, shown in a browser window of their own. The pages
-// are installed in the folder "help" beside the executable.
+// are in the folder "help" beside the executable in the build tree, and in share/kelvaro/help of an
+// installation.
 class HelpViewer : public QWidget {
     Q_OBJECT
 public:
@@ -22,10 +23,14 @@ public:
     QTextBrowser* Browser;
     QPushButton *ContentsButton, *BackButton, *ForwardButton, *CloseButton;
 
-    // The folder the pages are read from: "help" beside the executable unless set.
+    // The folder the pages are read from: where the program's pages are unless set.
     void setPageFolder(const QString& folder);
     QString pageFolder() const { return m_folder; }
     static QString installedPageFolder();
+    // The page folder of a program in programFolder: "help" beside it (the build tree) or the installation's
+    // share/kelvaro/help, the first that holds the contents page; with neither, "help" beside it if that
+    // folder exists, else the installation's.
+    static QString pageFolderFor(const QString& programFolder);
 
     // The page file of a help context, empty for a context without one.
     static QString pageOf(int context);

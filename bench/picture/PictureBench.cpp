@@ -2,7 +2,9 @@
 // (12 containers, 1000 boxes), at screen sizes and at the print size, with every container and with the
 // fullest one alone, and of one frame of the chart. A rotating picture redraws every 20 ms.
 //
-//   kelvaro-picture-bench [--time SECONDS] [--frames N] [--png FOLDER]
+//   kelvaro-picture-bench [--dir DIR] [--time SECONDS] [--frames N] [--png FOLDER]
+//
+// The boxes come from BR1.txt in DIR, by default the project's bench/data/br.
 
 #include "bench/picture/PictureTasks.h"
 
@@ -121,8 +123,11 @@ int main(int argc, char** argv)
     double seconds = 20;
     int frames = 50;
     QString pngDir;
+    std::string dir = KELVARO_BENCH_DATA_DIR "/br";
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--time") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--dir") && i + 1 < argc)
+            dir = argv[++i];
+        else if (!std::strcmp(argv[i], "--time") && i + 1 < argc)
             seconds = std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
@@ -131,8 +136,8 @@ int main(int argc, char** argv)
     }
 
     std::vector<bench::Instance> instances;
-    if (!bench::readInstances(picturetasks::brFile(KELVARO_SHARED_DIR, 1), 0, instances)) {
-        std::fprintf(stderr, "cannot read the BR1 instances\n");
+    if (!bench::readInstances(picturetasks::brFile(dir, 1), 0, instances)) {
+        std::fprintf(stderr, "cannot read %s\n", picturetasks::brFile(dir, 1).c_str());
         return 1;
     }
     // The boxes of ten BR1 instances, cut to the task limit of 1000 boxes: into twelve units of a container

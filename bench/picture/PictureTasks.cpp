@@ -9,10 +9,7 @@
 
 namespace picturetasks {
 
-std::string brFile(const std::string& sharedDir, int cls)
-{
-    return sharedDir + "/bench/br/BR" + std::to_string(cls) + ".txt";
-}
+std::string brFile(const std::string& brDir, int cls) { return brDir + "/BR" + std::to_string(cls) + ".txt"; }
 
 SolvedTask solveBrTask(const std::vector<bench::Instance>& instances, int first, int count,
     const std::vector<ContSpec>& conts, int maxBoxes, int power, double timeMs)

@@ -27,8 +27,8 @@ struct SolvedTask {
     std::string reason;
 };
 
-// The BR file of class cls in the shared benchmark folder.
-std::string brFile(const std::string& sharedDir, int cls);
+// The BR file of class cls in a folder of BR instances.
+std::string brFile(const std::string& brDir, int cls);
 
 // The box types of `count` instances from index `first` as kinds (their turn permissions kept, a weight that
 // follows the volume with a density that differs by kind, marks "A0", "B0", ...), their counts cut in

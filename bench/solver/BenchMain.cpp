@@ -32,7 +32,7 @@ using bench::BoxType;
 using bench::Instance;
 
 struct Options {
-    std::string dir = std::string(KELVARO_SHARED_DIR) + "/bench/br";
+    std::string dir = std::string(KELVARO_BENCH_DATA_DIR) + "/br";
     int firstClass = 1, lastClass = 7;
     int first = 0; // 0: all instances
     std::string mode = "engine";

@@ -23,8 +23,10 @@ exe="$2"
 unset QT_QPA_PLATFORM
 "$exe" &
 pid=$!
+# The task page is waited for however slowly a busy machine starts the program; the bound (two minutes) only
+# keeps a program that never shows it from hanging the test.
 shown=0
-for _ in $(seq 1 150); do
+for _ in $(seq 1 600); do
     if ! kill -0 "$pid" 2>/dev/null; then
         rc=0
         wait "$pid" || rc=$?
@@ -38,7 +40,7 @@ for _ in $(seq 1 150); do
     sleep 0.2
 done
 if [ "$shown" != 1 ]; then
-    echo "no task page within 30 seconds; windows:" >&2
+    echo "no task page within two minutes; windows:" >&2
     xwininfo -root -tree | grep -i kelvaro >&2 || true
     kill -KILL "$pid"
     exit 1

@@ -23,7 +23,7 @@ const std::vector<bench::Instance>& brInstances()
 {
     static const std::vector<bench::Instance> instances = [] {
         std::vector<bench::Instance> read;
-        bench::readInstances(picturetasks::brFile(KELVARO_SHARED_DIR, 1), 4, read);
+        bench::readInstances(picturetasks::brFile(KELVARO_BENCH_DATA_DIR "/br", 1), 4, read);
         return read;
     }();
     return instances;

@@ -22,7 +22,7 @@ class PictureReportTest : public SolutionTest { };
 TEST_F(PictureReportTest, PrintPictureOfASolvedTask)
 {
     std::vector<bench::Instance> instances;
-    bench::readInstances(picturetasks::brFile(KELVARO_SHARED_DIR, 1), 4, instances);
+    bench::readInstances(picturetasks::brFile(KELVARO_BENCH_DATA_DIR "/br", 1), 4, instances);
     ASSERT_GE(instances.size(), 4u);
     const bench::Instance& i = instances.at(1);
     const picturetasks::SolvedTask solved = picturetasks::solveBrTask(instances, 1, 3,

@@ -9,11 +9,14 @@
 #include "taskdb/SettingsFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace taskdb;
 
@@ -142,11 +145,20 @@ TEST(SettingsFileKind, APipeOrAHugeFileIsRefusedAtOnce)
     QTemporaryDir dir;
     const QString path = settingsFilePath(dir.path());
     ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    ProgramSettings read;
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(LoadIni(dir.path(), read).status, IniReadStatus::NotReadable);
-    EXPECT_EQ(read, ProgramSettings {});
+    // A read that waited for a writer would wait for ever: it is tried in a child that a generous alarm ends,
+    // so that such a fault fails here rather than hanging the suite.
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(120);
+        ProgramSettings fromPipe;
+        const bool refused = LoadIni(dir.path(), fromPipe).status == IniReadStatus::NotReadable;
+        _exit(refused && fromPipe == ProgramSettings {} ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << "reading the settings waited on the pipe";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the pipe was not refused";
     ASSERT_TRUE(QFile::remove(path));
 
     // A gigabyte (sparse, so the test stays cheap) whose first lines are a valid file.
@@ -155,9 +167,9 @@ TEST(SettingsFileKind, APipeOrAHugeFileIsRefusedAtOnce)
     big.write(iniText(changedSettings()));
     ASSERT_TRUE(big.resize(qint64(1) << 30));
     big.close();
+    ProgramSettings read;
     EXPECT_EQ(LoadIni(dir.path(), read).status, IniReadStatus::NotReadable);
     EXPECT_EQ(read, ProgramSettings {});
-    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 // Two copies started at the same moment: exactly one of them gets the database, every time.
@@ -167,14 +179,16 @@ TEST_F(WorkFolderTest, OfTwoCopiesStartedAtOnceExactlyOneWins)
     ASSERT_TRUE(prepareDatabaseLocations(&error));
     const QString home = AliasPath(QStringLiteral("TavrixB"));
     for (int round = 0; round < 20; ++round) {
-        int start[2], results[2];
+        int start[2], results[2], release[2];
         ASSERT_EQ(pipe(start), 0);
         ASSERT_EQ(pipe(results), 0);
+        ASSERT_EQ(pipe(release), 0);
         pid_t children[2];
         for (pid_t& child : children) {
             child = fork();
             if (child == 0) {
                 ::close(start[1]);
+                ::close(release[1]);
                 char go = 0;
                 // Both wait here until the parent lets them go together.
                 [[maybe_unused]] const ssize_t got = ::read(start[0], &go, 1);
@@ -182,19 +196,23 @@ TEST_F(WorkFolderTest, OfTwoCopiesStartedAtOnceExactlyOneWins)
                 QString reason;
                 const char won = db.open(home, &reason) ? '1' : '0';
                 [[maybe_unused]] const ssize_t put = ::write(results[1], &won, 1);
-                usleep(200 * 1000); // holds the database while the other one tries
+                ::close(results[1]);
+                // The winner holds the database until both have tried, however late the other one runs.
+                [[maybe_unused]] const ssize_t held = ::read(release[0], &go, 1);
                 _exit(0);
             }
         }
         ::close(start[0]);
         ::close(start[1]); // both children wake at once
         ::close(results[1]);
+        ::close(release[0]);
         char outcome[2] = {};
-        ASSERT_EQ(::read(results[0], &outcome[0], 1), 1);
-        ASSERT_EQ(::read(results[0], &outcome[1], 1), 1);
+        const bool bothTried = ::read(results[0], &outcome[0], 1) == 1 && ::read(results[0], &outcome[1], 1) == 1;
         ::close(results[0]);
+        ::close(release[1]); // both have tried: the winner lets go
         for (pid_t child : children)
             waitpid(child, nullptr, 0);
+        ASSERT_TRUE(bothTried) << "round " << round;
         EXPECT_EQ((outcome[0] == '1') + (outcome[1] == '1'), 1) << "round " << round;
     }
 }

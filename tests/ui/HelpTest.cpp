@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 
 namespace {
@@ -99,6 +100,48 @@ TEST_F(DialogsTest, EveryHelpContextHasAPageAndEveryLinkResolves)
         }
     }
 }
+
+// Where the program looks for its pages, from the folder of its executable: the build tree keeps them beside
+// it, an installation (bin/kelvaro) in share/kelvaro/help.
+struct PageFolderCase {
+    const char* name;
+    bool beside; // bin/help holds the pages
+    bool besideFolder; // bin/help exists, pages or not
+    bool installed; // share/kelvaro/help holds the pages
+    const char* expected;
+};
+
+class HelpPageFolder : public ::testing::TestWithParam<PageFolderCase> { };
+
+TEST_P(HelpPageFolder, IsTheFirstThatHoldsThePages)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QDir root(prefix.path());
+    const auto contents = [&](const QString& folder) {
+        ASSERT_TRUE(root.mkpath(folder));
+        QFile page(root.filePath(folder + "/" + ui::HelpViewer::contentsPage()));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    };
+    ASSERT_TRUE(root.mkpath("bin"));
+    if (GetParam().beside || GetParam().besideFolder) {
+        ASSERT_TRUE(root.mkpath("bin/help"));
+    }
+    if (GetParam().beside)
+        contents("bin/help");
+    if (GetParam().installed)
+        contents("share/kelvaro/help");
+    EXPECT_EQ(ui::HelpViewer::pageFolderFor(root.filePath("bin")), root.filePath(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, HelpPageFolder,
+    ::testing::Values(PageFolderCase { "BuildTree", true, true, false, "bin/help" },
+        PageFolderCase { "Installed", false, false, true, "share/kelvaro/help" },
+        PageFolderCase { "BesideComesFirst", true, true, true, "bin/help" },
+        PageFolderCase { "EmptyFolderBesideIsPassedOver", false, true, true, "share/kelvaro/help" },
+        PageFolderCase { "NoneInTheBuildTree", false, true, false, "bin/help" },
+        PageFolderCase { "NoneInAnInstallation", false, false, false, "share/kelvaro/help" }),
+    [](const ::testing::TestParamInfo<PageFolderCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DialogsTest, AMissingPageIsSaidInTheViewer)
 {

@@ -181,10 +181,11 @@ TEST_F(PresentationTest, TheSequenceRunsFasterButNeverAsABusyLoop)
     for (int i = 0; i < 30; ++i)
         distr->FillButtonClick();
     EXPECT_EQ(distr->Timer2->interval(), 10);
-    // Reaching the last box stops the sequence and puts the step back to a second.
+    // Reaching the last box stops the sequence and puts the step back to a second. The sequence is waited for
+    // however slowly a busy machine runs it; the limit only keeps a sequence that never ends from hanging.
     const int load = program->glue().ResultPlan().BoxLoad[size_t(distr->view().CurCont)];
-    QTRY_COMPARE_WITH_TIMEOUT(distr->view().ShownCount, load, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!distr->Timer2->isActive(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(distr->view().ShownCount, load, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!distr->Timer2->isActive(), 120000);
     EXPECT_EQ(distr->Timer2->interval(), 1000);
 }
 

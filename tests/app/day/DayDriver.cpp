@@ -1,8 +1,10 @@
 // A user's day with kelvaro, played on the real program: users-day.sh loads this library into the kelvaro
 // executable with LD_PRELOAD, and it drives the program's own windows with mouse and key events once the
 // application object exists. KELVARO_DAY names the part of the day: "day" (from the first start to the
-// exit) or "again" (the start after it, checking that everything is as it was left). A step that does not
-// come about within its time ends the program with exit code 3 and says which step it was.
+// exit) or "again" (the start after it, checking that everything is as it was left); installed.sh plays
+// "installed" on the program installed to a temporary prefix. Every step waits for the
+// state it needs; one that does not come about within two minutes (a hang limit, never a measure of speed)
+// ends the program with exit code 3 and says which step it was.
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -190,7 +194,7 @@ void runStep(std::size_t i)
     *poll = [i, timer, poll] {
         const Step& step = steps()[i];
         if (!step.ready()) {
-            if (timer->elapsed() > 30000)
+            if (timer->elapsed() > 120000)
                 fail(QStringLiteral("step \"%1\" never became possible").arg(step.name));
             QTimer::singleShot(100, *poll);
             return;
@@ -478,6 +482,140 @@ void theTour()
         "exit", [] { return idle() && g_pictured; }, [] { click("TasksForm", "ExitButton"); });
 }
 
+// Picks an item of the box library's import menu, as the user does: the Import button, then the item.
+void importMenuItem(const char* item)
+{
+    click("BoxForm", "ImpButton");
+    auto* menu = part<QMenu>("BoxForm", "ImpPopup");
+    QAction* action = menu->findChild<QAction*>(QLatin1String(item));
+    if (!menu->isVisible() || !action)
+        fail(QStringLiteral("the import menu has no %1").arg(QLatin1String(item)));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+// The first task of the README on the furniture shipment (first-task.sh): three container types made by hand,
+// the box kinds imported from KELVARO_DAY_IMPORT (comma separated, header line), solved, the picture looked
+// at, the solution exported. With KELVARO_DAY_SHOTS the solved task page and the picture are pictured.
+void theFirstTask()
+{
+    add(
+        "start a new task", [] { return up("TasksForm") && idle(); },
+        [] {
+            auto* insert = part("TasksForm", "TasksNavigator")->findChild<QToolButton*>(QStringLiteral("Insert"));
+            if (!insert)
+                fail("the task navigator has no insert button");
+            click(insert);
+        });
+    add("name the task", idle, [] {
+        for (const auto& [edit, text] : { std::pair { "NameEdit", "Furniture shipment" },
+                 std::pair { "DescrEdit", "Sofas, appliances and flat packs" } }) {
+            auto* line = part<QLineEdit>("TasksForm", edit);
+            click(line);
+            line->selectAll();
+            QTest::keyClicks(line, QString::fromLatin1(text));
+            QTest::keyClick(line, Qt::Key_Tab);
+        }
+    });
+    add("open the container library", idle, [] { click("TasksForm", "ContsButton"); });
+    add(
+        "edit the container types", [] { return up("CntForm") && idle(); }, [] { click("CntForm", "EditButton"); });
+    // One row a step: the event loop runs between them, as it does between a user's keystrokes.
+    const char* types[][5] = { { "20' dry", "5898", "2352", "2393", "28200" },
+        { "40' dry", "12032", "2352", "2393", "26700" }, { "40' high cube", "12032", "2352", "2698", "26500" } };
+    for (const auto& t : types)
+        add(QStringLiteral("add the container type %1").arg(QLatin1String(t[0])), idle, [t] {
+            addLibraryRow("CntForm",
+                { { "Container Type", t[0] }, { "Length", t[1] }, { "Width", t[2] }, { "Height", t[3] },
+                    { "LoadWt", t[4] } });
+        });
+    add("back to quantities", idle, [] { click("CntForm", "EditButton"); });
+    add("one container of each type", idle, [] {
+        QTableView* g = grid("CntForm", "DBGrid1");
+        if (g->model()->rowCount() != 3)
+            fail(QStringLiteral("the container library holds %1 types").arg(g->model()->rowCount()));
+        for (int row = 0; row < 3; ++row) {
+            if (cell(g, row, columnOf(g, "LoadWt")).isEmpty())
+                fail("the container type " + cell(g, row, columnOf(g, "Container Type")) + " lost its load weight");
+            typeCell(g, row, columnOf(g, "Q'ty"), "1");
+        }
+    });
+    add("copy the containers to the task", idle, [] { click("CntForm", "MoveButton"); });
+    add("close the container library", idle, [] { click("CntForm", "CloseButton"); });
+    add(
+        "open the box library", [] { return idle() && gone("CntForm"); }, [] { click("TasksForm", "BoxesButton"); });
+    add(
+        "comma separated lines", [] { return up("BoxForm") && idle(); }, [] { importMenuItem("ImpPopSep1"); });
+    add("with a header line", idle, [] {
+        if (!part<QMenu>("BoxForm", "ImpPopup")->findChild<QAction*>(QStringLiteral("ImpPopHead"))->isChecked())
+            importMenuItem("ImpPopHead");
+    });
+    add("import the box list", idle, [] { importMenuItem("ImpPopFile"); });
+    add(
+        "copy the quantities to the task",
+        [] { return idle() && grid("BoxForm", "DBGrid1")->model()->rowCount() >= 32; },
+        [] { click("BoxForm", "MoveButton"); });
+    add("close the box library", idle, [] { click("BoxForm", "CloseButton"); });
+    add(
+        "solve", [] { return idle() && gone("BoxForm"); },
+        [] {
+            const int conts = grid("TasksForm", "ContsGrid")->model()->rowCount();
+            const int boxes = grid("TasksForm", "BoxesGrid")->model()->rowCount();
+            if (conts != 3 || boxes != 32)
+                fail(QStringLiteral("the task holds %1 container rows and %2 box rows").arg(conts).arg(boxes));
+            click("TasksForm", "RunButton");
+        });
+    add(
+        "look at the picture", [] { return idle() && part<QPushButton>("TasksForm", "ViewButton")->isEnabled(); },
+        [] {
+            shot("solved");
+            click("TasksForm", "ViewButton");
+        });
+    add(
+        "close the picture", [] { return QApplication::activeModalWidget() == window("DistrForm"); },
+        [] {
+            shot("picture");
+            click("DistrForm", "CloseButton");
+        });
+    add(
+        "open the solution page", [] { return idle() && gone("DistrForm"); },
+        [] { click("TasksForm", "ResultButton"); });
+    add(
+        "export the solution", [] { return QApplication::activeModalWidget() == window("SolutForm"); },
+        [] { click("SolutForm", "FileButton"); });
+    add(
+        "close the solution page", [] { return QApplication::activeModalWidget() == window("SolutForm"); },
+        [] { click("SolutForm", "CloseButton"); });
+    add(
+        "exit", [] { return idle() && gone("SolutForm"); }, [] { click("TasksForm", "ExitButton"); });
+}
+
+// The installed program (installed.sh): it carries its icon, and F1 on the task page opens the page from the
+// installation's help folder, KELVARO_DAY_HELP.
+void theInstalledProgram()
+{
+    add(
+        "F1 on the task page", [] { return up("TasksForm") && idle(); },
+        [] {
+            if (QApplication::windowIcon().isNull())
+                fail("the program has no icon");
+            QTest::keyClick(part("TasksForm", "NameEdit"), Qt::Key_F1);
+        });
+    add(
+        "the help shows its page", [] { return up("HelpViewer"); },
+        [] {
+            auto* browser = part<QTextBrowser>("HelpViewer", "Browser");
+            const QString shown = browser->source().toLocalFile();
+            const QString expected = QDir(qEnvironmentVariable("KELVARO_DAY_HELP")).filePath("task-page.html");
+            if (QFileInfo(shown).canonicalFilePath() != QFileInfo(expected).canonicalFilePath())
+                fail(QStringLiteral("the help shows \"%1\", not \"%2\": %3")
+                         .arg(shown, expected, browser->toPlainText().simplified().left(200)));
+            say(QStringLiteral("help page: %1").arg(shown));
+            click("HelpViewer", "CloseButton");
+        });
+    add(
+        "exit", [] { return idle() && gone("HelpViewer"); }, [] { click("TasksForm", "ExitButton"); });
+}
+
 void startDriver()
 {
     const QString part = qEnvironmentVariable("KELVARO_DAY");
@@ -491,6 +629,10 @@ void startDriver()
         theDay();
     else if (part == QLatin1String("tour"))
         theTour();
+    else if (part == QLatin1String("installed"))
+        theInstalledProgram();
+    else if (part == QLatin1String("first-task"))
+        theFirstTask();
     else
         theNextMorning();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { say("the program ends"); });

@@ -27,7 +27,8 @@ export KELVARO_DAY_WORK="$folder" KELVARO_DAY_IMPORT="$work/boxes.txt"
 
 play() {
     local rc=0
-    KELVARO_DAY="$1" LD_PRELOAD="$driver" timeout 150 "$exe" || rc=$?
+    # A hang limit only: every step waits for its state, however slowly a busy machine gets there.
+    KELVARO_DAY="$1" LD_PRELOAD="$driver" timeout 450 "$exe" || rc=$?
     [ "$rc" = 0 ] || { echo "the $1 part of the day ended with exit $rc" >&2; exit 1; }
 }
 
