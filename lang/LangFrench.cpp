@@ -189,7 +189,7 @@ namespace detail {
                 "%1 ne doit pas contenir de caractères de contrôle, comme des tabulations ou des sauts de ligne",
                 "Rien n'a été importé.",
                 "Ligne %1 du texte, colonne %2 (%3)\u00A0: «\u00A0%4\u00A0».",
-                "Ligne %1 du texte\u00A0: la colonne %2 (%3) manque.",
+                "Ligne %1 du texte\u00A0: il manque la colonne %2 (%3).",
                 "La ligne %1 du texte compte plus de %2 colonnes.",
                 "Les colonnes sont séparées par des points-virgules, mais le séparateur choisi dans le menu Importer "
                 "attend des virgules ou des espaces.",

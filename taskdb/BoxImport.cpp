@@ -155,12 +155,14 @@ namespace {
             return fault(at.weight);
         if (!has(at.kind))
             return fault(at.kind);
+        // Only the start of a long kind or mark can be kept: the rest is never copied.
+        constexpr qsizetype kRead = 1024;
         bool dropped = false;
-        v.kind = withoutControlCharacters(field(at.kind).toString(), &dropped);
+        v.kind = withoutControlCharacters(field(at.kind).left(kRead).toString(), &dropped);
         v.controlsDropped = dropped;
         v.kindIsEndMarker = parseWholeNumber(v.kind) == kEndMarker;
         if (has(at.mark)) {
-            v.mark = withoutControlCharacters(field(at.mark).toString(), &dropped);
+            v.mark = withoutControlCharacters(field(at.mark).left(kRead).toString(), &dropped);
             v.controlsDropped = v.controlsDropped || dropped;
         } else if (!v.kind.isEmpty()) {
             const QString first = firstCharacter(v.kind);
@@ -273,7 +275,7 @@ namespace {
             where = lang::ExtraText(Extra::ImportFieldMissing)
                         .arg(lineText, QString::number(position), columnName(position, at));
         }
-        QString note = lang::ExtraText(Extra::ImportNothingImported) + QLatin1Char(' ') + where;
+        QString note = lang::ExtraText(Extra::ImportNothingImported) + QLatin1Char('\r') + where;
         // Semicolons where the line has fewer separators of its own: a list written with semicolons.
         const qsizetype semicolons = text.count(u';');
         if (fields && semicolons > 0 && semicolons >= (comma ? text.count(u',') : qsizetype(fields->size())))
@@ -505,7 +507,7 @@ namespace {
             break;
         }
         return importErrorMessage(
-            Message().msg(msg::ImportFormatError), 1, reason + QLatin1Char('\r') + nothingImported());
+            Message().msg(msg::ImportFormatError), 1, nothingImported() + QLatin1Char('\r') + reason);
     }
 
     qint64 libraryKinds(TDMForm& dm)

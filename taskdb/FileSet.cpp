@@ -96,24 +96,26 @@ namespace {
                 crashPoint("fileset.version");
                 return true;
             }
+            // A failure names the folder the user knows, not the sets folder inside it.
             if (errno != EEXIST)
-                return fail(error, path, errno);
+                return fail(error, QFileInfo(sets).path(), errno);
         }
-        return fail(error, sets, EEXIST);
+        return fail(error, QFileInfo(sets).path(), EEXIST);
     }
 
-    // Puts a link to target at path in one rename, whatever was at path (not a folder).
-    bool placeLink(const QString& target, const QString& path, const QString& suffix, QString* error)
+    // Puts a link to target at path in one rename, whatever was at path (not a folder). A failure names
+    // shown, the path the user knows.
+    bool placeLink(
+        const QString& target, const QString& path, const QString& suffix, const QString& shown, QString* error)
     {
-        const QString temp = path + suffix;
-        const QByteArray tempName = native(temp);
+        const QByteArray tempName = native(path + suffix);
         ::unlink(tempName.constData());
         if (::symlink(native(target).constData(), tempName.constData()) != 0)
-            return fail(error, temp, errno);
+            return fail(error, shown, errno);
         if (::rename(tempName.constData(), native(path).constData()) != 0) {
             const int code = errno;
             ::unlink(tempName.constData());
-            return fail(error, path, code);
+            return fail(error, shown, code);
         }
         return true;
     }
@@ -127,7 +129,8 @@ namespace {
         QByteArray bytes;
         if (!readSmallRegularFile(from, kMaxCopiedFile, &bytes))
             return true; // nothing a reader could have read there
-        return writeNewFileSynced(to, bytes, error);
+        const int code = writeNewFileSynced(to, bytes);
+        return code == 0 || fail(error, from, code);
     }
 
     struct Replacement {
@@ -145,8 +148,9 @@ namespace {
         bool writeVersion(const QString& version, QString* error) const
         {
             for (const SetFile& f : files) {
-                if (!writeNewFileSynced(versionPath(version) + QLatin1Char('/') + f.name, f.bytes, error))
-                    return false;
+                // A failure names the file as the user knows it, not its place in the sets folder.
+                if (const int code = writeNewFileSynced(versionPath(version) + QLatin1Char('/') + f.name, f.bytes))
+                    return fail(error, namePath(f), code);
                 crashPoint("fileset.file");
             }
             syncFolder(versionPath(version));
@@ -156,7 +160,7 @@ namespace {
         // Switches the set's link to a version in one rename.
         bool switchTo(const QString& version, QString* error) const
         {
-            if (!placeLink(version, setLink(), QStringLiteral(".switch"), error))
+            if (!placeLink(version, setLink(), QStringLiteral(".switch"), folder, error))
                 return false;
             syncFolder(sets);
             crashPoint("fileset.switched");
@@ -198,7 +202,7 @@ namespace {
             for (const SetFile& f : files) {
                 if (entryAt(namePath(f)) == Entry::Link && linkTarget(namePath(f)) == nameTarget(f))
                     continue;
-                if (!placeLink(nameTarget(f), namePath(f), QLatin1String(kFileSetLinkSuffix), error))
+                if (!placeLink(nameTarget(f), namePath(f), QLatin1String(kFileSetLinkSuffix), namePath(f), error))
                     return false;
                 crashPoint("fileset.name");
             }

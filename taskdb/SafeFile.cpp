@@ -157,10 +157,9 @@ namespace {
 
 } // namespace
 
-bool writeNewFileSynced(const QString& path, const QByteArray& bytes, QString* error, unsigned mode)
+int writeNewFileSynced(const QString& path, const QByteArray& bytes, unsigned mode)
 {
-    const int code = writeSynced(nativePath(path), bytes, mode_t(mode), "file.written");
-    return code == 0 || fail(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), errnoText(code)));
+    return writeSynced(nativePath(path), bytes, mode_t(mode), "file.written");
 }
 
 bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* error)

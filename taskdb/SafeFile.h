@@ -29,9 +29,9 @@ QString replacementFilePath(const QString& path);
 bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Writes a new file (none may be at path) in full and flushes it to the disk, checking every write, the
-// flush and the close, so that a full disk is reported with the system's reason ("No space left on
-// device") instead of leaving a short file. On failure nothing is left at path.
-bool writeNewFileSynced(const QString& path, const QByteArray& bytes, QString* error = nullptr, unsigned mode = 0666);
+// flush and the close, so that a full disk is reported ("No space left on device", systemErrorText)
+// instead of leaving a short file. Returns 0, or the error number; on failure nothing is left at path.
+int writeNewFileSynced(const QString& path, const QByteArray& bytes, unsigned mode = 0666);
 
 // Flushes a folder's entries (a rename into it) to the disk.
 void syncFolder(const QString& folder);

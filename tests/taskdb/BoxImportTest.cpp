@@ -170,7 +170,7 @@ TEST(BoxImportParse, RangeMessagesNameTheLimitAndTheRow)
     ASSERT_EQ(result.errors.size(), 1u);
     const QString text = result.errors.front().compose([](int index) { return QStringLiteral("<%1>").arg(index); });
     EXPECT_EQ(text,
-        QStringLiteral("<105> 30000.\r<101> 2.\r<102>\rNothing has been imported. Line 2 of the text, column 6 "
+        QStringLiteral("<105> 30000.\r<101> 2.\r<102>\rNothing has been imported.\rLine 2 of the text, column 6 "
                        "(Weight): \"30001\"."));
 }
 
@@ -218,27 +218,27 @@ TEST_P(ImportNoteTest, SaysNothingWasImportedWhereAndWhat)
 
 INSTANTIATE_TEST_SUITE_P(BoxImport, ImportNoteTest,
     ::testing::Values(NoteCase { "TypoInRow17", goodLines(16) + "2 Crate 12a 50 40\n" + goodLines(3), order(0),
-                          "Nothing has been imported. Line 17 of the text, column 3 (Length): \"12a\"." },
+                          "Nothing has been imported.\rLine 17 of the text, column 3 (Length): \"12a\"." },
         NoteCase { "MissingHeight", "1 Crate 10 20", order(0),
-            "Nothing has been imported. Line 1 of the text: column 5 (Height) is missing." },
+            "Nothing has been imported.\rLine 1 of the text: column 5 (Height) is missing." },
         NoteCase { "LinesCountedWithHeaderAndBlanks", "Qty Kind L W H\n\n1 A 0 1 1", order(0, false, 1),
-            "Nothing has been imported. Line 3 of the text, column 3 (Length): \"0\"." },
+            "Nothing has been imported.\rLine 3 of the text, column 3 (Length): \"0\"." },
         NoteCase { "QuantityInItsOwnColumn", "Drum,60,60,90,1001", order(2, true),
-            "Nothing has been imported. Line 1 of the text, column 5 (Q'ty): \"1001\"." },
+            "Nothing has been imported.\rLine 1 of the text, column 5 (Q'ty): \"1001\"." },
         NoteCase { "TurnSign", "1 A 1 1 1 0 AA 1 2", order(0),
-            "Nothing has been imported. Line 1 of the text, column 9 (OnSide): \"2\"." },
+            "Nothing has been imported.\rLine 1 of the text, column 9 (OnSide): \"2\"." },
         NoteCase { "EmptyKind", "1,,1,1,1,0,AA", order(0, true),
-            "Nothing has been imported. Line 1 of the text, column 2 (Box Kind): \"\"." },
+            "Nothing has been imported.\rLine 1 of the text, column 2 (Box Kind): \"\"." },
         NoteCase { "TooManyColumns", "1 Crate 10 20 30" + QByteArray(" 0").repeated(50), order(0),
-            "Nothing has been imported. Line 1 of the text holds more than 50 columns." },
+            "Nothing has been imported.\rLine 1 of the text holds more than 50 columns." },
         NoteCase { "SemicolonsWithBlanksSetting", goodLines(2) + "4;Crate;100;50;40", order(0),
-            "Nothing has been imported. Line 3 of the text, column 1 (Q'ty): \"4;Crate;100;50;40\".\rThe columns are "
+            "Nothing has been imported.\rLine 3 of the text, column 1 (Q'ty): \"4;Crate;100;50;40\".\rThe columns are "
             "separated by semicolons, but the separator setting of the Import menu expects commas or blanks." },
         NoteCase { "SemicolonsWithCommasSetting", "Crate;4;100;50;40", order(1, true),
-            "Nothing has been imported. Line 1 of the text: column 3 (Length) is missing.\rThe columns are "
+            "Nothing has been imported.\rLine 1 of the text: column 3 (Length) is missing.\rThe columns are "
             "separated by semicolons, but the separator setting of the Import menu expects commas or blanks." },
         NoteCase { "ASemicolonInsideAKindIsNoSeparator", "1 Crate;A 0 1 1", order(0),
-            "Nothing has been imported. Line 1 of the text, column 3 (Length): \"0\"." }),
+            "Nothing has been imported.\rLine 1 of the text, column 3 (Length): \"0\"." }),
     [](const ::testing::TestParamInfo<NoteCase>& param) { return std::string(param.param.name); });
 
 // The note follows the active language, and a value is quoted as the language quotes.
@@ -250,7 +250,7 @@ TEST(BoxImportParse, TheNoteIsInTheActiveLanguage)
     ASSERT_EQ(result.errors.size(), 1u);
     const QString text = result.errors.front().compose([](int) { return QString(); });
     EXPECT_TRUE(
-        text.endsWith(QString::fromUtf8("Rien n'a été importé. Ligne 1 du texte, colonne 3 (Longueur)\u00A0: «\u00A0"
+        text.endsWith(QString::fromUtf8("Rien n'a été importé.\rLigne 1 du texte, colonne 3 (Longueur)\u00A0: «\u00A0"
                                         "12a\u00A0».")))
         << text.toStdString();
 }
@@ -402,9 +402,9 @@ TEST_F(ImportTest, OnlyARegularFileIsRead)
         EXPECT_EQ(ImportBoxesFrom(*dm, ui, path, order(0)), 0);
         ASSERT_EQ(ui.shownIndexes(), Indexes({ rowError(msg::ImportFormatError) })) << path.toStdString();
         const QString text = ui.shown.front().compose(lang::MessageText);
-        EXPECT_TRUE(text.contains("Only an ordinary file can be imported: " + QDir::toNativeSeparators(path)))
+        EXPECT_TRUE(text.endsWith(
+            "\rNothing has been imported.\rOnly an ordinary file can be imported: " + QDir::toNativeSeparators(path)))
             << text.toStdString();
-        EXPECT_TRUE(text.endsWith("Nothing has been imported.")) << text.toStdString();
     }
     EXPECT_TRUE(storedKinds().isEmpty());
 }
