@@ -180,7 +180,7 @@ namespace detail {
                 "Task \"%1\": the setting \"%2\" is %3, outside %4..%5",
                 "Fixed containers whose stored boxes break the loading rules were dropped from the fixed set:",
                 "... %1 in all",
-                "%1 must not contain control characters such as tabs or line breaks",
+                "'%1' must not contain control characters such as tabs or line breaks",
                 "Nothing has been imported.",
                 "Line %1 of the text, column %2 (%3): \"%4\".",
                 "Line %1 of the text: column %2 (%3) is missing.",

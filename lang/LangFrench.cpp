@@ -186,7 +186,9 @@ namespace detail {
                 "Tâche \"%1\" : le paramètre \"%2\" vaut %3, hors de %4..%5",
                 "Conteneurs fixés retirés, car leurs boîtes enregistrées enfreignent les règles de chargement:",
                 "... %1 en tout",
-                "%1 ne doit pas contenir de caractères de contrôle, comme des tabulations ou des sauts de ligne",
+                "Le champ «\u00A0%1\u00A0» ne doit pas contenir de caractères de contrôle, comme des tabulations ou "
+                "des "
+                "sauts de ligne",
                 "Rien n'a été importé.",
                 "Ligne %1 du texte, colonne %2 (%3)\u00A0: «\u00A0%4\u00A0».",
                 "Ligne %1 du texte\u00A0: il manque la colonne %2 (%3).",

@@ -184,7 +184,7 @@ namespace detail {
                 "Operazione \"%1\": il parametro \"%2\" vale %3, fuori da %4..%5",
                 "Container fissati esclusi, perché le scatole registrate violano le regole di carico:",
                 "... %1 in tutto",
-                "%1 non deve contenere caratteri di controllo, come tabulazioni o ritorni a capo",
+                "Il campo \"%1\" non deve contenere caratteri di controllo, come tabulazioni o ritorni a capo",
                 "Non è stato importato nulla.",
                 "Riga %1 del testo, colonna %2 (%3): \"%4\".",
                 "Riga %1 del testo: manca la colonna %2 (%3).",

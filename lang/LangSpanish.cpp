@@ -185,7 +185,7 @@ namespace detail {
                 "Tarea \"%1\": el parámetro \"%2\" vale %3, fuera de %4..%5",
                 "Contenedores fijados excluidos, porque sus cajas guardadas infringen las reglas de carga:",
                 "... %1 en total",
-                "%1 no debe contener caracteres de control, como tabulaciones o saltos de línea",
+                "El campo \"%1\" no debe contener caracteres de control, como tabulaciones o saltos de línea",
                 "No se ha importado nada.",
                 "Línea %1 del texto, columna %2 (%3): \"%4\".",
                 "Línea %1 del texto: falta la columna %2 (%3).",

@@ -45,7 +45,7 @@ enum class Extra : int {
     RunSettingOutOfRange, // "Task "%1": the setting "%2" is %3, outside %4..%5"
     FixedDropped, // the lead line above the fixed containers dropped for breaking the loading rules
     ListCount, // "... %1 in all": closes a list of which only the first entries are shown
-    ControlCharacters, // "%1 must not contain control characters such as tabs or line breaks"
+    ControlCharacters, // "'%1' must not contain control characters such as tabs or line breaks"
     ImportNothingImported, // "Nothing has been imported.": follows the error box of a failed import
     ImportFieldValue, // "Line %1 of the text, column %2 (%3): "%4"."
     ImportFieldMissing, // "Line %1 of the text: column %2 (%3) is missing."
