@@ -189,6 +189,31 @@ namespace detail {
                 "Ces conteneurs ne sont plus fixés, car leurs boîtes enregistrées enfreignent les règles de "
                 "chargement\u00A0:",
                 "... %1 en tout",
+                "Le champ «\u00A0%1\u00A0» ne doit pas contenir de caractères de contrôle, comme des tabulations ou "
+                "des "
+                "sauts de ligne",
+                "Rien n'a été importé.",
+                "Ligne %1 du texte, colonne %2 (%3)\u00A0: «\u00A0%4\u00A0».",
+                "Ligne %1 du texte\u00A0: il manque la colonne %2 (%3).",
+                "La ligne %1 du texte compte plus de %2 colonnes.",
+                "Les colonnes sont séparées par des points-virgules, mais le séparateur choisi dans le menu Importer "
+                "attend des virgules ou des espaces.",
+                "Q'té",
+                "Genre de boîte",
+                "Longueur",
+                "Largeur",
+                "Hauteur",
+                "Poids",
+                "Marque",
+                "Rotat",
+                "SurCôté",
+                "SurDos",
+                "Seul un fichier ordinaire peut être importé\u00A0: %1",
+                "Le fichier dépasse %1\u00A0Mo, bien plus qu'une liste de boîtes n'en demande\u00A0: %2",
+                "Le texte du presse-papiers dépasse %1\u00A0Mo, bien plus qu'une liste de boîtes n'en demande.",
+                "Le catalogue des boîtes compterait alors plus de %1 genres de boîtes.",
+                "Les genres de boîtes ont été importés\u00A0; des caractères de contrôle ont été retirés de leurs noms "
+                "ou marques (la première fois à la ligne %1 du texte).",
             },
         };
         return texts;

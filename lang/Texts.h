@@ -45,8 +45,30 @@ enum class Extra : int {
     RunSettingOutOfRange, // "Task "%1": the setting "%2" is %3, outside %4..%5"
     FixedDropped, // the lead line above the fixed containers dropped for breaking the loading rules
     ListCount, // "... %1 in all": closes a list of which only the first entries are shown
+    ControlCharacters, // "'%1' must not contain control characters such as tabs or line breaks"
+    ImportNothingImported, // "Nothing has been imported.": follows the error box of a failed import
+    ImportFieldValue, // "Line %1 of the text, column %2 (%3): "%4"."
+    ImportFieldMissing, // "Line %1 of the text: column %2 (%3) is missing."
+    ImportTooManyFields, // "Line %1 of the text holds more than %2 columns."
+    ImportSemicolons, // a failed line holds semicolons, which no separator setting splits at
+    // The import's columns, named as the box library's grid names them.
+    ImportColumnQty,
+    ImportColumnKind,
+    ImportColumnLength,
+    ImportColumnWidth,
+    ImportColumnHeight,
+    ImportColumnWeight,
+    ImportColumnMark,
+    ImportColumnTurnOn,
+    ImportColumnOnSide,
+    ImportColumnOnBack,
+    ImportNotRegular, // "Only an ordinary file can be imported: %1"
+    ImportTooLarge, // "The file is larger than %1 MB, more than any box list needs: %2"
+    ClipboardTooLarge, // "The clipboard text is larger than %1 MB, more than any box list needs."
+    ImportLibraryFull, // "The box library would then hold more than %1 box kinds."
+    ImportControlsDropped, // after an import that dropped control characters; %1 the first line
 };
-inline constexpr int ExtraCount = int(Extra::ListCount) + 1;
+inline constexpr int ExtraCount = int(Extra::ImportControlsDropped) + 1;
 QString ExtraText(Extra id);
 
 // Message numbers of the messages that live in the extra table. Messages name their texts by number

@@ -1,5 +1,8 @@
 #include "present/ReportRenderer.h"
 
+#include "taskdb/SafeFile.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -411,36 +414,66 @@ PageBands layoutReport(const ReportDocument& document, QPagedPaintDevice& device
     return pages.take();
 }
 
-bool renderReport(const ReportDocument& document, QPagedPaintDevice& device, QString* error)
-{
-    setupDevice(document, device);
-    const PageBands pages = layoutReport(document, device);
-    QPainter painter;
-    if (!painter.begin(&device)) {
-        if (error) {
-            *error = QStringLiteral("The printer cannot be used.");
-            if (auto* printer = dynamic_cast<QPrinter*>(&device);
-                printer && printer->outputFormat() == QPrinter::PdfFormat) {
-                *error = printer->outputFileName().isEmpty()
-                    ? QStringLiteral("No PDF file was chosen to print to.")
-                    : QStringLiteral("The file cannot be written: %1").arg(printer->outputFileName());
-            }
-        }
-        return false;
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    Drawer drawer(document, device, painter);
-    for (size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0 && !device.newPage()) {
-            painter.end();
+namespace {
+
+    bool paintReport(const ReportDocument& document, QPagedPaintDevice& device, QString* error)
+    {
+        setupDevice(document, device);
+        const PageBands pages = layoutReport(document, device);
+        QPainter painter;
+        if (!painter.begin(&device)) {
             if (error)
-                *error = QStringLiteral("The printer refused a new page.");
+                *error = QStringLiteral("The printer cannot be used.");
             return false;
         }
-        drawer.drawPage(pages[p], int(p) + 1, int(pages.size()));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        Drawer drawer(document, device, painter);
+        for (size_t p = 0; p < pages.size(); ++p) {
+            if (p > 0 && !device.newPage()) {
+                painter.end();
+                if (error)
+                    *error = QStringLiteral("The printer refused a new page.");
+                return false;
+            }
+            drawer.drawPage(pages[p], int(p) + 1, int(pages.size()));
+        }
+        return painter.end();
     }
-    return painter.end();
+
+    // A PDF file is drawn in memory and then written whole, every write and the flush to the disk checked:
+    // the PDF engine writing straight to a file says nothing when the disk fills up, and would leave a cut
+    // file in place of a good earlier one.
+    bool writePdfFile(
+        const ReportDocument& document, const QString& path, const QPageLayout& layout, int resolution, QString* error)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(resolution);
+            writer.setPageLayout(layout);
+            writer.setCreator(QStringLiteral("Kelvaro"));
+            if (!paintReport(document, writer, error))
+                return false;
+        }
+        return taskdb::replaceFileWhole(path, buffer.data(), error);
+    }
+
+} // namespace
+
+bool renderReport(const ReportDocument& document, QPagedPaintDevice& device, QString* error)
+{
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    if (!printer || printer->outputFormat() != QPrinter::PdfFormat)
+        return paintReport(document, device, error);
+    if (printer->outputFileName().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No PDF file was chosen to print to.");
+        return false;
+    }
+    printer->setDocName(document.title);
+    return writePdfFile(document, printer->outputFileName(), printer->pageLayout(), printer->resolution(), error);
 }
 
 bool printingAvailable()
@@ -454,16 +487,8 @@ bool printingAvailable()
 
 bool writeReportPdf(const ReportDocument& document, const QString& path, QString* error, QPageSize::PageSizeId paper)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setPageSize(QPageSize(paper));
-    writer.setCreator(QStringLiteral("Kelvaro"));
-    if (!renderReport(document, writer, error)) {
-        if (error)
-            *error = QStringLiteral("The file cannot be written: %1").arg(QFileInfo(path).absoluteFilePath());
-        return false;
-    }
-    return true;
+    const QPageLayout layout(QPageSize(paper), QPageLayout::Portrait, QMarginsF());
+    return writePdfFile(document, QFileInfo(path).absoluteFilePath(), layout, 600, error);
 }
 
 } // namespace present

@@ -2,13 +2,11 @@
 
 #include "present/SolutionRows.h"
 #include "taskdb/DataModule.h"
+#include "taskdb/FileSet.h"
 #include "taskdb/WorkFolder.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <array>
-#include <memory>
 
 namespace present {
 
@@ -151,20 +149,30 @@ QString csvText(const QString& value)
 
 QString exportFileBase(const QString& taskName, int taskId, int database)
 {
-    QString safe;
-    for (char32_t c : taskName.trimmed().toUcs4()) {
-        const bool keep = QChar::isLetterOrNumber(c) || c == U' ' || c == U'-' || c == U'_';
-        safe += keep ? QString::fromUcs4(&c, 1) : QStringLiteral("_");
-    }
-    if (safe.isEmpty())
-        safe = QStringLiteral("task");
     QString id = QString::number(taskId);
     if (database == 1)
         id.prepend(QStringLiteral("Export-"));
     else if (database == 2)
         id.prepend(QStringLiteral("Import-"));
-    return safe + QLatin1Char('-') + id;
+    id.prepend(QLatin1Char('-'));
+    // A long name (possible in a database from another program) is shortened, between whole characters, so
+    // that every name the export makes stays within the file system's 255 bytes.
+    qsizetype room = kMaxExportBaseBytes - id.toUtf8().size();
+    QString safe;
+    for (char32_t c : taskName.trimmed().toUcs4()) {
+        const bool keep = QChar::isLetterOrNumber(c) || c == U' ' || c == U'-' || c == U'_';
+        const QString character = keep ? QString::fromUcs4(&c, 1) : QStringLiteral("_");
+        room -= character.toUtf8().size();
+        if (room < 0)
+            break;
+        safe += character;
+    }
+    if (safe.trimmed().isEmpty())
+        safe = QStringLiteral("task");
+    return safe + id;
 }
+
+void removeExportLeftovers(const QString& folder) { taskdb::removeFileSetLeftovers(folder); }
 
 ExportResult exportSolution(taskdb::TDMForm& dm, const QString& folder)
 {
@@ -174,20 +182,18 @@ ExportResult exportSolution(taskdb::TDMForm& dm, const QString& folder)
         result.error = QStringLiteral("There is no current task.");
         return result;
     }
-    if (!QDir().mkpath(folder)) {
-        result.error = QStringLiteral("The folder cannot be created: %1").arg(QDir::toNativeSeparators(folder));
-        return result;
-    }
     const QString name = tasks.asString(QStringLiteral("Name"));
-    const QString base = QDir(folder).filePath(exportFileBase(name, tasks.asInt(QStringLiteral("TaskID")), dm.CurrDB));
+    const QString base = exportFileBase(name, tasks.asInt(QStringLiteral("TaskID")), dm.CurrDB);
     const std::array<QString, 3> suffixes { QStringLiteral("-conts.csv"), QStringLiteral("-distr.csv"),
         QStringLiteral("-posit.csv") };
     for (const QString& suffix : suffixes)
-        result.paths << base + suffix;
+        result.paths << QDir(folder).filePath(base + suffix);
 
+    // The name's field starts with its quote when it needs one, so that a reader takes the quotes as quoting.
     const QDate date = tasks.asDate(QStringLiteral("Date"));
-    const QString firstLine
-        = (date.isValid() ? date.toString(Qt::ISODate) : QString()) + QStringLiteral(",  ") + csvText(name) + kLineEnd;
+    const QString quotedName = csvText(name);
+    const QString firstLine = (date.isValid() ? date.toString(Qt::ISODate) : QString())
+        + (quotedName == name ? QStringLiteral(",  ") : QStringLiteral(",")) + quotedName + kLineEnd;
     Texts texts;
     texts.containers = firstLine
         + QStringLiteral("ContType,ContNo,BoxSum,LoadVolume,Volume%,LoadWeight,Weight%,LoadCost,NoseWeight,TailWeight,")
@@ -201,31 +207,13 @@ ExportResult exportSolution(taskdb::TDMForm& dm, const QString& folder)
         return result;
     }
 
-    // All three are written in full before any replaces its old file.
+    // The three replace the old three as one set: a reader finds all old or all new files, whatever stops
+    // the export, and a failure (a full disk) leaves the old ones as they were.
     const std::array<const QString*, 3> contents { &texts.containers, &texts.kinds, &texts.positions };
-    std::array<std::unique_ptr<QSaveFile>, 3> files;
-    for (size_t i = 0; i < files.size(); ++i) {
-        files[i] = std::make_unique<QSaveFile>(result.paths[int(i)]);
-        const QByteArray bytes = contents[i]->toUtf8();
-        if (!files[i]->open(QIODevice::WriteOnly) || files[i]->write(bytes) != bytes.size()) {
-            result.error = QStringLiteral("The file cannot be written: %1 (%2)")
-                               .arg(QDir::toNativeSeparators(result.paths[int(i)]), files[i]->errorString());
-            for (auto& f : files)
-                if (f)
-                    f->cancelWriting();
-            return result;
-        }
-    }
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!files[i]->commit()) {
-            result.error = QStringLiteral("The file cannot be written: %1 (%2)")
-                               .arg(QDir::toNativeSeparators(result.paths[int(i)]), files[i]->errorString());
-            for (size_t j = i + 1; j < files.size(); ++j)
-                files[j]->cancelWriting();
-            return result;
-        }
-    }
-    result.ok = true;
+    std::vector<taskdb::SetFile> files;
+    for (size_t i = 0; i < contents.size(); ++i)
+        files.push_back({ base + suffixes[i], contents[i]->toUtf8() });
+    result.ok = taskdb::replaceFileSet(folder, base, files, &result.error);
     return result;
 }
 

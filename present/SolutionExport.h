@@ -23,16 +23,24 @@ struct ExportResult {
 // The folder "solutions" in the work folder.
 QString solutionsFolder();
 
+// The longest common start of the file names, in bytes of the file system's encoding (UTF-8).
+inline constexpr int kMaxExportBaseBytes = 200;
+
 // The common start of the three file names of a task: its name with everything but letters, digits, blanks,
 // "-" and "_" replaced by "_", then its id (and the database, outside Home), so that no name reaches outside
-// the folder and two tasks of one name never share files.
+// the folder and two tasks of one name never share files. A name too long for a file name is shortened
+// (the id keeps the files apart); the export itself is never refused for it.
 QString exportFileBase(const QString& taskName, int taskId, int database);
 
-// Writes the three files of the current task into the folder (created when missing). Each file is written
-// to a temporary file first and replaces the old one only when all three were written in full, so a failure
-// leaves the old files as they were and no partial file behind. The views are walked and returned to the rows
-// that were current; the detail grids do not follow the walk.
+// Writes the three files of the current task into the folder (created when missing), as one set (see
+// taskdb/FileSet.h): each is written in full and flushed to the disk before the three names switch to them
+// together, so a failure or a crash leaves the old three files, and a reader never finds a new file beside an
+// old one. A failure's reason names the file and the system's error. The views are walked and returned to the
+// rows that were current; the detail grids do not follow the walk.
 ExportResult exportSolution(taskdb::TDMForm& dm, const QString& folder = solutionsFolder());
+
+// Removes what an export stopped by a crash left in the folder; the program runs it at start.
+void removeExportLeftovers(const QString& folder = solutionsFolder());
 
 // A text value as the files hold it: unchanged when plain, else in double quotes with inner quotes doubled.
 QString csvText(const QString& value);

@@ -1,14 +1,18 @@
 #include "taskdb/BoxImport.h"
 
+#include "lang/Texts.h"
 #include "taskdb/DataModule.h"
+#include "taskdb/SafeFile.h"
+#include "taskdb/TextFields.h"
 #include "taskdb/WorkFolder.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+#include <cerrno>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
 
 namespace taskdb {
 
@@ -108,11 +112,23 @@ namespace {
         qint64 turnOn = 1, onSide = 0, onBack = 0;
         QString kind, mark;
         bool kindIsEndMarker = false;
+        bool controlsDropped = false; // the kind or mark held control characters, now left out
     };
 
-    // Reads the fields of a split line; nullopt for a format error (a required field missing or a number that
-    // does not convert).
-    std::optional<LineValues> readFields(const std::vector<QStringView>& fields, const ImportPositions& at)
+    // The first and last whole code point of a text.
+    QString firstCharacter(const QString& s)
+    {
+        return s.size() >= 2 && s[0].isHighSurrogate() && s[1].isLowSurrogate() ? s.left(2) : s.left(1);
+    }
+    QString lastCharacter(const QString& s)
+    {
+        return s.size() >= 2 && s[s.size() - 1].isLowSurrogate() && s[s.size() - 2].isHighSurrogate() ? s.right(2)
+                                                                                                      : s.right(1);
+    }
+
+    // Reads the fields of a split line. A required field that is missing or a number that does not convert is
+    // a format error: its position is put in *failed.
+    std::optional<LineValues> readFields(const std::vector<QStringView>& fields, const ImportPositions& at, int* failed)
     {
         const int count = int(fields.size());
         auto has = [count](int position) { return position <= count; };
@@ -123,28 +139,39 @@ namespace {
                 *out = *value;
             return value.has_value();
         };
+        auto fault = [failed](int position) {
+            *failed = position;
+            return std::nullopt;
+        };
         LineValues v;
         if (has(at.qty) && !number(at.qty, &v.qty))
-            return std::nullopt;
+            return fault(at.qty);
         for (auto [position, out] :
             { std::pair { at.length, &v.length }, { at.width, &v.width }, { at.height, &v.height } }) {
             if (!has(position) || !number(position, out))
-                return std::nullopt;
+                return fault(position);
         }
         if (has(at.weight) && !number(at.weight, &v.weight))
-            return std::nullopt;
+            return fault(at.weight);
         if (!has(at.kind))
-            return std::nullopt;
-        v.kind = field(at.kind).toString();
+            return fault(at.kind);
+        // Only the start of a long kind or mark can be kept: the rest is never copied.
+        constexpr qsizetype kRead = 1024;
+        bool dropped = false;
+        v.kind = withoutControlCharacters(field(at.kind).left(kRead).toString(), &dropped);
+        v.controlsDropped = dropped;
         v.kindIsEndMarker = parseWholeNumber(v.kind) == kEndMarker;
-        if (has(at.mark))
-            v.mark = field(at.mark).toString();
-        else if (!v.kind.isEmpty())
-            v.mark = v.kind.size() == 1 ? v.kind : QString(v.kind.front()) + v.kind.back();
+        if (has(at.mark)) {
+            v.mark = withoutControlCharacters(field(at.mark).left(kRead).toString(), &dropped);
+            v.controlsDropped = v.controlsDropped || dropped;
+        } else if (!v.kind.isEmpty()) {
+            const QString first = firstCharacter(v.kind);
+            v.mark = first.size() == v.kind.size() ? first : first + lastCharacter(v.kind);
+        }
         for (auto [position, out] :
             { std::pair { kTurnOnField, &v.turnOn }, { kOnSideField, &v.onSide }, { kOnBackField, &v.onBack } }) {
             if (has(position) && !number(position, out))
-                return std::nullopt;
+                return fault(position);
         }
         return v;
     }
@@ -154,35 +181,45 @@ namespace {
         return v.length == kEndMarker && v.width == kEndMarker && v.height == kEndMarker && v.kindIsEndMarker;
     }
 
+    // One failed check of a line: its message and the field it names.
+    struct FailedCheck {
+        Message message;
+        int position;
+    };
+
     // Every failed check of a line, in the order the user reads them.
-    std::vector<Message> checkLine(const LineValues& v)
+    std::vector<FailedCheck> checkLine(const LineValues& v, const ImportPositions& at)
     {
-        std::vector<Message> failed;
+        std::vector<FailedCheck> failed;
         auto inRange = [](qint64 value, qint64 min, qint64 max) { return value >= min && value <= max; };
         if (!inRange(v.length, 1, 32000))
-            failed.push_back(rangeError(msg::ImportLengthRange, 32000));
+            failed.push_back({ rangeError(msg::ImportLengthRange, 32000), at.length });
         if (!inRange(v.width, 1, 32000))
-            failed.push_back(rangeError(msg::ImportWidthRange, 32000));
+            failed.push_back({ rangeError(msg::ImportWidthRange, 32000), at.width });
         if (!inRange(v.height, 1, 32000))
-            failed.push_back(rangeError(msg::ImportHeightRange, 32000));
+            failed.push_back({ rangeError(msg::ImportHeightRange, 32000), at.height });
         if (!inRange(v.weight, 0, 30000))
-            failed.push_back(rangeError(msg::ImportWeightRange, 30000));
+            failed.push_back({ rangeError(msg::ImportWeightRange, 30000), at.weight });
         if (!inRange(v.qty, 0, 1000))
-            failed.push_back(rangeError(msg::ImportNumberRange, 1000));
+            failed.push_back({ rangeError(msg::ImportNumberRange, 1000), at.qty });
         if (v.kind.isEmpty())
-            failed.push_back(Message().msg(msg::ImportKindEmpty));
+            failed.push_back({ Message().msg(msg::ImportKindEmpty), at.kind });
         if (v.mark.isEmpty())
-            failed.push_back(Message().msg(msg::ImportMarkEmpty));
-        if (!inRange(v.turnOn, 0, 1) || !inRange(v.onSide, 0, 1) || !inRange(v.onBack, 0, 1))
-            failed.push_back(Message().msg(msg::ImportTurnSigns));
+            failed.push_back({ Message().msg(msg::ImportMarkEmpty), at.mark });
+        const int badSign = !inRange(v.turnOn, 0, 1) ? kTurnOnField
+            : !inRange(v.onSide, 0, 1)               ? kOnSideField
+            : !inRange(v.onBack, 0, 1)               ? kOnBackField
+                                                     : 0;
+        if (badSign != 0)
+            failed.push_back({ Message().msg(msg::ImportTurnSigns), badSign });
         return failed;
     }
 
     ImportedBox toBox(const LineValues& v)
     {
         ImportedBox box;
-        box.Kind = v.kind.left(kKindSize);
-        box.Mark = v.mark.left(kMarkSize);
+        box.Kind = cutToFieldSize(v.kind, kKindSize);
+        box.Mark = cutToFieldSize(v.mark, kMarkSize);
         box.Length = int(v.length);
         box.Width = int(v.width);
         box.Height = int(v.height);
@@ -193,6 +230,87 @@ namespace {
         box.OnBack = v.onBack == 1;
         return box;
     }
+
+    // The name of the column at a position, as the box library's grid names it.
+    QString columnName(int position, const ImportPositions& at)
+    {
+        using lang::Extra;
+        const std::pair<int, Extra> columns[]
+            = { { at.qty, Extra::ImportColumnQty }, { at.kind, Extra::ImportColumnKind },
+                  { at.length, Extra::ImportColumnLength }, { at.width, Extra::ImportColumnWidth },
+                  { at.height, Extra::ImportColumnHeight }, { at.weight, Extra::ImportColumnWeight },
+                  { at.mark, Extra::ImportColumnMark }, { kTurnOnField, Extra::ImportColumnTurnOn },
+                  { kOnSideField, Extra::ImportColumnOnSide }, { kOnBackField, Extra::ImportColumnOnBack } };
+        for (const auto& [p, text] : columns) {
+            if (p == position)
+                return lang::ExtraText(text);
+        }
+        return QString();
+    }
+
+    // A value as a message quotes it: without control characters, and a long one cut short.
+    QString quotedValue(QStringView value)
+    {
+        constexpr int kShown = 40;
+        const QString clean = withoutControlCharacters(value.toString());
+        const QString shown = cutToFieldSize(clean, kShown);
+        return shown.size() < clean.size() ? shown + QChar(0x2026) : shown;
+    }
+
+    // What follows the error box of a failed line: nothing was imported, where it failed and, for a line of
+    // semicolons, why it did not split.
+    QString failureNote(qint64 line, QStringView text, const std::optional<std::vector<QStringView>>& fields,
+        int position, const ImportPositions& at, bool comma)
+    {
+        using lang::Extra;
+        const QString lineText = QString::number(line);
+        QString where;
+        if (!fields) {
+            where = lang::ExtraText(Extra::ImportTooManyFields).arg(lineText, QString::number(kMaxFields));
+        } else if (position <= int(fields->size())) {
+            where = lang::ExtraText(Extra::ImportFieldValue)
+                        .arg(lineText, QString::number(position), columnName(position, at),
+                            quotedValue((*fields)[size_t(position) - 1]));
+        } else {
+            where = lang::ExtraText(Extra::ImportFieldMissing)
+                        .arg(lineText, QString::number(position), columnName(position, at));
+        }
+        QString note = lang::ExtraText(Extra::ImportNothingImported) + QLatin1Char('\r') + where;
+        // Semicolons where the line has fewer separators of its own: a list written with semicolons.
+        const qsizetype semicolons = text.count(u';');
+        if (fields && semicolons > 0 && semicolons >= (comma ? text.count(u',') : qsizetype(fields->size())))
+            note += QLatin1Char('\r') + lang::ExtraText(Extra::ImportSemicolons);
+        return note;
+    }
+
+    // The lines of a text as views, split at CR, LF or CRLF.
+    class LineReader {
+    public:
+        explicit LineReader(QStringView text)
+            : m_text(text)
+        {
+        }
+        bool next(QStringView* line)
+        {
+            if (m_pos >= m_text.size())
+                return false;
+            qsizetype end = m_pos;
+            while (end < m_text.size() && m_text[end] != u'\r' && m_text[end] != u'\n')
+                ++end;
+            *line = m_text.sliced(m_pos, end - m_pos);
+            m_pos = end;
+            if (m_pos < m_text.size()) {
+                if (m_text[m_pos] == u'\r' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == u'\n')
+                    ++m_pos;
+                ++m_pos;
+            }
+            return true;
+        }
+
+    private:
+        QStringView m_text;
+        qsizetype m_pos = 0;
+    };
 
     void tellAll(DataModuleUi& ui, const std::vector<Message>& messages)
     {
@@ -279,29 +397,25 @@ QString decodeImportText(const QByteArray& bytes)
 std::vector<QString> importLines(const QString& text)
 {
     std::vector<QString> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        lines.push_back(text.mid(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back(text.mid(start));
+    LineReader reader(text);
+    QStringView line;
+    while (reader.next(&line))
+        lines.push_back(line.toString());
     return lines;
 }
 
-Message importErrorMessage(Message text, qint64 row)
+Message importErrorMessage(Message text, qint64 row, const QString& note)
 {
     Message m = Message::box(MsgType::Error, Buttons::Ok, kImportHelp);
     m.pieces = std::move(text.pieces);
-    return m.lineBreak()
+    m.lineBreak()
         .msg(msg::ImportSeeRow)
         .text(QLatin1Char(' ') + QString::number(row) + QLatin1Char('.'))
         .lineBreak()
         .msg(msg::ImportRestOmitted);
+    if (!note.isEmpty())
+        m.lineBreak().text(note);
+    return m;
 }
 
 BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& options)
@@ -309,9 +423,11 @@ BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& optio
     BoxImportParse result;
     const ImportPositions at = importPositions(options.order);
     int headerLeft = options.headerLines;
-    const std::vector<QString> lines = importLines(text);
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const QStringView line = trimRight(lines[n]);
+    // Lines are read as views of the text: an import holds the text once, not a copy of every line.
+    LineReader reader(text);
+    QStringView rawLine;
+    for (qint64 n = 1; reader.next(&rawLine); ++n) {
+        const QStringView line = trimRight(rawLine);
         if (line.isEmpty())
             continue;
         if (headerLeft > 0) {
@@ -319,24 +435,32 @@ BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& optio
             continue;
         }
         const qint64 row = qint64(result.boxes.size()) + 1;
-        auto fail = [&](std::vector<Message> messages) {
+        const auto fields = splitImportLine(line, options.comma);
+        auto fail = [&](std::vector<FailedCheck> checks) {
             result.failedRow = row;
-            result.failedLine = qint64(n) + 1;
-            for (Message& m : messages)
-                result.errors.push_back(importErrorMessage(std::move(m), row));
+            result.failedLine = n;
+            for (FailedCheck& c : checks)
+                result.errors.push_back(importErrorMessage(
+                    std::move(c.message), row, failureNote(n, line, fields, c.position, at, options.comma)));
             return result;
         };
-        const auto fields = splitImportLine(line, options.comma);
-        const std::optional<LineValues> values = fields ? readFields(*fields, at) : std::nullopt;
+        int failedField = 0;
+        const std::optional<LineValues> values = fields ? readFields(*fields, at, &failedField) : std::nullopt;
         if (!values)
-            return fail({ Message().msg(msg::ImportFormatError) });
+            return fail({ { Message().msg(msg::ImportFormatError), failedField } });
         if (isEndLine(*values)) {
             result.endLine = true;
             return result;
         }
-        std::vector<Message> failed = checkLine(*values);
+        std::vector<FailedCheck> failed = checkLine(*values, at);
         if (!failed.empty())
             return fail(std::move(failed));
+        if (options.maxBoxes > 0 && qint64(result.boxes.size()) >= options.maxBoxes) {
+            result.tooMany = true;
+            return result;
+        }
+        if (values->controlsDropped && result.controlsDroppedLine == 0)
+            result.controlsDroppedLine = n;
         result.boxes.push_back(toBox(*values));
     }
     return result;
@@ -344,29 +468,79 @@ BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& optio
 
 QString impBoxFolder() { return QDir(workFolder()).filePath(QStringLiteral("impbox")); }
 
-bool ensureImpBoxFolder() { return QDir().mkpath(impBoxFolder()); }
+bool ensureImpBoxFolder(QString* error)
+{
+    const QString folder = impBoxFolder();
+    if (QFileInfo(folder).isDir())
+        return true;
+    QDir().mkpath(workFolder());
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+        return true;
+    const int code = errno == EEXIST ? ENOTDIR : errno;
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), systemErrorText(code));
+    return false;
+}
 
 QString pasteLogPath() { return QDir(impBoxFolder()).filePath(QStringLiteral("PasteBoxesLog.txt")); }
+
+namespace {
+
+    QString nothingImported() { return lang::ExtraText(lang::Extra::ImportNothingImported); }
+
+    QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
+
+    // Message 109 for a file that could not be read, with the reason after it.
+    Message unreadableFile(const QString& fileName, ReadFault fault, const QString& error)
+    {
+        const QString path = QDir::toNativeSeparators(fileName);
+        QString reason;
+        switch (fault) {
+        case ReadFault::NotRegular:
+            reason = lang::ExtraText(lang::Extra::ImportNotRegular).arg(path);
+            break;
+        case ReadFault::TooLarge:
+            reason = lang::ExtraText(lang::Extra::ImportTooLarge).arg(megabytes(kMaxImportBytes), path);
+            break;
+        default:
+            reason = path + QStringLiteral(": ") + error;
+            break;
+        }
+        return importErrorMessage(
+            Message().msg(msg::ImportFormatError), 1, nothingImported() + QLatin1Char('\r') + reason);
+    }
+
+    qint64 libraryKinds(TDMForm& dm)
+    {
+        return dm.database().connection().scalar(QStringLiteral("SELECT count(*) FROM main.boxes")).toLongLong();
+    }
+
+} // namespace
 
 qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, const BoxImportOptions& options)
 {
     if (refuseInExport(dm, ui))
         return 0;
-    QFile file(fileName);
     QByteArray bytes;
-    bool readOk = file.open(QIODevice::ReadOnly);
-    if (readOk) {
-        bytes = file.readAll();
-        readOk = file.error() == QFileDevice::NoError;
-        file.close();
-    }
-    if (!readOk) {
-        ui.tell(importErrorMessage(Message().msg(msg::ImportFormatError), 1));
+    QString readError;
+    ReadFault fault = ReadFault::None;
+    if (!readSmallRegularFile(fileName, kMaxImportBytes, &bytes, &readError, &fault)) {
+        ui.tell(unreadableFile(fileName, fault, readError));
         return 0;
     }
-    const BoxImportParse parse = parseBoxImport(decodeImportText(bytes), options);
+    BoxImportOptions bounded = options;
+    bounded.maxBoxes = std::max<qint64>(kMaxLibraryKinds - libraryKinds(dm), 0);
+    const BoxImportParse parse = parseBoxImport(decodeImportText(bytes), bounded);
+    bytes.clear();
     if (!parse.errors.empty()) {
         tellAll(ui, parse.errors);
+        return 0;
+    }
+    if (parse.tooMany) {
+        ui.tell(Message::box(MsgType::Error, Buttons::Ok, kImportHelp)
+                    .text(lang::ExtraText(lang::Extra::ImportLibraryFull).arg(kMaxLibraryKinds))
+                    .lineBreak()
+                    .text(nothingImported()));
         return 0;
     }
     if (parse.boxes.empty())
@@ -381,7 +555,8 @@ qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, c
     qint64 failedAt = 0;
     QString error;
     if (!storeBoxes(dm, parse.boxes, &failedAt, &error)) {
-        ui.tell(importErrorMessage(Message().msg(msg::DbBusyOrIncorrect).lineBreak().text(error), failedAt + 1));
+        ui.tell(importErrorMessage(
+            Message().msg(msg::DbBusyOrIncorrect).lineBreak().text(error), failedAt + 1, nothingImported()));
         return 0;
     }
     const qint64 lastId = dm.database().connection().lastInsertRowId();
@@ -389,6 +564,9 @@ qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, c
         boxes.refresh();
         boxes.locate({ QStringLiteral("KindID") }, { lastId });
     }
+    if (parse.controlsDroppedLine > 0)
+        ui.tell(Message::box(MsgType::Information, Buttons::Ok, kImportHelp)
+                    .text(lang::ExtraText(lang::Extra::ImportControlsDropped).arg(parse.controlsDroppedLine)));
     return qint64(parse.boxes.size());
 }
 
@@ -400,15 +578,27 @@ qint64 PasteBoxes(TDMForm& dm, DataModuleUi& ui, const QString& clipboardText, c
     }
     if (refuseInExport(dm, ui))
         return 0;
+    const QByteArray bytes = clipboardText.toUtf8();
+    if (bytes.size() > kMaxImportBytes) {
+        ui.tell(Message::box(MsgType::Error, Buttons::Ok, kImportHelp)
+                    .text(lang::ExtraText(lang::Extra::ClipboardTooLarge).arg(megabytes(kMaxImportBytes)))
+                    .lineBreak()
+                    .text(nothingImported()));
+        return 0;
+    }
     if (ui.warningsOn()
         && ui.ask(Message::box(MsgType::Confirmation, Buttons::OkCancel, kImportHelp).msg(msg::AddFromClipboard))
             != Answer::Ok)
         return 0;
-    QSaveFile log(pasteLogPath());
-    const bool written = ensureImpBoxFolder() && log.open(QIODevice::WriteOnly)
-        && log.write(clipboardText.toUtf8()) == clipboardText.toUtf8().size() && log.commit();
-    if (!written) {
-        ui.tell(Message::box(MsgType::Warning, Buttons::Ok, kImportHelp).msg(msg::ClipboardLogError));
+    // Written whole and flushed, every write checked: a full disk is reported, never imported as an empty text.
+    QString error;
+    if (!ensureImpBoxFolder(&error) || !replaceFileWhole(pasteLogPath(), bytes, &error)) {
+        ui.tell(Message::box(MsgType::Warning, Buttons::Ok, kImportHelp)
+                    .msg(msg::ClipboardLogError)
+                    .lineBreak()
+                    .text(error)
+                    .lineBreak()
+                    .text(nothingImported()));
         return 0;
     }
     return ImportBoxesFrom(dm, ui, pasteLogPath(), options);

@@ -35,12 +35,18 @@ namespace msg {
 // Help page of the box import.
 inline constexpr int kImportHelp = 14;
 
+// No real box list comes near these: a larger file is refused unread, and an import that would take the box
+// library past the number of kinds is refused before anything is stored.
+inline constexpr qint64 kMaxImportBytes = 4 * 1024 * 1024;
+inline constexpr qint64 kMaxLibraryKinds = 30000;
+
 // The import's column order, separator and header option. Values out of their range (a hand-edited
 // settings file) fall back to the defaults: order 0, blank or tab, no header.
 struct BoxImportOptions {
     int order = 0; // 0..3: where Q'ty, Kind, Length, Width, Height, Weight and Mark stand
     bool comma = false; // false: blanks and tabs separate fields ("*.txt"); true: commas ("*.csv")
     int headerLines = 0; // non-empty lines skipped at the start, 0 or 1
+    qint64 maxBoxes = 0; // the reading stops at a good line beyond this many boxes (0: no limit)
 
     static BoxImportOptions fromSettings(qint64 impOrder, qint64 impHeader, qint64 impSepar);
 };
@@ -53,8 +59,8 @@ ImportPositions importPositions(int order);
 
 // One good line of an import, as it becomes a box kind of the library.
 struct ImportedBox {
-    QString Kind; // at most 25 characters
-    QString Mark; // at most 2 characters
+    QString Kind; // at most 25 UTF-16 units of whole characters, without control characters
+    QString Mark; // at most 2 units, the same
     int Length = 0, Width = 0, Height = 0, Weight = 0, Total = 0;
     bool TurnOn = true, OnSide = false, OnBack = false;
 
@@ -69,6 +75,8 @@ struct BoxImportParse {
     qint64 failedRow = 0; // the row the messages name: good data lines before it + 1 (0 when none failed)
     qint64 failedLine = 0; // that row's line in the text, 1-based (0 when none failed)
     bool endLine = false; // the end-of-import line stopped the reading
+    bool tooMany = false; // a good line beyond maxBoxes stopped the reading
+    qint64 controlsDroppedLine = 0; // the first line whose kind or mark lost control characters (0: none)
 };
 
 // A whole number: an optional sign and decimal digits, nothing else. Parsed wide, so a value never wraps
@@ -86,28 +94,33 @@ std::vector<QString> importLines(const QString& text);
 // line (Length, Width and Height 555 and Kind the number 555); blank lines are skipped everywhere, and the
 // first headerLines non-blank lines are skipped. A line without a required field, with a number that is
 // not a whole number that fits 64 bits, or with more than 50 fields is a format error (one message 109);
-// a line that reads but fails the range checks gets one message per failed check.
+// a line that reads but fails the range checks gets one message per failed check. Each message ends with a
+// note in the active language: nothing has been imported, the line of the text, and the column and value
+// that failed (and, for a line holding semicolons, that no separator setting splits at them). Control
+// characters inside a kind or mark are dropped.
 BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& options);
 
 // The error box of a row: the text, then "See box file/list line/row #" with the row, then "All
-// lines/rows below are omited.".
-Message importErrorMessage(Message text, qint64 row);
+// lines/rows below are omited.", then the note, if any, on a line of its own.
+Message importErrorMessage(Message text, qint64 row, const QString& note = {});
 
 // The folder "impbox" in the work folder: import files are looked for there and the clipboard's log is
-// written there. ensureImpBoxFolder creates it when missing.
+// written there. ensureImpBoxFolder creates it when missing, or says why it cannot.
 QString impBoxFolder();
-bool ensureImpBoxFolder();
+bool ensureImpBoxFolder(QString* error = nullptr);
 // The log of the last clipboard paste, "impbox/PasteBoxesLog.txt".
 QString pasteLogPath();
 
 // Adds the box kinds of an import file to the library of the active database as one write: a file that
 // fails anywhere stores nothing, and the user is told which row failed. Refused at once (message 65) while
-// the Export database is active, whose library only a task copy may change. Returns the number of box kinds
-// added.
+// the Export database is active, whose library only a task copy may change. Only a regular file of at most
+// kMaxImportBytes is read (never waiting on a pipe or a device), and an import that would take the library
+// past kMaxLibraryKinds is refused, both before anything is stored. Returns the number of box kinds added.
 qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, const BoxImportOptions& options);
 
 // The clipboard's text imported like a file: "There are no text data on the Clipboard" without text, a
 // confirmation while Warnings is on, then the text written untouched to the paste log and imported from there.
+// A text larger than kMaxImportBytes is refused; a log that cannot be written whole is reported with the reason.
 qint64 PasteBoxes(TDMForm& dm, DataModuleUi& ui, const QString& clipboardText, const BoxImportOptions& options);
 
 } // namespace taskdb

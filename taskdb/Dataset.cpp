@@ -3,6 +3,7 @@
 #include "taskdb/Database.h"
 #include "taskdb/Messages.h"
 #include "taskdb/Sqlite.h"
+#include "taskdb/TextFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,10 @@ namespace {
         case FieldType::AutoInc:
         case FieldType::SmallInt:
         case FieldType::Integer: {
-            // A number too large for its field (a file another program wrote) is kept as it is, not wrapped.
+            // Text, a fraction or bytes in a number field (a file another program wrote) is kept as stored, so
+            // that the checks see it and the messages show it; so is a number too large for its field.
+            if (!statement.isInteger(column))
+                return statement.value(column);
             const qint64 v = statement.int64(column);
             return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? QVariant(int(v))
                                                                                                 : QVariant(v);
@@ -189,9 +193,9 @@ bool Dataset::convert(const FieldDef& field, const QVariant& in, QVariant* out, 
         return true;
     }
     case FieldType::String: {
-        QString text = in.toString();
-        if (field.size > 0 && text.size() > field.size)
-            text.truncate(field.size);
+        if (hasControlCharacters(in.toString()))
+            return refuse(controlCharactersText(field.name));
+        const QString text = cutToFieldSize(in.toString(), field.size);
         // The tables know no difference between an empty text and no text.
         *out = text.isEmpty() ? QVariant() : QVariant(text);
         return true;

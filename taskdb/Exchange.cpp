@@ -2,6 +2,7 @@
 
 #include "taskdb/DataModule.h"
 #include "taskdb/TaskEvents.h"
+#include "taskdb/TextFields.h"
 
 #include <QDate>
 
@@ -199,7 +200,7 @@ int Exchange::copyTaskRows(int taskId, bool toExport, QString* error)
             return failed();
     } else {
         // The copy has its own name and date and no solution; everything else is the task's.
-        const QString name = (m_dm.tasks.asString("Name") + QStringLiteral(" -dupl")).left(kTaskNameSize);
+        const QString name = cutToFieldSize(m_dm.tasks.asString("Name") + QStringLiteral(" -dupl"), kTaskNameSize);
         QStringList values;
         QVariantList bound;
         for (const QString& column : taskColumns) {

@@ -18,6 +18,11 @@ QString rangeErrorText(const QString& field, qint64 minimum, qint64 maximum)
 
 QString notANumberText(const QString& field) { return lang::ExtraText(lang::Extra::NotANumber).arg(field); }
 
+QString controlCharactersText(const QString& field)
+{
+    return lang::ExtraText(lang::Extra::ControlCharacters).arg(field);
+}
+
 QString folderCheckText() { return lang::FolderCheckText(); }
 
 } // namespace taskdb

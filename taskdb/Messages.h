@@ -21,6 +21,7 @@ QString booleanConstraintText(); // "Enter 'f' (false) or 't' (true)"
 QString requiredFieldText(const QString& field);
 QString rangeErrorText(const QString& field, qint64 minimum, qint64 maximum);
 QString notANumberText(const QString& field);
+QString controlCharactersText(const QString& field);
 QString folderCheckText(); // warning of the work folder write check
 
 } // namespace taskdb

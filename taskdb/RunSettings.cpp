@@ -1,12 +1,60 @@
 #include "taskdb/RunSettings.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace taskdb {
 
-std::optional<RunSettingFault> outOfRangeSetting(const OptimizerSettings& opt)
+namespace {
+
+    // The settings a task row gives, as TaskOptFetch reads them.
+    OptimizerSettings fetchedSettings(const StoredTaskField& storedField)
+    {
+        OptimizerSettings opt;
+        opt.Intens = storedSetting(storedField(QStringLiteral("Power")));
+        opt.Time = storedSetting(storedField(QStringLiteral("Time")));
+        opt.Rand = storedSetting(storedField(QStringLiteral("Rand")));
+        splitTaskQw(storedSetting(storedField(QStringLiteral("Qw"))), opt);
+        opt.Qc = storedSetting(storedField(QStringLiteral("Qc")));
+        opt.Qr = storedSetting(storedField(QStringLiteral("Qr")));
+        opt.Over = storedSetting(storedField(QStringLiteral("Over")));
+        opt.BB = storedSetting(storedField(QStringLiteral("BB")));
+        opt.BW = storedSetting(storedField(QStringLiteral("BW")));
+        return opt;
+    }
+
+} // namespace
+
+QString storedValueText(const QVariant& stored)
+{
+    // An empty field reads as 0, as every stored number does.
+    if (!stored.isValid() || stored.isNull())
+        return QStringLiteral("0");
+    switch (stored.typeId()) {
+    case QMetaType::QString: {
+        QString text;
+        for (QChar c : stored.toString()) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                text += c;
+        }
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    }
+    case QMetaType::QByteArray:
+        return QStringLiteral("x'") + QString::fromLatin1(stored.toByteArray().toHex()) + QLatin1Char('\'');
+    case QMetaType::Double:
+        return QString::number(stored.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default:
+        return stored.toString();
+    }
+}
+
+std::optional<RunSettingFault> outOfRangeSetting(const OptimizerSettings& opt, const StoredTaskField& storedField)
 {
     // In the order of the settings page.
     const struct {
@@ -25,9 +73,18 @@ std::optional<RunSettingFault> outOfRangeSetting(const OptimizerSettings& opt)
         { OptRow::Over, opt.Over, overRange },
         { OptRow::Qg, opt.Qg, qgRange },
     };
-    for (const auto& s : settings) {
-        if (!s.range.contains(s.value))
-            return RunSettingFault { s.row, s.value, s.range };
+    // The task row's field of each setting above, and what the row gives for it.
+    const char* const fields[] = { "Power", "Time", "Rand", "Qw", "Qc", "Qr", "BB", "BW", "Over", "Qw" };
+    const OptimizerSettings fetched = storedField ? fetchedSettings(storedField) : OptimizerSettings {};
+    const std::int16_t fromRow[] = { fetched.Intens, fetched.Time, fetched.Rand, fetched.Qw, fetched.Qc, fetched.Qr,
+        fetched.BB, fetched.BW, fetched.Over, fetched.Qg };
+    for (std::size_t i = 0; i < std::size(settings); ++i) {
+        const auto& s = settings[i];
+        if (s.range.contains(s.value))
+            continue;
+        const bool stored = storedField && fromRow[i] == s.value;
+        return RunSettingFault { s.row,
+            stored ? storedValueText(storedField(QString::fromLatin1(fields[i]))) : QString::number(s.value), s.range };
     }
     return std::nullopt;
 }

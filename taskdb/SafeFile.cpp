@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -61,8 +62,11 @@ namespace {
             const ssize_t n = ::write(fd, data, size_t(left));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
+            if (n <= 0) {
+                if (n == 0)
+                    errno = EIO;
                 return false;
+            }
             data += n;
             left -= n;
         }
@@ -71,9 +75,14 @@ namespace {
 
 } // namespace
 
-bool readSmallRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
+QString systemErrorText(int code) { return errnoText(code); }
+
+bool readSmallRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error, ReadFault* fault)
 {
     bytes->clear();
+    ReadFault unused = ReadFault::None;
+    ReadFault& why = fault ? *fault : unused;
+    why = ReadFault::Failed;
     // Non-blocking, so that opening a pipe does not wait for a writer; the type is checked on the open file,
     // so it cannot change between the check and the read.
     Descriptor fd(::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -82,14 +91,21 @@ bool readSmallRegularFile(const QString& path, qint64 maxBytes, QByteArray* byte
     struct stat info { };
     if (::fstat(fd.get(), &info) != 0)
         return fail(error, errnoText(errno));
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode)) {
+        why = ReadFault::NotRegular;
         return fail(error, QStringLiteral("%1 is not a regular file").arg(path));
+    }
+    why = ReadFault::TooLarge;
     if (info.st_size > maxBytes)
         return fail(error, QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
-    // The size may change while reading: never read more than the limit plus one byte to notice it.
-    QByteArray buffer(maxBytes + 1, Qt::Uninitialized);
+    why = ReadFault::Failed;
+    // The size may change while reading: room for the size found plus one byte to notice growth, grown as
+    // needed, and never more than the limit plus one byte.
+    QByteArray buffer(qint64(info.st_size) + 1, Qt::Uninitialized);
     qint64 got = 0;
-    while (got < buffer.size()) {
+    while (got < maxBytes + 1) {
+        if (got == buffer.size())
+            buffer.resize(std::min<qint64>(maxBytes + 1, buffer.size() * 2));
         const ssize_t n = ::read(fd.get(), buffer.data() + got, size_t(buffer.size() - got));
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
@@ -99,10 +115,13 @@ bool readSmallRegularFile(const QString& path, qint64 maxBytes, QByteArray* byte
             break;
         got += n;
     }
-    if (got > maxBytes)
+    if (got > maxBytes) {
+        why = ReadFault::TooLarge;
         return fail(error, QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
+    }
     buffer.truncate(got);
     *bytes = std::move(buffer);
+    why = ReadFault::None;
     return true;
 }
 
@@ -113,6 +132,34 @@ void syncFolder(const QString& folder)
     Descriptor fd(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0)
         ::fsync(fd.get());
+}
+
+namespace {
+
+    // Creates name (none may be there), writes bytes in full, flushes them to the disk and closes it. Every
+    // write, the flush and the close are checked: a full disk shows in any of them. Returns 0 or the error
+    // number; on failure nothing is left at name.
+    int writeSynced(const QByteArray& name, const QByteArray& bytes, mode_t mode, const char* writtenPoint)
+    {
+        Descriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        if (fd.get() < 0)
+            return errno;
+        int code = writeAll(fd.get(), bytes) ? 0 : errno;
+        crashPoint(writtenPoint);
+        if (code == 0 && ::fsync(fd.get()) != 0)
+            code = errno;
+        if (!fd.close() && code == 0)
+            code = errno;
+        if (code != 0)
+            ::unlink(name.constData());
+        return code;
+    }
+
+} // namespace
+
+int writeNewFileSynced(const QString& path, const QByteArray& bytes, unsigned mode)
+{
+    return writeSynced(nativePath(path), bytes, mode_t(mode), "file.written");
 }
 
 bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* error)
@@ -132,29 +179,17 @@ bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* err
         mode = old.st_mode & 07777;
     }
 
-    Descriptor fd(::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
-    if (fd.get() < 0)
-        return fail(error, QStringLiteral("%1: %2").arg(temp, errnoText(errno)));
-    bool ok = writeAll(fd.get(), bytes);
-    int code = ok ? 0 : errno;
-    crashPoint("replace.written");
-    if (ok && ::fsync(fd.get()) != 0) {
-        ok = false;
-        code = errno;
+    int code = writeSynced(tempName, bytes, mode, "replace.written");
+    if (code == 0) {
+        crashPoint("replace.synced");
+        if (::rename(tempName.constData(), nativePath(path).constData()) != 0) {
+            code = errno;
+            ::unlink(tempName.constData());
+        }
     }
-    if (!fd.close() && ok) {
-        ok = false;
-        code = errno;
-    }
-    crashPoint("replace.synced");
-    if (ok && ::rename(tempName.constData(), nativePath(path).constData()) != 0) {
-        ok = false;
-        code = errno;
-    }
-    if (!ok) {
-        ::unlink(tempName.constData());
-        return fail(error, QStringLiteral("%1: %2").arg(path, errnoText(code ? code : EIO)));
-    }
+    // The reason names the file the user knows, not our temporary one.
+    if (code != 0)
+        return fail(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), errnoText(code)));
     syncFolder(QFileInfo(path).absolutePath());
     return true;
 }

@@ -8,9 +8,16 @@ namespace taskdb {
 // Files that a crash must never leave half-written, and files that must never be trusted to be small or
 // ordinary.
 
+// Why readSmallRegularFile refused a file.
+enum class ReadFault { None, NotRegular, TooLarge, Failed };
+
 // Reads a regular file of at most maxBytes. Anything else (a pipe, a device, a folder, a larger file) is
 // refused with a reason without waiting on it or reading it whole.
-bool readSmallRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error = nullptr);
+bool readSmallRegularFile(
+    const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error = nullptr, ReadFault* fault = nullptr);
+
+// The system's text of an error number ("No space left on device").
+QString systemErrorText(int code);
 
 // Our own temporary file beside a file that is replaced whole.
 QString replacementFilePath(const QString& path);
@@ -20,6 +27,11 @@ QString replacementFilePath(const QString& path);
 // left behind by an earlier crash is removed first. On failure the old file is kept and nothing else is
 // left behind.
 bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Writes a new file (none may be at path) in full and flushes it to the disk, checking every write, the
+// flush and the close, so that a full disk is reported ("No space left on device", systemErrorText)
+// instead of leaving a short file. Returns 0, or the error number; on failure nothing is left at path.
+int writeNewFileSynced(const QString& path, const QByteArray& bytes, unsigned mode = 0666);
 
 // Flushes a folder's entries (a rename into it) to the disk.
 void syncFolder(const QString& folder);

@@ -11,6 +11,7 @@
 #include "taskdb/SolverThread.h"
 #include "taskdb/Sqlite.h"
 #include "taskdb/TableRules.h"
+#include "taskdb/TextFields.h"
 
 #include <limits>
 #include <optional>
@@ -320,7 +321,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
         task.ContLength[t] = r.length;
         task.ContWidth[t] = r.width;
         task.ContHeight[t] = r.height;
-        task.ContMark[t] = r.mark.left(3).toStdString();
+        task.ContMark[t] = cutToFieldSize(r.mark, 3).toStdString();
         task.ContFillDir[t] = fillDirCode(r.fillDir);
         task.ContNoseWt[t] = r.noseWt;
         task.ContTailWt[t] = r.tailWt;
@@ -351,8 +352,8 @@ GlueResult SolverGlue::LoadTaskFromTables()
         task.KindOnSide[k] = r.onSide;
         task.KindOnBack[k] = r.onBack;
         task.KindTurnOn[k] = r.turnOn;
-        task.KindName[k] = r.name.left(25).toStdString();
-        task.KindMark[k] = r.mark.left(2).toStdString();
+        task.KindName[k] = cutToFieldSize(r.name, 25).toStdString();
+        task.KindMark[k] = cutToFieldSize(r.mark, 2).toStdString();
         task.KindCost[k] = r.cost;
         s += r.total;
         m_progress->setOuterPosition(10 + int(solver::roundEven(90.0 * k / rowCount)));
@@ -406,13 +407,15 @@ PackResult SolverGlue::PackTask()
         return refused(Message::box(MsgType::Error).msg(GlueMsg::DefineBoxes));
     // The settings may come from a task row of another user's database or from a damaged settings file: a
     // value outside its field's range never reaches the solver.
-    if (const std::optional<RunSettingFault> fault = outOfRangeSetting(m_dm.ActiveOpt))
+    // With the task's own settings in use, a value that came from the task row is shown as the row stores it.
+    StoredTaskField storedField;
+    if (m_dm.TaskOptSet)
+        storedField = [this](const QString& field) { return m_dm.tasks.value(field); };
+    if (const std::optional<RunSettingFault> fault = outOfRangeSetting(m_dm.ActiveOpt, storedField))
         return refused(errorBox(texts().taskRejected,
-            texts()
-                .runSettingOutOfRange.arg(m_dm.tasks.asString(QStringLiteral("Name")), m_ui.settingCaption(fault->row))
-                .arg(fault->value)
-                .arg(fault->range.min)
-                .arg(fault->range.max)));
+            texts().runSettingOutOfRange.arg(m_dm.tasks.asString(QStringLiteral("Name")),
+                m_ui.settingCaption(fault->row), fault->value, QString::number(fault->range.min),
+                QString::number(fault->range.max))));
     ApplyRunSettings();
     m_task->PrepareTask(m_random);
     if (m_task->ContCount == 0)

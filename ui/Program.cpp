@@ -2,6 +2,7 @@
 
 #include "lang/Texts.h"
 #include "present/ReportRenderer.h"
+#include "present/SolutionExport.h"
 #include "taskdb/Exchange.h"
 #include "taskdb/SettingsLink.h"
 #include "taskdb/WorkFolder.h"
@@ -107,6 +108,8 @@ bool Program::checkFolders()
         widgets::messageBox(MsgType::Warning, Buttons::Ok, error);
         return false;
     }
+    // An export stopped by a crash leaves no file a reader could take for its result.
+    present::removeExportLeftovers();
     const QStringList missing = taskdb::missingDatabaseLocations();
     for (const QString& message : missing)
         widgets::messageBox(MsgType::Plain, Buttons::Ok, message);

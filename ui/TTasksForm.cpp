@@ -973,7 +973,8 @@ void TTasksForm::FormClose()
         widgets::messageBox(MsgType::Error, Buttons::Ok, m_dm.lastError(), 0, this);
     QString error;
     if (taskdb::saveSettingsAtClose(m_dm, taskdb::workFolder(), &error) == taskdb::CloseSave::Failed)
-        widgets::messageBox(MsgType::Error, Buttons::Ok, widgets::msgText(kMsgIniWrite), 0, this);
+        widgets::messageBox(
+            MsgType::Error, Buttons::Ok, widgets::msgText(kMsgIniWrite) + QLatin1Char('\r') + error, 0, this);
     FreeColumnWidthArrays();
     m_dm.TablesActive(false);
 }

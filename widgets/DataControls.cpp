@@ -11,11 +11,33 @@
 #include <QMetaProperty>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QValidator>
 #include <algorithm>
 
 namespace widgets {
 
 using taskdb::Dataset;
+
+namespace {
+
+    // Keeps a text within its field's size. A length limit of the line edit would cut a character of two
+    // UTF-16 units in half; an edit that would go beyond the size is refused whole instead. (A longer text
+    // shown from the table, from another program's database, is not valid to begin with, so the line edit
+    // lets the user shorten it.)
+    class FieldSizeValidator : public QValidator {
+    public:
+        FieldSizeValidator(int size, QObject* parent)
+            : QValidator(parent)
+            , m_size(size)
+        {
+        }
+        State validate(QString& input, int&) const override { return input.size() <= m_size ? Acceptable : Invalid; }
+
+    private:
+        int m_size;
+    };
+
+} // namespace
 
 DatasetWatcher::DatasetWatcher(Dataset& dataset, QObject* parent)
     : QObject(parent)
@@ -551,7 +573,7 @@ DbEdit::DbEdit(Dataset& dataset, const QString& field, QWidget* parent)
     , m_field(field)
 {
     if (const taskdb::FieldDef* def = dataset.field(field); def && def->size > 0)
-        setMaxLength(def->size);
+        setValidator(new FieldSizeValidator(def->size, this));
     auto* watcher = new DatasetWatcher(dataset, this);
     connect(watcher, &DatasetWatcher::changed, this, &DbEdit::refresh);
     connect(this, &QLineEdit::textEdited, this, &DbEdit::typed);

@@ -17,7 +17,7 @@ if [ "${1:-}" != --inside ]; then
     cp "$boxes" "$work/"
     XDG_DATA_HOME="$work" xvfb-run -a -s "-screen 0 1280x1024x24" \
         bash "$0" --inside "$exe" "$driver" "$work/$(basename "$boxes")"
-    exported=$(find "$work/kelvaro/solutions" -name 'Furniture shipment-*.csv' | wc -l)
+    exported=$(find "$work/kelvaro/solutions" -maxdepth 1 -name 'Furniture shipment-*.csv' | wc -l)
     [ "$exported" = 3 ] || { echo "the export wrote $exported files" >&2; exit 1; }
     grep -qs 'Sofa 3-seat' "$work/kelvaro/solutions/"*-posit.csv ||
         { echo "the exported positions name no imported box kind" >&2; exit 1; }

@@ -80,7 +80,7 @@ struct NameCase {
     const char* test;
     QString name;
     QString fileBase; // before "-<id>"
-    QString firstLine; // after the date
+    QString firstLine; // after the date and its comma
 };
 
 class ExportNames : public SolutionExportTest, public ::testing::WithParamInterface<NameCase> { };
@@ -102,19 +102,20 @@ TEST_P(ExportNames, SafeFileNamesAndWholeNamesInside)
         EXPECT_TRUE(QFileInfo(p).fileName().startsWith(c.fileBase + "-" + QString::number(id) + "-"))
             << p.toStdString();
         const QString text = QString::fromUtf8(readFile(p));
-        EXPECT_TRUE(text.startsWith("2026-03-14,  " + c.firstLine + "\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.startsWith("2026-03-14," + c.firstLine + "\r\n")) << text.toStdString();
     }
     EXPECT_EQ(filesInFolder().size(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ExportNames,
-    ::testing::Values(NameCase { "Slash", "a/b", "a_b", "a/b" },
-        NameCase { "DotDot", "../../up", "______up", "../../up" },
+    ::testing::Values(NameCase { "Slash", "a/b", "a_b", "  a/b" },
+        NameCase { "DotDot", "../../up", "______up", "  ../../up" },
+        // A quoted name starts with its quote, so that a reader takes the quotes as quoting.
         NameCase { "Quotes", "Say \"hi\"", "Say _hi_", "\"Say \"\"hi\"\"\"" },
         NameCase { "Comma", "Ports, north", "Ports_ north", "\"Ports, north\"" },
         NameCase { "NonAscii", QString::fromUtf8("Łódź Été ñ"), QString::fromUtf8("Łódź Été ñ"),
-            QString::fromUtf8("Łódź Été ñ") },
-        NameCase { "Backslash", "c:\\x*?", "c__x__", "c:\\x*?" }),
+            QString::fromUtf8("  Łódź Été ñ") },
+        NameCase { "Backslash", "c:\\x*?", "c__x__", "  c:\\x*?" }),
     [](const ::testing::TestParamInfo<NameCase>& param) { return std::string(param.param.test); });
 
 // Two tasks of one name keep their own files; exporting one again replaces only its own.

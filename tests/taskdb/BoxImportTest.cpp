@@ -1,8 +1,13 @@
 #include "taskdb/BoxImport.h"
 #include "RulesFixture.h"
+#include "SmallDisk.h"
+
+#include "lang/Texts.h"
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace taskdb;
 using Indexes = std::vector<std::vector<int>>;
@@ -109,6 +114,24 @@ std::vector<ParseCase> parseCases()
         { "Windows1252Kind", "1 Caf\xe9\x80 1 1 1", order(0),
             { box("Caf\xc3\xa9\xe2\x82\xac", "C\xe2\x82\xac", 1, 1, 1, 0, 1) } },
         { "Utf8Kind", "1 Caf\xc3\xa9 1 1 1", order(0), { box("Caf\xc3\xa9", "C\xc3\xa9", 1, 1, 1, 0, 1) } },
+        // A kind or mark is cut between whole characters, never inside one of two UTF-16 units.
+        { "LongKindCutBeforeATwoUnitCharacter", "1 KKKKKKKKKKKKKKKKKKKKKKKK\xf0\x9f\x98\x80 1 1 1", order(0),
+            { box("KKKKKKKKKKKKKKKKKKKKKKKK", "K", 1, 1, 1, 0, 1) } },
+        { "TwoUnitCharactersMakeTheMark",
+            "1 \xf0\x9f\x98\x80"
+            "Box\xf0\x9f\x93\xa6 1 1 1",
+            order(0),
+            { box("\xf0\x9f\x98\x80"
+                  "Box\xf0\x9f\x93\xa6",
+                "\xf0\x9f\x98\x80", 1, 1, 1, 0, 1) } },
+        { "AccentKeptWithItsLetter", "1 Caf\x65\xcc\x81 1 1 1 0 e\xcc\x81x", order(0),
+            { box("Caf\x65\xcc\x81", "e\xcc\x81", 1, 1, 1, 0, 1) } },
+        // Control characters inside a kind or mark are left out (those at the ends are trimmed anyway).
+        { "ControlCharactersLeftOut",
+            QByteArray("1,Cr\x01"
+                       "a\x00te,1,1,1,0,M\x7fK",
+                22),
+            order(0, true), { box("Crate", "MK", 1, 1, 1, 0, 1) } },
         { "Utf8ByteOrderMark",
             "\xef\xbb\xbf"
             "1 A 1 1 1",
@@ -146,7 +169,90 @@ TEST(BoxImportParse, RangeMessagesNameTheLimitAndTheRow)
     const BoxImportParse result = parseBoxImport(QStringLiteral("1 A 1 1 1\n1 B 1 1 1 30001"), order(0));
     ASSERT_EQ(result.errors.size(), 1u);
     const QString text = result.errors.front().compose([](int index) { return QStringLiteral("<%1>").arg(index); });
-    EXPECT_EQ(text, QStringLiteral("<105> 30000.\r<101> 2.\r<102>"));
+    EXPECT_EQ(text,
+        QStringLiteral("<105> 30000.\r<101> 2.\r<102>\rNothing has been imported.\rLine 2 of the text, column 6 "
+                       "(Weight): \"30001\"."));
+}
+
+TEST(BoxImportParse, ControlCharactersLeftOutAreCountedFromTheirFirstLine)
+{
+    const BoxImportParse result = parseBoxImport(QStringLiteral("1 A 1 1 1\n\n1 B\x7f 1 1 1\n1 C\x7f 1 1 1"), order(0));
+    EXPECT_TRUE(result.errors.empty());
+    EXPECT_EQ(result.boxes.size(), 3u);
+    EXPECT_EQ(result.controlsDroppedLine, 3);
+    EXPECT_EQ(parseBoxImport(QStringLiteral("1 A 1 1 1"), order(0)).controlsDroppedLine, 0);
+}
+
+// After the message the Part gives, a failed import says in the active language that nothing was imported,
+// where in the text it failed and what failed there.
+struct NoteCase {
+    const char* name;
+    QByteArray bytes;
+    BoxImportOptions options;
+    QString note; // what follows "All lines/rows below are omited."
+};
+
+void PrintTo(const NoteCase& c, std::ostream* os) { *os << c.name; }
+
+QByteArray goodLines(int count)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += "2 Crate 100 50 40\n";
+    return lines;
+}
+
+class ImportNoteTest : public ::testing::TestWithParam<NoteCase> { };
+
+TEST_P(ImportNoteTest, SaysNothingWasImportedWhereAndWhat)
+{
+    const NoteCase& c = GetParam();
+    const BoxImportParse result = parseBoxImport(decodeImportText(c.bytes), c.options);
+    ASSERT_FALSE(result.errors.empty());
+    const QString text = result.errors.back().compose(lang::MessageText);
+    const QString partText = lang::MessageText(msg::ImportSeeRow) + QStringLiteral(" %1.\r").arg(result.failedRow)
+        + lang::MessageText(msg::ImportRestOmitted);
+    EXPECT_TRUE(text.endsWith(partText + "\r" + c.note)) << text.toStdString();
+    EXPECT_TRUE(result.boxes.empty() || result.failedRow > 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxImport, ImportNoteTest,
+    ::testing::Values(NoteCase { "TypoInRow17", goodLines(16) + "2 Crate 12a 50 40\n" + goodLines(3), order(0),
+                          "Nothing has been imported.\rLine 17 of the text, column 3 (Length): \"12a\"." },
+        NoteCase { "MissingHeight", "1 Crate 10 20", order(0),
+            "Nothing has been imported.\rLine 1 of the text: column 5 (Height) is missing." },
+        NoteCase { "LinesCountedWithHeaderAndBlanks", "Qty Kind L W H\n\n1 A 0 1 1", order(0, false, 1),
+            "Nothing has been imported.\rLine 3 of the text, column 3 (Length): \"0\"." },
+        NoteCase { "QuantityInItsOwnColumn", "Drum,60,60,90,1001", order(2, true),
+            "Nothing has been imported.\rLine 1 of the text, column 5 (Q'ty): \"1001\"." },
+        NoteCase { "TurnSign", "1 A 1 1 1 0 AA 1 2", order(0),
+            "Nothing has been imported.\rLine 1 of the text, column 9 (OnSide): \"2\"." },
+        NoteCase { "EmptyKind", "1,,1,1,1,0,AA", order(0, true),
+            "Nothing has been imported.\rLine 1 of the text, column 2 (Box Kind): \"\"." },
+        NoteCase { "TooManyColumns", "1 Crate 10 20 30" + QByteArray(" 0").repeated(50), order(0),
+            "Nothing has been imported.\rLine 1 of the text holds more than 50 columns." },
+        NoteCase { "SemicolonsWithBlanksSetting", goodLines(2) + "4;Crate;100;50;40", order(0),
+            "Nothing has been imported.\rLine 3 of the text, column 1 (Q'ty): \"4;Crate;100;50;40\".\rThe columns are "
+            "separated by semicolons, but the separator setting of the Import menu expects commas or blanks." },
+        NoteCase { "SemicolonsWithCommasSetting", "Crate;4;100;50;40", order(1, true),
+            "Nothing has been imported.\rLine 1 of the text: column 3 (Length) is missing.\rThe columns are "
+            "separated by semicolons, but the separator setting of the Import menu expects commas or blanks." },
+        NoteCase { "ASemicolonInsideAKindIsNoSeparator", "1 Crate;A 0 1 1", order(0),
+            "Nothing has been imported.\rLine 1 of the text, column 3 (Length): \"0\"." }),
+    [](const ::testing::TestParamInfo<NoteCase>& param) { return std::string(param.param.name); });
+
+// The note follows the active language, and a value is quoted as the language quotes.
+TEST(BoxImportParse, TheNoteIsInTheActiveLanguage)
+{
+    lang::SetLanguage(false, lang::French);
+    const BoxImportParse result = parseBoxImport(QStringLiteral("1 Caisse 12a 1 1"), order(0));
+    lang::SetLanguage(false, lang::English);
+    ASSERT_EQ(result.errors.size(), 1u);
+    const QString text = result.errors.front().compose([](int) { return QString(); });
+    EXPECT_TRUE(
+        text.endsWith(QString::fromUtf8("Rien n'a été importé.\rLigne 1 du texte, colonne 3 (Longueur)\u00A0: «\u00A0"
+                                        "12a\u00A0».")))
+        << text.toStdString();
 }
 
 TEST(BoxImportParse, SettingsOutOfRangeFallBackToDefaults)
@@ -283,6 +389,108 @@ TEST_F(ImportTest, ClipboardCancelledEmptyOrUnloggable)
     EXPECT_EQ(
         ui.shownIndexes(), Indexes({ { msg::AddFromClipboard }, { msg::ClipboardEmpty }, { msg::ClipboardLogError } }));
     EXPECT_TRUE(storedKinds().isEmpty());
+}
+
+// Only a regular file is read, without waiting on it: a pipe, a device or a folder is refused at once with
+// the reason, and nothing is stored.
+TEST_F(ImportTest, OnlyARegularFileIsRead)
+{
+    const QString fifo = QDir(tempPath()).filePath("pipe.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : { fifo, QStringLiteral("/dev/zero"), tempPath() }) {
+        ui.shown.clear();
+        EXPECT_EQ(ImportBoxesFrom(*dm, ui, path, order(0)), 0);
+        ASSERT_EQ(ui.shownIndexes(), Indexes({ rowError(msg::ImportFormatError) })) << path.toStdString();
+        const QString text = ui.shown.front().compose(lang::MessageText);
+        EXPECT_TRUE(text.endsWith(
+            "\rNothing has been imported.\rOnly an ordinary file can be imported: " + QDir::toNativeSeparators(path)))
+            << text.toStdString();
+    }
+    EXPECT_TRUE(storedKinds().isEmpty());
+}
+
+// A file larger than any box list is refused unread (here a sparse one whose first line is a good box).
+TEST_F(ImportTest, ATooLargeFileIsRefusedUnread)
+{
+    const QString path = writeFile("1 Crate 1 1 1\n");
+    ASSERT_TRUE(QFile::resize(path, kMaxImportBytes + 1));
+    EXPECT_EQ(ImportBoxesFrom(*dm, ui, path, order(0)), 0);
+    ASSERT_EQ(ui.shownIndexes(), Indexes({ rowError(msg::ImportFormatError) }));
+    EXPECT_TRUE(ui.shown.front().compose(lang::MessageText).contains("The file is larger than 4 MB"));
+    EXPECT_TRUE(storedKinds().isEmpty());
+    // The largest file taken is read whole.
+    ui.shown.clear();
+    ASSERT_TRUE(QFile::resize(path, kMaxImportBytes));
+    EXPECT_EQ(ImportBoxesFrom(*dm, ui, path, order(0)), 1);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+// An import that would take the box library past its limit is refused before anything is stored.
+TEST_F(ImportTest, TheLibraryLimitIsKeptBeforeAnythingIsStored)
+{
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO boxes (Kind, Mark, Length, Width, Height, Weight) SELECT 'K' || i, 'K', 1, 1, 1, 0 "
+                       "FROM n")
+            .arg(kMaxLibraryKinds - 2));
+    const QString path = writeFile("1 A 1 1 1\n1 B 1 1 1\n1 C 1 1 1\n");
+    EXPECT_EQ(ImportBoxesFrom(*dm, ui, path, order(0)), 0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown.front().compose(lang::MessageText),
+        "The box library would then hold more than 30000 box kinds.\rNothing has been imported.");
+    EXPECT_EQ(storedRows("boxes"), kMaxLibraryKinds - 2);
+    ui.shown.clear();
+    EXPECT_EQ(ImportBoxesFrom(*dm, ui, writeFile("1 A 1 1 1\n1 B 1 1 1\n"), order(0)), 2);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(storedRows("boxes"), kMaxLibraryKinds);
+}
+
+// Control characters never reach a stored name; the import says that it left some out.
+TEST_F(ImportTest, ControlCharactersLeftOutAreReported)
+{
+    EXPECT_EQ(ImportBoxesFrom(*dm, ui,
+                  writeFile(QByteArray("1 A 1 1 1\n1 Cr\x7f"
+                                       "ate 1 1 1\n")),
+                  order(0)),
+        2);
+    EXPECT_EQ(storedKinds(), QStringList({ "A", "Crate" }));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown.front().type, MsgType::Information);
+    EXPECT_TRUE(ui.shown.front().compose(lang::MessageText).contains("(the first in line 2 of the text)"));
+}
+
+// A clipboard text larger than any box list is refused without writing the log.
+TEST_F(ImportTest, ATooLargeClipboardTextIsRefused)
+{
+    ui.warnings = false;
+    EXPECT_EQ(PasteBoxes(*dm, ui, QString(kMaxImportBytes + 1, u'1'), order(0)), 0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.shown.front().compose(lang::MessageText).startsWith("The clipboard text is larger than 4 MB"));
+    EXPECT_FALSE(QFile::exists(pasteLogPath()));
+}
+
+// A paste onto a full disk imports nothing and says why; the last log is left as it was.
+TEST_F(ImportTest, APasteOntoAFullDiskSaysWhy)
+{
+    SmallDisk disk(16);
+    KELVARO_NEED_SMALL_DISK(disk);
+    ui.warnings = false;
+    ASSERT_TRUE(QDir().mkpath(workFolder()));
+    ASSERT_EQ(::symlink(QFile::encodeName(disk.path()).constData(), QFile::encodeName(impBoxFolder()).constData()), 0);
+    EXPECT_EQ(PasteBoxes(*dm, ui, "1 Old 1 1 1", order(0)), 1);
+    ASSERT_TRUE(disk.fillLeaving(0));
+    ui.shown.clear();
+
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("1 Crate%1 10 20 30\n").arg(i);
+    EXPECT_EQ(PasteBoxes(*dm, ui, text, order(0)), 0);
+    ASSERT_EQ(ui.shownIndexes(), Indexes({ { msg::ClipboardLogError } }));
+    const QString shown = ui.shown.front().compose(lang::MessageText);
+    EXPECT_TRUE(shown.contains("No space left on device")) << shown.toStdString();
+    EXPECT_EQ(storedKinds(), QStringList({ "Old" }));
+    QFile log(pasteLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "1 Old 1 1 1");
 }
 
 } // namespace

@@ -885,6 +885,7 @@ struct BadSettingCase {
     const char* name;
     const char* assignment; // on the task row
     const char* caption;
+    const char* shown = nullptr; // the value as the message shows it, when checked
 };
 
 class BadRunSetting : public SolverGlueTest, public ::testing::WithParamInterface<BadSettingCase> { };
@@ -904,6 +905,10 @@ TEST_P(BadRunSetting, RefusesTheRunNamingTaskAndSetting)
     const QString text = composed(result.message);
     EXPECT_TRUE(text.contains("Task \"T\"")) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String(GetParam().caption))) << text.toStdString();
+    if (GetParam().shown) {
+        EXPECT_TRUE(text.contains(QStringLiteral("\" is %1, outside").arg(QLatin1String(GetParam().shown))))
+            << text.toStdString();
+    }
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -911,11 +916,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadRunSetting,
     ::testing::Values(BadSettingCase { "NegativeWallGap", "BW = -20", "Item to Wall Gap" },
         BadSettingCase { "NegativeBoxGap", "BB = -5", "Item to Item Gap" },
         BadSettingCase { "HugePower", "Power = 30000", "Intensity" },
-        // 65541 would wrap round to 5 in 16 bits.
-        BadSettingCase { "PowerBeyondSixteenBits", "Power = 65541", "Intensity" },
-        BadSettingCase { "NegativeTimeLimit", "Time = -1", "Time Limit" },
-        BadSettingCase { "TextInTheTimeLimit", "Time = 'long'", "Time Limit" },
-        BadSettingCase { "NegativeWeightFactor", "Qw = -40", "Weight Factor" }),
+        // 65541 would wrap round to 5 in 16 bits; it is shown as stored, not as the 16-bit end it is pinned to.
+        BadSettingCase { "PowerBeyondSixteenBits", "Power = 65541", "Intensity", "65541" },
+        BadSettingCase { "NegativeTimeLimit", "Time = -1", "Time Limit", "-1" },
+        BadSettingCase { "TextInTheTimeLimit", "Time = 'long'", "Time Limit", "'long'" },
+        BadSettingCase { "NegativeWeightFactor", "Qw = -40", "Weight Factor" },
+        // Text, a fraction or bytes never read as the number they start with, or as 0.
+        BadSettingCase { "UnitAfterTheWallGap", "BW = '10mm'", "Item to Wall Gap", "'10mm'" },
+        BadSettingCase { "WordInTheWallGap", "BW = 'abc'", "Item to Wall Gap", "'abc'" },
+        BadSettingCase { "ZeroByteInTheBoxGap", "BB = char(0)", "Item to Item Gap", "'\\x00'" },
+        BadSettingCase { "BytesInTheOverhang", "Over = x'00'", "Overhang Limit", "x'00'" },
+        BadSettingCase { "FractionInThePower", "Power = 5.5", "Intensity", "5.5" },
+        BadSettingCase { "TextInTheWeightFactor", "Qw = '7%'", "Weight Factor", "'7%'" }),
     [](const ::testing::TestParamInfo<BadSettingCase>& param) { return std::string(param.param.name); });
 
 // Text in a numeric field of the task is refused, not read as 0.

@@ -382,7 +382,6 @@ TEST_F(BoundControls, BoundEditsFollowTheCurrentRowAndWriteIntoIt)
     widgets::DbEdit edit(dm->conts, "Type");
     widgets::DbCheckBox temp(dm->conts, "Temp");
     EXPECT_EQ(edit.text(), "A");
-    EXPECT_EQ(edit.maxLength(), 25);
     dm->conts.next();
     EXPECT_EQ(edit.text(), "B");
     edit.show();
@@ -401,6 +400,30 @@ TEST_F(BoundControls, BoundEditsFollowTheCurrentRowAndWriteIntoIt)
     dm->conts.first();
     EXPECT_EQ(edit.text(), "A");
     EXPECT_FALSE(temp.isChecked());
+}
+
+// A bound edit stops at its field's size between whole characters: a character of two UTF-16 units that does
+// not fit is refused whole, never stored as half a character; a pasted text too long for the field is refused.
+TEST_F(BoundControls, ABoundEditKeepsWholeCharactersWithinItsField)
+{
+    widgets::DbEdit edit(dm->conts, "Type");
+    edit.show();
+    edit.setFocus();
+    edit.selectAll();
+    const QString full = QString(24, u'T');
+    QTest::keyClicks(&edit, full);
+    const QString smile = QString::fromUtf8("\xf0\x9f\x98\x80");
+    edit.insert(smile);
+    EXPECT_EQ(edit.text(), full);
+    EXPECT_EQ(dm->conts.asString("Type"), full);
+    edit.selectAll();
+    edit.insert(QString(30, u'P'));
+    EXPECT_EQ(edit.text(), full);
+    edit.end(false);
+    edit.backspace();
+    edit.insert(QStringLiteral("Z"));
+    EXPECT_EQ(dm->conts.asString("Type"), QString(23, u'T') + "Z");
+    ASSERT_TRUE(dm->conts.post());
 }
 
 } // namespace

@@ -1,0 +1,157 @@
+// Files that change as one set, and every file the program writes whole, on a disk that fills up.
+
+#include "SmallDisk.h"
+
+#include "taskdb/FileSet.h"
+#include "taskdb/SafeFile.h"
+#include "taskdb/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace taskdb;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+std::vector<SetFile> set(const QByteArray& content)
+{
+    return { { "a.csv", content + " a" }, { "b.csv", content + " b" } };
+}
+
+bool makeLink(const QString& target, const QString& path)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// Two sets side by side: each replacement changes its own files only, and leaves the names, one link per set
+// and one version per set.
+TEST(FileSet, SetsOfOneFolderChangeApart)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/out";
+    QString error;
+    ASSERT_TRUE(replaceFileSet(folder, "one", set("1"), &error)) << error.toStdString();
+    ASSERT_TRUE(replaceFileSet(folder, "two", { { "c.csv", "2 c" } }, &error)) << error.toStdString();
+    ASSERT_TRUE(replaceFileSet(folder, "one", set("3"), &error)) << error.toStdString();
+    EXPECT_EQ(readFile(folder + "/a.csv"), "3 a");
+    EXPECT_EQ(readFile(folder + "/b.csv"), "3 b");
+    EXPECT_EQ(readFile(folder + "/c.csv"), "2 c");
+    EXPECT_EQ(entriesOf(folder), QStringList({ kFileSetFolder, "a.csv", "b.csv", "c.csv" }));
+    const QStringList versions = entriesOf(folder + "/" + kFileSetFolder);
+    ASSERT_EQ(versions.size(), 4) << versions.join(", ").toStdString();
+    EXPECT_EQ(versions[0], "one");
+    EXPECT_TRUE(versions[1].startsWith("one."));
+    EXPECT_EQ(versions[2], "two");
+    EXPECT_TRUE(versions[3].startsWith("two."));
+    // Names that are not plain file names, and a set name with a dot, are refused.
+    EXPECT_FALSE(replaceFileSet(folder, "one.two", set("4"), &error));
+    EXPECT_FALSE(replaceFileSet(folder, "one", { { "../x.csv", "x" } }, &error));
+    EXPECT_EQ(readFile(folder + "/a.csv"), "3 a");
+}
+
+// The clearing-up after a crash removes what is left of ours and nothing of anyone else's: the user's own
+// files and links, even links into the sets folder's neighbourhood, stay.
+TEST(FileSet, LeftoversGoAndEverythingElseStays)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString sets = folder + "/" + kFileSetFolder;
+    QString error;
+    ASSERT_TRUE(replaceFileSet(folder, "kept", set("1"), &error)) << error.toStdString();
+    const QStringList kept = entriesOf(sets);
+
+    // The user's own things.
+    QFile own(folder + "/notes.txt");
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("mine");
+    own.close();
+    ASSERT_TRUE(makeLink("notes.txt", folder + "/notes-link.txt"));
+    ASSERT_TRUE(makeLink("/nowhere/at/all", folder + "/broken-link.txt"));
+    // What killed replacements leave: an unfinished version, a link of a set no name leads to, a switch link,
+    // a name's link half placed, and names whose set never came.
+    ASSERT_TRUE(QDir().mkpath(sets + "/kept.0123456789abcdef"));
+    ASSERT_TRUE(QDir().mkpath(sets + "/lost.0123456789abcdef"));
+    ASSERT_TRUE(makeLink("lost.0123456789abcdef", sets + "/lost"));
+    ASSERT_TRUE(makeLink("kept.0123456789abcdef", sets + "/kept.switch"));
+    ASSERT_TRUE(makeLink(QStringLiteral("%1/kept/a.csv").arg(kFileSetFolder), folder + "/a.csv" + kFileSetLinkSuffix));
+    ASSERT_TRUE(makeLink(QStringLiteral("%1/never/x.csv").arg(kFileSetFolder), folder + "/x.csv"));
+
+    removeFileSetLeftovers(folder);
+    EXPECT_EQ(entriesOf(folder),
+        QStringList({ kFileSetFolder, "a.csv", "b.csv", "broken-link.txt", "notes-link.txt", "notes.txt" }));
+    EXPECT_EQ(entriesOf(sets), kept);
+    EXPECT_EQ(readFile(folder + "/a.csv"), "1 a");
+    EXPECT_EQ(readFile(folder + "/notes-link.txt"), "mine");
+
+    // A set whose names the user deleted goes with its version.
+    ASSERT_TRUE(QFile::remove(folder + "/a.csv"));
+    ASSERT_TRUE(QFile::remove(folder + "/b.csv"));
+    removeFileSetLeftovers(folder);
+    EXPECT_TRUE(entriesOf(sets).isEmpty()) << entriesOf(sets).join(", ").toStdString();
+}
+
+// Every file written whole fails on a full disk with the system's reason and leaves the earlier file.
+struct WriterCase {
+    const char* name;
+    std::function<bool(const QString& folder, const QByteArray& content, QString* error)> write;
+    QString file; // what the folder holds after a good write, relative to it
+};
+
+void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
+
+class FullDisk : public ::testing::TestWithParam<WriterCase> { };
+
+TEST_P(FullDisk, AWriteFailsWithTheReasonAndKeepsTheEarlierFile)
+{
+    SmallDisk disk(32);
+    KELVARO_NEED_SMALL_DISK(disk);
+    const WriterCase& c = GetParam();
+    QString error;
+    ASSERT_TRUE(c.write(disk.path(), "short", &error)) << error.toStdString();
+    const QByteArray old = readFile(disk.path() + "/" + c.file);
+    QStringList withFiller = entriesOf(disk.path()) << ".filler";
+    withFiller.sort();
+    for (const int freePages : { 0, 1, 3 }) {
+        ASSERT_TRUE(disk.fillLeaving(freePages));
+        error.clear();
+        EXPECT_FALSE(c.write(disk.path(), QByteArray(8 * SmallDisk::kPage, 'x'), &error)) << freePages;
+        EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+        EXPECT_EQ(readFile(disk.path() + "/" + c.file), old);
+        EXPECT_EQ(entriesOf(disk.path()), withFiller);
+        ASSERT_TRUE(QFile::remove(disk.path() + "/.filler"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, FullDisk,
+    ::testing::Values(WriterCase { "SettingsFile",
+                          [](const QString& folder, const QByteArray& content, QString* error) {
+                              ProgramSettings s;
+                              s.SavedTaskID = content.size();
+                              QByteArray text = iniText(s);
+                              return replaceFileWhole(settingsFilePath(folder), text + content, error);
+                          },
+                          settingsFileName },
+        WriterCase { "FileSet",
+            [](const QString& folder, const QByteArray& content, QString* error) {
+                return replaceFileSet(folder, "set", { { "one.csv", content }, { "two.csv", content } }, error);
+            },
+            "two.csv" }),
+    [](const ::testing::TestParamInfo<WriterCase>& param) { return std::string(param.param.name); });
+
+} // namespace
