@@ -359,11 +359,13 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (m_syncing || !current.isValid())
         return;
     if (current.row() != m_dataset.recNo()) {
-        // Moving the view posts its pending row; a refused post keeps the grid on that row.
-        if (!m_dataset.moveTo(current.row())) {
+        // Moving the view posts its pending row; a refused post keeps the grid on that row. The posted row may
+        // move to its sorted place, so the row the user went to is followed by what it is, not by its place.
+        const taskdb::Dataset::Bookmark target = m_dataset.bookmarkAt(current.row());
+        const bool moved = target != 0 ? m_dataset.gotoBookmark(target) : m_dataset.moveTo(current.row());
+        if (!moved)
             reportRefusal(m_dataset, this);
-            followDataset(m_dataset.recNo());
-        }
+        followDataset(m_dataset.recNo());
         return;
     }
     if (previous.isValid() && previous.column() != current.column()) {

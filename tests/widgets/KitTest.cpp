@@ -1,4 +1,6 @@
 #include "TaskDbFixture.h"
+#include "Typing.h"
+#include "lang/Texts.h"
 #include "taskdb/DataModule.h"
 #include "taskdb/WorkFolder.h"
 #include "widgets/DataControls.h"
@@ -350,6 +352,50 @@ TEST_F(BoundControls, FixedValueFieldsArePickedFromTheirListAndAWordOutsideIsRef
     EXPECT_EQ(dm->conts.recNo(), 1);
     dm->conts.cancel();
     EXPECT_EQ(dm->conts.asString("FillDir"), before);
+}
+
+class TypedGrid : public BoundControls {
+protected:
+    void SetUp() override
+    {
+        BoundControls::SetUp();
+        if (HasFatalFailure())
+            return;
+        grid->show();
+        grid->activateWindow();
+        grid->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    }
+    int length(int row) { return grid->model()->data(cell(row, "Length")).toInt(); }
+};
+
+// The rows are ordered by type: a new row posted on leaving it moves to its place, and the cursor must reach
+// the row the user went to, not whichever row now stands at that place (typing there overwrote another type).
+TEST_F(TypedGrid, LeavingANewRowGoesToTheRowChosenNotToItsPlace)
+{
+    widgets::MessageBoxScript script;
+    grid->setPostOnColumnExit(false); // the new row is typed cell by cell, as in the libraries
+    grid->setCurrentIndex(cell(0, "Type"));
+    ASSERT_TRUE(dm->conts.insert()); // above A
+    grid->setCurrentIndex(cell(0, "Type"));
+    for (auto [field, text] : { std::pair { "Type", "Z" }, { "Length", "90" }, { "Width", "80" } }) {
+        grid->setCurrentIndex(cell(0, field));
+        typeKeys(text);
+        pressKey(Qt::Key_Return);
+    }
+    ASSERT_TRUE(dm->conts.setValue("Height", 70)); // not a column of this grid
+    grid->setCurrentIndex(cell(0, "Type"));
+    pressKey(Qt::Key_Down); // to A, the row below the new one
+    EXPECT_TRUE(script.empty());
+    EXPECT_FALSE(dm->conts.isEditing());
+    EXPECT_EQ(dm->conts.asString("Type"), "A");
+    EXPECT_EQ(grid->currentIndex().row(), dm->conts.recNo());
+    EXPECT_EQ(grid->model()->data(cell(3, "Type")).toString(), "Z");
+    typeKeys("B2");
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(dm->conts.asString("Type"), "B2");
+    EXPECT_EQ(grid->model()->data(cell(3, "Type")).toString(), "Z");
+    dm->conts.cancel();
 }
 
 TEST_F(BoundControls, TheNavigatorAsksBeforeDeletingAndBrowseOnlyHidesEditing)
