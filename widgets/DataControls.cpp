@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -129,8 +130,7 @@ namespace {
         {
         }
 
-        QWidget* createEditor(
-            QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+        QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
         {
             const GridColumn* spec = m_model->columnSpec(index.column());
             if (spec && spec->lookup) {
@@ -143,8 +143,16 @@ namespace {
                 return combo;
             }
             const QStringList picks = pickList(index);
-            if (picks.isEmpty())
-                return QStyledItemDelegate::createEditor(parent, option, index);
+            if (picks.isEmpty()) {
+                // The text as typed, numbers too: a spin box would turn Up and Down into steps of the value and
+                // drop letters unseen; the view refuses a text that is no number with the field's message.
+                auto* edit = new QLineEdit(parent);
+                edit->setFrame(false);
+                edit->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask);
+                if (const taskdb::FieldDef* field = fieldOf(index); field && field->size > 0)
+                    edit->setMaxLength(field->size);
+                return edit;
+            }
             // Typing stays possible, as in any cell; the view refuses a word outside the list.
             auto* combo = new QComboBox(parent);
             combo->setEditable(true);
@@ -165,6 +173,10 @@ namespace {
             }
             if (auto* combo = qobject_cast<QComboBox*>(editor)) {
                 combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole)));
+                return;
+            }
+            if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+                edit->setText(index.data(Qt::EditRole).toString());
                 return;
             }
             QStyledItemDelegate::setEditorData(editor, index);
@@ -195,13 +207,19 @@ namespace {
         }
 
     private:
-        QStringList pickList(const QModelIndex& index) const
+        const taskdb::FieldDef* fieldOf(const QModelIndex& index) const
         {
             const int fieldIndex = index.column();
             const auto& fields = m_model->dataset().fields();
             if (fieldIndex < 0 || fieldIndex >= int(fields.size()))
-                return {};
-            return pickListOf(fields[size_t(fieldIndex)]);
+                return nullptr;
+            return &fields[size_t(fieldIndex)];
+        }
+
+        QStringList pickList(const QModelIndex& index) const
+        {
+            const taskdb::FieldDef* field = fieldOf(index);
+            return field ? pickListOf(*field) : QStringList();
         }
 
         GridModel* m_model;

@@ -369,6 +369,48 @@ protected:
     int length(int row) { return grid->model()->data(cell(row, "Length")).toInt(); }
 };
 
+// Entering a column of sizes as "value, Down": each value lands in its own row exactly as typed, as in a
+// spreadsheet (a spin box made 75 into 74 and kept the cursor in the row).
+TEST_F(TypedGrid, UpAndDownPostANumberCellAndMoveToTheNextRow)
+{
+    widgets::MessageBoxScript script;
+    grid->setCurrentIndex(cell(0, "Length"));
+    typeKeys("75");
+    pressKey(Qt::Key_Down);
+    EXPECT_FALSE(dm->conts.isEditing());
+    EXPECT_EQ(grid->currentIndex(), cell(1, "Length"));
+    EXPECT_EQ(dm->conts.recNo(), 1);
+    typeKeys("60");
+    pressKey(Qt::Key_Down);
+    typeKeys("45");
+    pressKey(Qt::Key_Up);
+    EXPECT_EQ(grid->currentIndex(), cell(1, "Length"));
+    EXPECT_EQ((std::vector<int> { length(0), length(1), length(2) }), (std::vector<int> { 75, 60, 45 }));
+    EXPECT_TRUE(script.empty());
+    ASSERT_TRUE(dm->conts.refresh());
+    dm->conts.last();
+    EXPECT_EQ(dm->conts.asInt("Length"), 45); // stored, not only shown
+}
+
+// Letters typed into a number cell are refused with the field's message, not dropped ("12a32" became 1232).
+TEST_F(TypedGrid, LettersInANumberCellAreRefusedWithTheFieldsMessage)
+{
+    widgets::MessageBoxScript script;
+    grid->setCurrentIndex(cell(0, "Width"));
+    typeKeys("12a32");
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].type, MsgType::Error);
+    EXPECT_EQ(script.shown()[0].text, lang::ExtraText(lang::Extra::NotANumber).arg("Width"));
+    EXPECT_EQ(grid->model()->data(cell(0, "Width")).toInt(), 50);
+    // A number with blanks around it is still a number.
+    script.take();
+    typeKeys(" 64 ");
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(grid->model()->data(cell(0, "Width")).toInt(), 64);
+}
+
 // The rows are ordered by type: a new row posted on leaving it moves to its place, and the cursor must reach
 // the row the user went to, not whichever row now stands at that place (typing there overwrote another type).
 TEST_F(TypedGrid, LeavingANewRowGoesToTheRowChosenNotToItsPlace)
