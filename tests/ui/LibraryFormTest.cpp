@@ -1,4 +1,5 @@
 #include "RulesFixture.h"
+#include "Typing.h"
 #include "lang/Texts.h"
 #include "taskdb/BoxImport.h"
 #include "ui/TBoxForm.h"
@@ -15,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace taskdb;
 using Indexes = std::vector<std::vector<int>>;
@@ -176,6 +178,47 @@ TEST_F(LibraryFormTest, ANewRowIsTypedCellByCellAndPostedWhenTheRowIsLeft)
     grid->setCurrentIndex(grid->model()->index(0, grid->currentIndex().column()));
     EXPECT_TRUE(ui.shown.empty() && boxes.empty());
     EXPECT_EQ(storedRows("boxes", "Kind = 'Barrel' AND Length = 500 AND Height = 800"), 1);
+}
+
+// After "+" in the edit mode the cursor stands on the new row's name, wherever it stood before (here on the
+// locked quantity of another row): the typed name goes into the new row, with no message and no key elsewhere.
+TEST_F(LibraryFormTest, ANewRowTakesTheTypedNameInItsNameCell)
+{
+    struct Library {
+        ui::LibraryForm* form;
+        Dataset& rows;
+        const char* nameField;
+        QStringList names;
+    };
+    const Library libraries[] = {
+        { cnt.get(), dm->conts, "Type", { "20ft" } },
+        { box.get(), dm->boxes, "Kind", { "Crate", "Drum" } },
+    };
+    for (const Library& library : libraries) {
+        const widgets::MessageBoxScript boxes;
+        ui::LibraryForm* form = library.form;
+        form->resize(900, 300);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->EditButton->click();
+        form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(library.names.size() - 1, 0));
+        form->DBGrid1->setSelectedIndex(0); // the quantity, locked in the edit mode
+        form->DBNavigator1->button(widgets::DbNavigator::Insert)->click();
+        typeKeys("Barrel");
+        pressKey(Qt::Key_Return);
+        EXPECT_TRUE(ui.shown.empty()) << form->objectName().toStdString(); // no message 5
+        EXPECT_TRUE(boxes.empty());
+        ASSERT_EQ(library.rows.state(), Dataset::State::Insert) << form->objectName().toStdString();
+        EXPECT_EQ(library.rows.asString(library.nameField), "Barrel");
+        EXPECT_EQ(form->DBGrid1->selectedIndex(), 1);
+        library.rows.cancel();
+        QStringList names;
+        for (int r = 0; r < library.rows.recordCount(); ++r)
+            names << library.rows.value(r, library.rows.fieldIndex(library.nameField)).toString();
+        EXPECT_EQ(names, library.names);
+        form->close();
+    }
 }
 
 TEST_F(LibraryFormTest, CopyToFollowsTheTaskAndFillsIt)
