@@ -36,11 +36,11 @@ namespace msg {
 inline constexpr int kImportHelp = 14;
 
 // The import's column order, separator and header option. Values out of their range (a hand-edited
-// settings file) fall back to the defaults: order 0, blank or tab, no header.
+// settings file) fall back to the defaults: order 0, blank or tab; a header count from 1 skips that many lines.
 struct BoxImportOptions {
     int order = 0; // 0..3: where Q'ty, Kind, Length, Width, Height, Weight and Mark stand
     bool comma = false; // false: blanks and tabs separate fields ("*.txt"); true: commas ("*.csv")
-    int headerLines = 0; // non-empty lines skipped at the start, 0 or 1
+    int headerLines = 0; // non-empty lines skipped at the start
 
     static BoxImportOptions fromSettings(qint64 impOrder, qint64 impHeader, qint64 impSepar);
 };
