@@ -10,7 +10,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -256,7 +259,97 @@ DataGrid::DataGrid(Dataset& dataset, QWidget* parent)
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &DataGrid::fitRowNumbers);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::fitRowNumbers);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::fitRowNumbers);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &DataGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::scheduleFit);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::sectionSized);
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
+}
+
+void DataGrid::scheduleFit()
+{
+    // Many changes come in a row (a re-read, a loop over the rows): the columns are measured once after them.
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitPending = false;
+        if (isVisible())
+            fitColumns();
+    });
+}
+
+void DataGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    fitColumns();
+}
+
+void DataGrid::fitColumns()
+{
+    // A text is cut when it is wider than the cell less the style's margin on both sides and the grid line.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 3;
+    const QFontMetrics metrics(font());
+    const int rows = m_model->rowCount();
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        const int column = m_model->columnOf(m_columns[size_t(i)].field);
+        if (column < 0 || isColumnHidden(column))
+            continue;
+        int need = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = m_model->data(m_model->index(r, column), Qt::DisplayRole).toString();
+            if (!text.isEmpty())
+                need = std::max(need, metrics.horizontalAdvance(text) + margin);
+        }
+        m_neededWidths[size_t(i)] = need;
+        sizeColumn(i);
+    }
+    emit columnsFitted();
+}
+
+int DataGrid::widthForColumns() const
+{
+    int width = 2 * frameWidth() + verticalHeader()->width() + verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (!isColumnHidden(column))
+            width += columnWidth(column);
+    }
+    return width;
+}
+
+int DataGrid::heightForRows(int rows) const
+{
+    return 2 * frameWidth() + horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize()
+        + horizontalScrollBar()->sizeHint().height();
+}
+
+void DataGrid::sizeColumn(int index)
+{
+    const int column = m_model->columnOf(m_columns[size_t(index)].field);
+    if (column < 0)
+        return;
+    const size_t i = size_t(index);
+    const int width = m_sizedByHand[i] ? m_givenWidths[i] : std::max(m_givenWidths[i], m_neededWidths[i]);
+    if (columnWidth(column) == width)
+        return;
+    m_sizing = true;
+    setColumnWidth(column, width);
+    m_sizing = false;
+}
+
+void DataGrid::sectionSized(int logical, int, int newSize)
+{
+    if (m_sizing || m_syncing)
+        return;
+    // Dragged by the user: that width stays.
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        if (m_model->columnOf(m_columns[size_t(i)].field) == logical) {
+            m_givenWidths[size_t(i)] = newSize;
+            m_sizedByHand[size_t(i)] = true;
+        }
+    }
 }
 
 // The row-number column is as narrow as the old row indicator until the numbers need more room.
@@ -274,6 +367,9 @@ void DataGrid::setColumns(std::vector<GridColumn> columns)
     QHeaderView* header = horizontalHeader();
     for (int c = 0; c < m_model->columnCount(); ++c)
         setColumnHidden(c, !m_model->columnSpec(c));
+    m_givenWidths.assign(m_columns.size(), 0);
+    m_neededWidths.resize(m_columns.size(), 0);
+    m_sizedByHand.assign(m_columns.size(), false);
     m_syncing = true;
     for (int i = 0; i < int(m_columns.size()); ++i) {
         const GridColumn& spec = m_columns[size_t(i)];
@@ -282,10 +378,12 @@ void DataGrid::setColumns(std::vector<GridColumn> columns)
             continue;
         header->moveSection(header->visualIndex(column), i);
         m_model->setTitle(spec.field, spec.title);
-        setColumnWidth(column, spec.width);
+        m_givenWidths[size_t(i)] = spec.width;
         setColumnHidden(column, !spec.visible);
+        sizeColumn(i);
     }
     m_syncing = false;
+    scheduleFit();
 }
 
 void DataGrid::setTitle(int index, const QString& title)
@@ -339,9 +437,9 @@ void DataGrid::setListedWidth(int index, int width)
 {
     if (index < 0 || index >= int(m_columns.size()))
         return;
-    const int column = m_model->columnOf(m_columns[size_t(index)].field);
-    if (column >= 0)
-        setColumnWidth(column, width);
+    m_givenWidths[size_t(index)] = width;
+    m_sizedByHand[size_t(index)] = false;
+    sizeColumn(index);
 }
 
 void DataGrid::setGridReadOnly(bool readOnly)

@@ -440,6 +440,28 @@ TEST_F(TypedGrid, LeavingANewRowGoesToTheRowChosenNotToItsPlace)
     dm->conts.cancel();
 }
 
+// A column widens to its longest text and goes back to the width it was given once that text is gone; a
+// column the user sized by hand keeps that size.
+TEST_F(BoundControls, ColumnsSizeToTheirTexts)
+{
+    const int typeColumn = grid->gridModel()->columnOf("Type");
+    grid->show();
+    ASSERT_TRUE(dm->conts.edit() && dm->conts.setValue("Type", "Dry van 20ft Lyon-Basel 1") && dm->conts.post());
+    grid->fitColumns();
+    const int wide = grid->columnWidth(typeColumn);
+    EXPECT_GT(wide, grid->fontMetrics().horizontalAdvance("Dry van 20ft Lyon-Basel 1"));
+    grid->setListedWidth(0, 60); // as a window's scaling does: never below the text
+    EXPECT_EQ(grid->columnWidth(typeColumn), wide);
+    ASSERT_TRUE(dm->conts.edit() && dm->conts.setValue("Type", "A") && dm->conts.post());
+    grid->fitColumns();
+    EXPECT_EQ(grid->columnWidth(typeColumn), 60);
+
+    grid->horizontalHeader()->resizeSection(typeColumn, 30); // dragged by the user
+    ASSERT_TRUE(dm->conts.edit() && dm->conts.setValue("Type", "Dry van 20ft Lyon-Basel 1") && dm->conts.post());
+    grid->fitColumns();
+    EXPECT_EQ(grid->columnWidth(typeColumn), 30);
+}
+
 TEST_F(BoundControls, TheNavigatorAsksBeforeDeletingAndBrowseOnlyHidesEditing)
 {
     widgets::MessageBoxScript script;
