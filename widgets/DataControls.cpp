@@ -268,6 +268,12 @@ DataGrid::DataGrid(Dataset& dataset, QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
 }
 
+DataGrid::~DataGrid()
+{
+    // A grid with the focus loses it while it is destroyed: that is no leaving of the grid.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void DataGrid::scheduleFit()
 {
     // Many changes come in a row (a re-read, a loop over the rows): the columns are measured once after them.

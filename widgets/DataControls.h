@@ -95,6 +95,7 @@ class DataGrid : public QTableView {
     Q_OBJECT
 public:
     explicit DataGrid(taskdb::Dataset& dataset, QWidget* parent = nullptr);
+    ~DataGrid() override;
 
     taskdb::Dataset& dataset() { return m_dataset; }
     GridModel* gridModel() { return m_model; }
