@@ -152,8 +152,6 @@ namespace {
                 auto* edit = new QLineEdit(parent);
                 edit->setFrame(false);
                 edit->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask);
-                if (const taskdb::FieldDef* field = fieldOf(index); field && field->size > 0)
-                    edit->setMaxLength(field->size);
                 return edit;
             }
             // Typing stays possible, as in any cell; the view refuses a word outside the list.
