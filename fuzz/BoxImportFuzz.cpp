@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t mode = data[0];
     const taskdb::BoxImportOptions options
         = taskdb::BoxImportOptions::fromSettings(mode & 0x07, (mode >> 3) & 0x03, (mode >> 5) & 0x03);
-    check(inRange(options.order, 0, 3) && inRange(options.headerLines, 0, 1));
+    check(inRange(options.order, 0, 3) && options.headerLines == ((mode >> 3) & 0x03));
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const QString text = taskdb::decodeImportText(bytes);
     const taskdb::BoxImportParse result = taskdb::parseBoxImport(text, options);

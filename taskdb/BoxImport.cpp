@@ -360,7 +360,8 @@ BoxImportOptions BoxImportOptions::fromSettings(qint64 impOrder, qint64 impHeade
 {
     BoxImportOptions options;
     options.order = impOrder >= 0 && impOrder <= 3 ? int(impOrder) : 0;
-    options.headerLines = impHeader == 1 ? 1 : 0;
+    // The menu shows the header option checked for any count from 1: that many lines are skipped.
+    options.headerLines = impHeader >= 1 ? int(std::min<qint64>(impHeader, std::numeric_limits<int>::max())) : 0;
     options.comma = impSepar == 1;
     return options;
 }

@@ -41,11 +41,11 @@ inline constexpr qint64 kMaxImportBytes = 4 * 1024 * 1024;
 inline constexpr qint64 kMaxLibraryKinds = 30000;
 
 // The import's column order, separator and header option. Values out of their range (a hand-edited
-// settings file) fall back to the defaults: order 0, blank or tab, no header.
+// settings file) fall back to the defaults: order 0, blank or tab; a header count from 1 skips that many lines.
 struct BoxImportOptions {
     int order = 0; // 0..3: where Q'ty, Kind, Length, Width, Height, Weight and Mark stand
     bool comma = false; // false: blanks and tabs separate fields ("*.txt"); true: commas ("*.csv")
-    int headerLines = 0; // non-empty lines skipped at the start, 0 or 1
+    int headerLines = 0; // non-empty lines skipped at the start
     qint64 maxBoxes = 0; // the reading stops at a good line beyond this many boxes (0: no limit)
 
     static BoxImportOptions fromSettings(qint64 impOrder, qint64 impHeader, qint64 impSepar);

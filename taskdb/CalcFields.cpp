@@ -79,10 +79,9 @@ qint64 shownTotalVolume(double wolume, int volMult, int volDivisor)
 
 QString lhwText(qint64 length, qint64 width, qint64 height)
 {
+    // Only shown, never read back: every size whole (cut to four digits, 12032 read as 1203).
     const QString blanks = QStringLiteral("  ");
-    const QString text = QString::number(length).left(4) + blanks + QString::number(width).left(4) + blanks
-        + QString::number(height).left(4);
-    return text.left(14);
+    return QString::number(length) + blanks + QString::number(width) + blanks + QString::number(height);
 }
 
 TareBase ParseTareBase(const QString& descr)

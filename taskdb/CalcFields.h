@@ -26,7 +26,7 @@ int shownVolume(double wolume, int volMult, int volDivisor);
 // their last digits.
 qint64 shownTotalVolume(double wolume, int volMult, int volDivisor);
 
-// Length, width and height as "L  W  H", each cut to its first 4 characters, the whole to 14.
+// Length, width and height as "L  W  H", every size whole (at most 22 characters for 16-bit sizes).
 QString lhwText(qint64 length, qint64 width, qint64 height);
 
 // The tare base height written in a container description as "TareBase[150]"; 0 when there is none.

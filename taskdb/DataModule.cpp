@@ -114,7 +114,7 @@ ViewDef viewDefinition(const QString& name)
     if (n == "solut")
         return view("solut", "solut",
             { calc("VolLoad", T::Integer), calc("WgtEff", T::Float), calc("VolEff", T::Float),
-                calc("LHW", T::String, 14), calc("WgtGross", T::Integer), calc("VolGross", T::Integer),
+                calc("LHW", T::String, 22), calc("WgtGross", T::Integer), calc("VolGross", T::Integer),
                 fromConts("Type", T::String, 25), fromConts("LoadWt", T::Integer), fromConts("Volume", T::Integer),
                 fromConts("Wolume", T::Float), fromConts("Length", T::SmallInt), fromConts("Width", T::SmallInt),
                 fromConts("Height", T::SmallInt), fromConts("TareWt", T::Integer), fromConts("Descr", T::String, 75) });
@@ -123,7 +123,7 @@ ViewDef viewDefinition(const QString& name)
             { fromBoxes("Kind", T::String, 25), fromBoxes("Weight", T::SmallInt), fromBoxes("Volume", T::Integer),
                 fromBoxes("Wolume", T::Float), fromBoxes("Length", T::SmallInt), fromBoxes("Width", T::SmallInt),
                 fromBoxes("Height", T::SmallInt), fromBoxes("Mark", T::String, 2), calc("WgtSum", T::Integer),
-                calc("VolSum", T::Integer), calc("LHW", T::String, 14) });
+                calc("VolSum", T::Integer), calc("LHW", T::String, 22) });
     if (n == "posit")
         return view("posit", "posit", { fromBoxes("Kind", T::String, 25), fromBoxes("Mark", T::String, 2) });
     if (n == "tcs")

@@ -875,9 +875,17 @@ Dataset::Bookmark Dataset::bookmark() const
     return m_current >= 0 && m_current < int(m_rows.size()) ? m_rows[size_t(m_current)].id : 0;
 }
 
+Dataset::Bookmark Dataset::bookmarkAt(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].id : 0;
+}
+
 bool Dataset::gotoBookmark(Bookmark bookmark)
 {
     m_lastError.clear();
+    // Posting the pending row may move it to its sorted place: the bookmarked row is sought afterwards.
+    if (!checkBrowseDeep())
+        return false;
     for (int r = 0; r < int(m_rows.size()); ++r) {
         if (m_rows[size_t(r)].id == bookmark && bookmark != 0)
             return moveGuarded(r);

@@ -164,6 +164,8 @@ public:
     bool findFirst();
     bool findNext();
     Bookmark bookmark() const;
+    // The bookmark of a row by its place in the view (0 for no row, or for a new row not yet posted).
+    Bookmark bookmarkAt(int row) const;
     bool gotoBookmark(Bookmark bookmark);
 
     bool insert();

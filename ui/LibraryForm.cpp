@@ -77,6 +77,14 @@ LibraryForm::LibraryForm(
     CloseButton->setAutoDefault(false);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
 
+    // A new row is typed from its name on: the cursor leaves the locked quantity (or wherever it stood) for the
+    // row's first editable cell, so the first key already goes into the new row.
+    connect(DBNavigator1, &widgets::DbNavigator::clicked, this, [this](int which) {
+        if (which != widgets::DbNavigator::Insert || !editMode() || !DBGrid1->dataset().isEditing())
+            return;
+        DBGrid1->setFocus();
+        DBGrid1->setSelectedIndex(1);
+    });
     connect(DBGrid1, &widgets::DataGrid::keyDown, this, [this](int key) { MessEdit(key); });
     connect(DBGrid1, &widgets::DataGrid::doubleClickedCell, this, [this] { MessEdit(Qt::Key_Return); });
     connect(DBGrid1, &widgets::DataGrid::gridExit, this, [this] { widgets::postIfModified(DBGrid1->dataset(), this); });
@@ -281,19 +289,37 @@ void LibraryForm::print()
         m_ui.tell(Message::box(taskdb::MsgType::Error).text(error));
 }
 
+QRect libraryPlacement(
+    taskdb::Library library, const QRect& page, int anchorY, int anchorTopInPage, const QRect& screen)
+{
+    const int screenRight = screen.right() + 1, screenBottom = screen.bottom() + 1;
+    const int left = std::max(page.left() - 8, screen.left());
+    const int width = std::max(std::min(page.width() + 16, screenRight - left), 798);
+    int top = 0, height = 0;
+    if (library == taskdb::Library::Containers) {
+        top = anchorY - 8;
+        height = std::min(page.height() - anchorTopInPage + 16, screenBottom - top - 30);
+    } else {
+        top = anchorY + 80;
+        height = screenBottom - top - 30;
+    }
+    top = std::min(top, screenBottom - height - 30);
+    return QRect(left, top, width, height);
+}
+
 void LibraryForm::firstPlacement()
 {
     QWidget* page = parentWidget() ? parentWidget()->window() : nullptr;
     if (!page)
         return;
-    const QRect p = page->frameGeometry();
+    const QRect frame = page->frameGeometry();
     const QRect screen = page->screen() ? page->screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
-    const int left = std::max(p.left() - 8, 0);
-    const int width = std::max(std::min(p.width() + 16, screen.width() - left), 798);
-    int top = p.top() + p.height() / 2 - 8;
-    const int height = std::min(p.height() / 2 + 16, screen.height() - top - 30);
-    top = std::min(top, screen.height() - height - 30);
-    widgets::placeWindow(this, QRect(left, top, width, height));
+    // Without an anchor: from the middle of the page down.
+    const QWidget* anchor = placementAnchor && page->isAncestorOf(placementAnchor) ? placementAnchor.data() : nullptr;
+    const int topInPage = anchor ? anchor->mapTo(page, QPoint(0, 0)).y() : page->height() / 2;
+    const int anchorY = page->mapToGlobal(QPoint(0, topInPage)).y();
+    widgets::placeWindow(
+        this, libraryPlacement(m_library, frame, anchorY, topInPage, screen), widgets::PlacedSize::Frame);
 }
 
 void LibraryForm::showEvent(QShowEvent* event)

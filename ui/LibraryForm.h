@@ -4,6 +4,7 @@
 #include "widgets/DataControls.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class QHBoxLayout;
@@ -17,6 +18,13 @@ class DataModuleUi;
 } // namespace taskdb
 
 namespace ui {
+
+// Where a library window first opens: beside the task page (page: its frame on the screen), from the page's
+// anchor down. The container library's anchor is the Box Library button, the box library's the boxes grid:
+// anchorY is the anchor's top on the screen, anchorTopInPage its top within the page. The screen is the
+// available area; the result is clamped to it when the window is placed.
+QRect libraryPlacement(
+    taskdb::Library library, const QRect& page, int anchorY, int anchorTopInPage, const QRect& screen);
 
 // What the container library and the box library share: one grid over the library in two modes. In the
 // quantity mode only the quantity, the temporary flag and the description can be typed, quantities go into
@@ -40,6 +48,8 @@ public:
 
     // Chooses the printer for Print; without it the print dialog asks. False cancels the print.
     std::function<bool(QPrinter&)> choosePrinter;
+    // The control of the task page the window opens by (see libraryPlacement); without it, beside the parent.
+    QPointer<QWidget> placementAnchor;
 
     // Controls, named as the window's components.
     widgets::DataGrid* DBGrid1 = nullptr;

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <algorithm>
 
 namespace ui {
@@ -155,6 +156,8 @@ void Program::createWindows()
     QObject::connect(m_opt.get(), &TOptForm::databaseSwitched, tasks, [tasks](int) { tasks->ShowActiveDatabase(); });
     m_cnt = std::make_unique<TCntForm>(*m_dm, *m_events, m_ui, tasks);
     m_box = std::make_unique<TBoxForm>(*m_dm, *m_events, m_ui, tasks);
+    m_cnt->placementAnchor = tasks->BoxesButton;
+    m_box->placementAnchor = tasks->BoxesGrid;
     QObject::connect(tasks, &TTasksForm::containerLibraryRequested, m_cnt.get(), [this] { m_cnt->exec(); });
     QObject::connect(tasks, &TTasksForm::boxLibraryRequested, m_box.get(), [this] { m_box->exec(); });
 

@@ -82,6 +82,9 @@ TBoxForm::TBoxForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::Data
     ImpOpenDlg = new QFileDialog(this);
     ImpOpenDlg->setObjectName(QStringLiteral("ImpOpenDlg"));
     ImpOpenDlg->setFileMode(QFileDialog::ExistingFile);
+    // Our own dialog, so that F1 in it reaches the import's help page (a desktop's dialog never passes it on).
+    ImpOpenDlg->setOption(QFileDialog::DontUseNativeDialog);
+    widgets::setHelpContext(ImpOpenDlg, taskdb::kImportHelp);
     connect(ImpPopFile, &QAction::triggered, this, [this] { widgets::guarded([this] { ImpPopFileClick(); }); });
     connect(ImpPopClip, &QAction::triggered, this, [this] { widgets::guarded([this] { ImpPopClipClick(); }); });
 

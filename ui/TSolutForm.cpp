@@ -39,6 +39,7 @@ using widgets::GridColumn;
 namespace {
 
     constexpr int kHelpContext = 5;
+    constexpr int kSolutRowsShown = 3; // rows of the top grid in sight: it grows in width only
     constexpr int kMsgPrintSolution = 21, kMsgWriteFiles = 24, kMsgFilesWritten = 25, kMsgFilesError = 26;
     constexpr int kCapGross = 40;
     const QColor kMaroon(128, 0, 0);
@@ -78,6 +79,9 @@ void TSolutForm::buildControls()
     Label2 = label("Label2");
     Label3 = label("Label3");
     Label12 = label("Label12");
+    // The headings over the two lower grids take a second line when the page is too narrow for them.
+    for (QLabel* heading : { Label3, Label12 })
+        heading->setWordWrap(true);
     GrossLabel = label("GrossLabel");
     GrossLabel->setStyleSheet(QStringLiteral("color: #800000"));
     GrossLabel->hide();
@@ -125,8 +129,9 @@ void TSolutForm::buildControls()
         distrColumns.push_back(c);
     }
     DistrGrid->setColumns(distrColumns);
-    // Every box kind column in sight: the grid keeps its widths when the page grows.
-    DistrGrid->setMinimumWidth(310);
+    // Every column of the box kinds in sight (as wide as their names and figures are): the grid keeps that
+    // width when the page grows.
+    connect(DistrGrid, &widgets::DataGrid::columnsFitted, this, &TSolutForm::fitDistrGrid);
     std::vector<GridColumn> positColumns;
     const char* positFields[9] = { "Kind", "BoxNo", "PosX", "PosY", "PosZ", "PosLh", "PosWh", "PosHh", "LoadNo" };
     for (int i = 0; i < 9; ++i) {
@@ -156,6 +161,7 @@ void TSolutForm::buildControls()
         auto* l = namedChild<QLabel>(this, name);
         l->setFrameShape(QFrame::StyledPanel);
         l->setMinimumWidth(90);
+        l->setMinimumHeight(l->sizeHint().height());
         return l;
     };
     TypeText = value("TypeText");
@@ -166,8 +172,12 @@ void TSolutForm::buildControls()
     WeightText = value("WeightText");
     BoxVolumeText = value("BoxVolumeText");
     BoxLHWText = value("BoxLHWText");
+    // Compact rows, so that both groups show every value at full height at the page's minimum size.
     auto fillGroup = [](QGroupBox* box, std::initializer_list<std::pair<QLabel*, QLabel*>> rows) {
         auto* grid = new QGridLayout(box);
+        grid->setContentsMargins(6, 2, 6, 4);
+        grid->setVerticalSpacing(1);
+        grid->setColumnStretch(1, 1);
         int r = 0;
         for (auto [caption, text] : rows) {
             grid->addWidget(caption, r, 0);
@@ -186,32 +196,42 @@ void TSolutForm::buildControls()
     FileButton = button("FileButton");
     CloseButton = button("CloseButton");
 
+    // The loaded containers along the top grow in width only; the positions grow both ways; the box kinds
+    // keep to the right edge and grow in height; the selection's values and the buttons keep to the
+    // bottom-right corner.
     auto* top = new QHBoxLayout;
     top->addWidget(Label2);
     top->addStretch();
     top->addWidget(GrossLabel);
     top->addWidget(FixDBCheck);
+    SolutGrid->setFixedHeight(SolutGrid->heightForRows(kSolutRowsShown));
     auto* middle = new QHBoxLayout;
+    middle->setSpacing(6);
     auto* left = new QVBoxLayout;
+    left->setSpacing(2);
     left->addWidget(Label12);
     left->addWidget(PositGrid, 1);
     auto* right = new QVBoxLayout;
+    right->setSpacing(2);
     right->addWidget(Label3);
     right->addWidget(DistrGrid, 1);
+    right->addSpacing(2);
     right->addWidget(GroupBox1);
     right->addWidget(GroupBox2);
-    auto* buttons = new QGridLayout;
-    buttons->addWidget(ChartButton, 0, 0);
-    buttons->addWidget(PrintButton, 0, 1);
-    buttons->addWidget(FileButton, 1, 0);
-    buttons->addWidget(CloseButton, 1, 1);
-    right->addLayout(buttons);
     middle->addLayout(left, 1);
     middle->addLayout(right);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    buttons->addStretch(1);
+    for (QPushButton* b : { ChartButton, PrintButton, FileButton, CloseButton })
+        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
     layout->addLayout(top);
-    layout->addWidget(SolutGrid, 1);
-    layout->addLayout(middle, 2);
+    layout->addWidget(SolutGrid);
+    layout->addLayout(middle, 1);
+    layout->addLayout(buttons);
 
     auto* solutWatch = new widgets::DatasetWatcher(m_dm.solut, this);
     auto* distrWatch = new widgets::DatasetWatcher(m_dm.distr, this);
@@ -224,6 +244,13 @@ void TSolutForm::buildControls()
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     // Clicked follows every change of the check state by the user, by mouse and by the space bar alike.
     connect(FixDBCheck, &QAbstractButton::clicked, this, &TSolutForm::FixDBCheckClick);
+}
+
+void TSolutForm::fitDistrGrid()
+{
+    // As wide as its columns, but the positions keep a third of the page.
+    const int room = std::max(width() * 2 / 3 - 18, 200);
+    DistrGrid->setMinimumWidth(std::min(DistrGrid->widthForColumns(), room));
 }
 
 void TSolutForm::refreshSelection()
@@ -363,6 +390,7 @@ void TSolutForm::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     FormResize();
+    fitDistrGrid();
 }
 
 void TSolutForm::retranslate(int language)

@@ -68,6 +68,7 @@ private:
     void FormShow();
     void FormResize();
     void refreshSelection();
+    void fitDistrGrid();
 
     taskdb::TDMForm& m_dm;
     TTasksForm& m_tasks;

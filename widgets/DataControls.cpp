@@ -8,8 +8,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaProperty>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QValidator>
 #include <algorithm>
@@ -151,8 +155,7 @@ namespace {
         {
         }
 
-        QWidget* createEditor(
-            QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+        QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
         {
             const GridColumn* spec = m_model->columnSpec(index.column());
             if (spec && spec->lookup) {
@@ -165,8 +168,14 @@ namespace {
                 return combo;
             }
             const QStringList picks = pickList(index);
-            if (picks.isEmpty())
-                return QStyledItemDelegate::createEditor(parent, option, index);
+            if (picks.isEmpty()) {
+                // The text as typed, numbers too: a spin box would turn Up and Down into steps of the value and
+                // drop letters unseen; the view refuses a text that is no number with the field's message.
+                auto* edit = new QLineEdit(parent);
+                edit->setFrame(false);
+                edit->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask);
+                return edit;
+            }
             // Typing stays possible, as in any cell; the view refuses a word outside the list.
             auto* combo = new QComboBox(parent);
             combo->setEditable(true);
@@ -187,6 +196,10 @@ namespace {
             }
             if (auto* combo = qobject_cast<QComboBox*>(editor)) {
                 combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole)));
+                return;
+            }
+            if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+                edit->setText(index.data(Qt::EditRole).toString());
                 return;
             }
             QStyledItemDelegate::setEditorData(editor, index);
@@ -217,13 +230,19 @@ namespace {
         }
 
     private:
-        QStringList pickList(const QModelIndex& index) const
+        const taskdb::FieldDef* fieldOf(const QModelIndex& index) const
         {
             const int fieldIndex = index.column();
             const auto& fields = m_model->dataset().fields();
             if (fieldIndex < 0 || fieldIndex >= int(fields.size()))
-                return {};
-            return pickListOf(fields[size_t(fieldIndex)]);
+                return nullptr;
+            return &fields[size_t(fieldIndex)];
+        }
+
+        QStringList pickList(const QModelIndex& index) const
+        {
+            const taskdb::FieldDef* field = fieldOf(index);
+            return field ? pickListOf(*field) : QStringList();
         }
 
         GridModel* m_model;
@@ -260,7 +279,103 @@ DataGrid::DataGrid(Dataset& dataset, QWidget* parent)
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &DataGrid::fitRowNumbers);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::fitRowNumbers);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::fitRowNumbers);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &DataGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::scheduleFit);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::sectionSized);
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
+}
+
+DataGrid::~DataGrid()
+{
+    // A grid with the focus loses it while it is destroyed: that is no leaving of the grid.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+void DataGrid::scheduleFit()
+{
+    // Many changes come in a row (a re-read, a loop over the rows): the columns are measured once after them.
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitPending = false;
+        if (isVisible())
+            fitColumns();
+    });
+}
+
+void DataGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    fitColumns();
+}
+
+void DataGrid::fitColumns()
+{
+    // A text is cut when it is wider than the cell less the style's margin on both sides and the grid line.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 3;
+    const QFontMetrics metrics(font());
+    const int rows = m_model->rowCount();
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        const int column = m_model->columnOf(m_columns[size_t(i)].field);
+        if (column < 0 || isColumnHidden(column))
+            continue;
+        int need = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = m_model->data(m_model->index(r, column), Qt::DisplayRole).toString();
+            if (!text.isEmpty())
+                need = std::max(need, metrics.horizontalAdvance(text) + margin);
+        }
+        m_neededWidths[size_t(i)] = need;
+        sizeColumn(i);
+    }
+    emit columnsFitted();
+}
+
+int DataGrid::widthForColumns() const
+{
+    int width = 2 * frameWidth() + verticalHeader()->width() + verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (!isColumnHidden(column))
+            width += columnWidth(column);
+    }
+    return width;
+}
+
+int DataGrid::heightForRows(int rows) const
+{
+    return 2 * frameWidth() + horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize()
+        + horizontalScrollBar()->sizeHint().height();
+}
+
+void DataGrid::sizeColumn(int index)
+{
+    const int column = m_model->columnOf(m_columns[size_t(index)].field);
+    if (column < 0)
+        return;
+    const size_t i = size_t(index);
+    const int width = m_sizedByHand[i] ? m_givenWidths[i] : std::max(m_givenWidths[i], m_neededWidths[i]);
+    if (columnWidth(column) == width)
+        return;
+    m_sizing = true;
+    setColumnWidth(column, width);
+    m_sizing = false;
+}
+
+void DataGrid::sectionSized(int logical, int, int newSize)
+{
+    if (m_sizing || m_syncing)
+        return;
+    // Dragged by the user: that width stays.
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        if (m_model->columnOf(m_columns[size_t(i)].field) == logical) {
+            m_givenWidths[size_t(i)] = newSize;
+            m_sizedByHand[size_t(i)] = true;
+        }
+    }
 }
 
 // The row-number column is as narrow as the old row indicator until the numbers need more room.
@@ -278,6 +393,9 @@ void DataGrid::setColumns(std::vector<GridColumn> columns)
     QHeaderView* header = horizontalHeader();
     for (int c = 0; c < m_model->columnCount(); ++c)
         setColumnHidden(c, !m_model->columnSpec(c));
+    m_givenWidths.assign(m_columns.size(), 0);
+    m_neededWidths.resize(m_columns.size(), 0);
+    m_sizedByHand.assign(m_columns.size(), false);
     m_syncing = true;
     for (int i = 0; i < int(m_columns.size()); ++i) {
         const GridColumn& spec = m_columns[size_t(i)];
@@ -287,10 +405,12 @@ void DataGrid::setColumns(std::vector<GridColumn> columns)
         header->moveSection(header->visualIndex(column), i);
         m_model->setTitle(spec.field, spec.title);
         handCaptionDown(spec);
-        setColumnWidth(column, spec.width);
+        m_givenWidths[size_t(i)] = spec.width;
         setColumnHidden(column, !spec.visible);
+        sizeColumn(i);
     }
     m_syncing = false;
+    scheduleFit();
 }
 
 void DataGrid::setTitle(int index, const QString& title)
@@ -353,9 +473,9 @@ void DataGrid::setListedWidth(int index, int width)
 {
     if (index < 0 || index >= int(m_columns.size()))
         return;
-    const int column = m_model->columnOf(m_columns[size_t(index)].field);
-    if (column >= 0)
-        setColumnWidth(column, width);
+    m_givenWidths[size_t(index)] = width;
+    m_sizedByHand[size_t(index)] = false;
+    sizeColumn(index);
 }
 
 void DataGrid::setGridReadOnly(bool readOnly)
@@ -391,11 +511,13 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (m_syncing || !current.isValid())
         return;
     if (current.row() != m_dataset.recNo()) {
-        // Moving the view posts its pending row; a refused post keeps the grid on that row.
-        if (!m_dataset.moveTo(current.row())) {
+        // Moving the view posts its pending row; a refused post keeps the grid on that row. The posted row may
+        // move to its sorted place, so the row the user went to is followed by what it is, not by its place.
+        const taskdb::Dataset::Bookmark target = m_dataset.bookmarkAt(current.row());
+        const bool moved = target != 0 ? m_dataset.gotoBookmark(target) : m_dataset.moveTo(current.row());
+        if (!moved)
             reportRefusal(m_dataset, this);
-            followDataset(m_dataset.recNo());
-        }
+        followDataset(m_dataset.recNo());
         return;
     }
     if (previous.isValid() && previous.column() != current.column()) {

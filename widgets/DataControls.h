@@ -95,6 +95,7 @@ class DataGrid : public QTableView {
     Q_OBJECT
 public:
     explicit DataGrid(taskdb::Dataset& dataset, QWidget* parent = nullptr);
+    ~DataGrid() override;
 
     taskdb::Dataset& dataset() { return m_dataset; }
     GridModel* gridModel() { return m_model; }
@@ -106,7 +107,12 @@ public:
     void setSelectedIndex(int index);
     // Widths in column list order, -1 for a hidden column.
     std::vector<int> listedWidths() const;
+    // The width a column is given; a column is never narrower than the texts of its rows (see fitColumns).
     void setListedWidth(int index, int width);
+    // Widens each column that would cut a text of its rows to the widest of them, and returns a widened column
+    // to its given width once its texts are shorter again; a column the user sized by hand keeps that size.
+    // Runs by itself after every change of the rows while the grid is shown.
+    void fitColumns();
     void setGridReadOnly(bool readOnly);
     bool gridReadOnly() const { return m_readOnly; }
     void setTitle(int index, const QString& title);
@@ -115,6 +121,11 @@ public:
     void setPostOnColumnExit(bool on) { m_postOnColumnExit = on; }
     // Background of the empty area and of cells without a colour of their own.
     void setGridColor(const QColor& color);
+    // The width that shows every visible column without scrolling sideways (row numbers, frame and a vertical
+    // scroll bar included).
+    int widthForColumns() const;
+    // The height that shows the column titles and the given number of rows, with room for a scroll bar below.
+    int heightForRows(int rows) const;
 
 signals:
     // A key pressed in the grid (Qt key code), before the grid acts on it.
@@ -123,11 +134,14 @@ signals:
     // The user left the grid (the focus went outside it).
     void gridExit();
     void columnExit();
+    // The columns were measured against the texts of the rows (and may have changed their widths).
+    void columnsFitted();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void followDataset(int row);
@@ -136,10 +150,19 @@ private:
     void fitRowNumbers();
     // The view's refusals name the column's field by the title shown over it.
     void handCaptionDown(const GridColumn& column);
+    void scheduleFit();
+    void sizeColumn(int index);
+    void sectionSized(int logical, int oldSize, int newSize);
 
     taskdb::Dataset& m_dataset;
     GridModel* m_model;
     std::vector<GridColumn> m_columns;
+    // Per listed column: the width given by the window (or by the user's hand), the width its texts need, and
+    // whether the user sized it.
+    std::vector<int> m_givenWidths, m_neededWidths;
+    std::vector<bool> m_sizedByHand;
+    bool m_fitPending = false;
+    bool m_sizing = false;
     bool m_syncing = false;
     bool m_readOnly = false;
     bool m_postOnColumnExit = true;

@@ -24,19 +24,19 @@ QRect clampToScreen(const QRect& wanted, const QRect& available)
     return r;
 }
 
-void placeWindow(QWidget* window, const QRect& wanted)
+void placeWindow(QWidget* window, const QRect& wanted, PlacedSize size)
 {
     QScreen* screen = QGuiApplication::screenAt(wanted.center());
     if (!screen)
         screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    // The frame is what must stay on the screen; the size given is that of the client area.
+    // The frame is what must stay on the screen.
     const QRect frame = window->frameGeometry();
     const QRect inner = window->geometry();
     const int extraW = window->isVisible() ? frame.width() - inner.width() : 0;
     const int extraH = window->isVisible() ? frame.height() - inner.height() : 0;
-    const QRect placed
-        = clampToScreen(QRect(wanted.topLeft(), QSize(wanted.width() + extraW, wanted.height() + extraH)), area);
+    const QSize frameSize = size == PlacedSize::Frame ? wanted.size() : wanted.size() + QSize(extraW, extraH);
+    const QRect placed = clampToScreen(QRect(wanted.topLeft(), frameSize), area);
     window->resize(placed.width() - extraW, placed.height() - extraH);
     window->move(placed.topLeft());
 }

@@ -11,8 +11,9 @@ namespace widgets {
 // A window rectangle moved (and if need be shrunk) so that it lies inside the available screen area.
 QRect clampToScreen(const QRect& wanted, const QRect& available);
 // Places a top-level window at the wanted frame position and size, clamped to the available area of the
-// screen it lands on.
-void placeWindow(QWidget* window, const QRect& wanted);
+// screen it lands on. The size given is that of the client area, or with Frame that of the whole window.
+enum class PlacedSize { Client, Frame };
+void placeWindow(QWidget* window, const QRect& wanted, PlacedSize size = PlacedSize::Client);
 
 // Colours are kept as 24-bit values with red in the low byte and blue in the high byte.
 inline QColor bgrColor(std::uint32_t bgr)

@@ -259,7 +259,6 @@ TEST(BoxImportParse, SettingsOutOfRangeFallBackToDefaults)
 {
     const BoxImportOptions d = BoxImportOptions::fromSettings(7, 5, 3);
     EXPECT_EQ(d.order, 0);
-    EXPECT_EQ(d.headerLines, 0);
     EXPECT_FALSE(d.comma);
     const BoxImportOptions negative = BoxImportOptions::fromSettings(-1, -1, -1);
     EXPECT_EQ(negative.order, 0);
@@ -268,6 +267,20 @@ TEST(BoxImportParse, SettingsOutOfRangeFallBackToDefaults)
     EXPECT_EQ(set.order, 3);
     EXPECT_EQ(set.headerLines, 1);
     EXPECT_TRUE(set.comma);
+}
+
+// The menu shows "omit header" checked for any count from 1 in the settings file; the import skips that many
+// non-empty lines, as it says (a count of 2 skipped none).
+TEST(BoxImportParse, AHeaderCountAboveOneSkipsThatManyLines)
+{
+    EXPECT_EQ(BoxImportOptions::fromSettings(0, 2, 0).headerLines, 2);
+    EXPECT_EQ(BoxImportOptions::fromSettings(0, 5, 0).headerLines, 5);
+    const BoxImportOptions two = BoxImportOptions::fromSettings(0, 2, 0);
+    const BoxImportParse result = parseBoxImport(
+        QStringLiteral("Furniture export\n\nQty Kind Length Width Height\n3 Sofa 2000 900 800\n"), two);
+    EXPECT_TRUE(result.errors.empty());
+    ASSERT_EQ(result.boxes.size(), 1u);
+    EXPECT_EQ(result.boxes[0].Kind, "Sofa");
 }
 
 // Imports into the library of a temporary Home database.

@@ -25,11 +25,11 @@ TEST(CalcFieldsTest, PercentagesAndCostsUseFiveSignificantDigitsAndTwoDecimals)
     EXPECT_EQ(percentText(1, 4), "25.00");
 }
 
-TEST(CalcFieldsTest, SizesTextKeepsFourDigitsEachAndFourteenInAll)
+TEST(CalcFieldsTest, SizesTextShowsEverySizeWhole)
 {
-    EXPECT_EQ(lhwText(12000, 2350, 2690), "1200  2350  26");
+    EXPECT_EQ(lhwText(12032, 2352, 2698), "12032  2352  2698");
     EXPECT_EQ(lhwText(10, 20, 30), "10  20  30");
-    EXPECT_EQ(lhwText(-100, 5, 6), "-100  5  6");
+    EXPECT_EQ(lhwText(-32768, -32768, -32768), "-32768  -32768  -32768");
 }
 
 TEST(CalcFieldsTest, TareBaseIsReadFromTheDescription)

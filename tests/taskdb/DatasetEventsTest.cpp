@@ -265,6 +265,18 @@ TEST_F(DatasetEventTest, RowsKeepTheirOrderingAndBookmarksFindThemAgain)
     EXPECT_FALSE(dm->tb.locate({ "KindID" }, { 99 }));
     EXPECT_EQ(dm->tb.asInt("KindID"), k1);
 
+    // Going to a bookmark posts the pending row first: when that row moves to its place, the bookmarked row is
+    // still the one reached (its place before the post would now be another row's).
+    ASSERT_TRUE(dm->tb.first()); // k1, 10, 30
+    const auto thirty = dm->tb.bookmarkAt(2);
+    EXPECT_EQ(dm->tb.bookmarkAt(3), 0);
+    ASSERT_TRUE(dm->tb.edit());
+    ASSERT_TRUE(dm->tb.setValue("KindID", 40)); // moves it to the end on post
+    ASSERT_TRUE(dm->tb.gotoBookmark(thirty));
+    EXPECT_FALSE(dm->tb.isEditing());
+    EXPECT_EQ(dm->tb.asInt("KindID"), 30);
+    EXPECT_EQ(dm->tb.recNo(), 1);
+
     // The container kinds come with the database in any order; the view lists them by their key.
     for (int genId : { 3, 1, 2 })
         ASSERT_TRUE(dm->database().connection().exec(

@@ -289,7 +289,7 @@ TEST_F(TaskEventsTest, LoadedContainerFieldsAndGrossFigures)
     EXPECT_EQ(s.asInt("VolLoad"), 37929000);
     EXPECT_DOUBLE_EQ(s.asFloat("WgtEff"), 25);
     EXPECT_DOUBLE_EQ(s.asFloat("VolEff"), 50);
-    EXPECT_EQ(s.asString("LHW"), "1200  2350  26");
+    EXPECT_EQ(s.asString("LHW"), "12000  2350  2690");
     EXPECT_EQ(s.asInt("WgtGross"), 8000);
     EXPECT_EQ(s.asInt("VolGross"), 32430000); // (150 + 1000) x 12000 x 2350 / 1000
     EXPECT_EQ(dm->distr.asInt("WgtSum"), 20);

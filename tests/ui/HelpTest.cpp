@@ -1,9 +1,12 @@
 #include "DialogsFixture.h"
 #include "ui/Captions.h"
+#include "ui/TBoxForm.h"
 #include "ui/TOptForm.h"
 #include "widgets/DataControls.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -54,6 +57,22 @@ TEST_F(DialogsTest, F1InTheOtherWindows)
     // The chooser has no help context: F1 there opens nothing.
     EXPECT_EQ(pressF1(chooser->DBGrid1), QString());
     chooser->close();
+}
+
+// The import's file dialog belongs to the box library window, but F1 there asks for the import's page.
+TEST_F(DialogsTest, F1InTheImportFileDialogOpensTheImportPage)
+{
+    auto* boxes = form->findChild<ui::TBoxForm*>();
+    ASSERT_NE(boxes, nullptr);
+    QFileDialog* dialog = boxes->ImpOpenDlg;
+    dialog->show();
+    auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(fileName, nullptr);
+    EXPECT_EQ(pressF1(fileName), "box-import.html");
+    dialog->close();
+    boxes->show();
+    EXPECT_EQ(pressF1(boxes->DBGrid1), "box-library.html");
+    boxes->close();
 }
 
 TEST_F(DialogsTest, TheHelpMenuItemAndTheHelpCommands)

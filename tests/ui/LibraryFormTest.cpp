@@ -1,4 +1,5 @@
 #include "RulesFixture.h"
+#include "Typing.h"
 #include "lang/Texts.h"
 #include "taskdb/BoxImport.h"
 #include "ui/Captions.h"
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace taskdb;
 using Indexes = std::vector<std::vector<int>>;
@@ -177,6 +179,103 @@ TEST_F(LibraryFormTest, ANewRowIsTypedCellByCellAndPostedWhenTheRowIsLeft)
     grid->setCurrentIndex(grid->model()->index(0, grid->currentIndex().column()));
     EXPECT_TRUE(ui.shown.empty() && boxes.empty());
     EXPECT_EQ(storedRows("boxes", "Kind = 'Barrel' AND Length = 500 AND Height = 800"), 1);
+}
+
+// After "+" in the edit mode the cursor stands on the new row's name, wherever it stood before (here on the
+// locked quantity of another row): the typed name goes into the new row, with no message and no key elsewhere.
+TEST_F(LibraryFormTest, ANewRowTakesTheTypedNameInItsNameCell)
+{
+    struct Library {
+        ui::LibraryForm* form;
+        Dataset& rows;
+        const char* nameField;
+        QStringList names;
+    };
+    const Library libraries[] = {
+        { cnt.get(), dm->conts, "Type", { "20ft" } },
+        { box.get(), dm->boxes, "Kind", { "Crate", "Drum" } },
+    };
+    for (const Library& library : libraries) {
+        const widgets::MessageBoxScript boxes;
+        ui::LibraryForm* form = library.form;
+        form->resize(900, 300);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->EditButton->click();
+        form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(library.names.size() - 1, 0));
+        form->DBGrid1->setSelectedIndex(0); // the quantity, locked in the edit mode
+        form->DBNavigator1->button(widgets::DbNavigator::Insert)->click();
+        typeKeys("Barrel");
+        pressKey(Qt::Key_Return);
+        EXPECT_TRUE(ui.shown.empty()) << form->objectName().toStdString(); // no message 5
+        EXPECT_TRUE(boxes.empty());
+        ASSERT_EQ(library.rows.state(), Dataset::State::Insert) << form->objectName().toStdString();
+        EXPECT_EQ(library.rows.asString(library.nameField), "Barrel");
+        EXPECT_EQ(form->DBGrid1->selectedIndex(), 1);
+        library.rows.cancel();
+        QStringList names;
+        for (int r = 0; r < library.rows.recordCount(); ++r)
+            names << library.rows.value(r, library.rows.fieldIndex(library.nameField)).toString();
+        EXPECT_EQ(names, library.names);
+        form->close();
+    }
+}
+
+struct PlacementCase {
+    const char* name;
+    Library library;
+    QRect page;
+    int anchorY, anchorTopInPage;
+    QRect expected;
+};
+
+class LibraryPlacement : public ::testing::TestWithParam<PlacementCase> { };
+
+// The container library opens by the task page's Box Library button, the box library from the boxes grid
+// down to the screen's bottom; both as wide as the page and at least 798 pixels.
+TEST_P(LibraryPlacement, BesideThePageFromItsAnchorDown)
+{
+    const PlacementCase& c = GetParam();
+    EXPECT_EQ(
+        ui::libraryPlacement(c.library, c.page, c.anchorY, c.anchorTopInPage, QRect(0, 0, 1280, 1024)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(LibraryFormTest, LibraryPlacement,
+    ::testing::Values(PlacementCase { "ContainersByTheBoxLibraryButton", Library::Containers, QRect(10, 12, 796, 600),
+                          540, 510, QRect(2, 532, 812, 106) },
+        PlacementCase {
+            "BoxesFromTheGridToTheBottom", Library::Boxes, QRect(10, 12, 796, 600), 360, 330, QRect(2, 440, 812, 554) },
+        PlacementCase {
+            "AtLeast798Wide", Library::Boxes, QRect(900, 12, 780, 600), 360, 330, QRect(892, 440, 798, 554) },
+        PlacementCase {
+            "NeverLeftOfTheScreen", Library::Containers, QRect(-30, 12, 796, 600), 540, 510, QRect(0, 532, 812, 106) },
+        PlacementCase {
+            "AnchorLowOnTheScreen", Library::Containers, QRect(10, 400, 796, 600), 990, 560, QRect(2, 982, 812, 12) }),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The windows place themselves so on their first show, wherever the anchor stands on the page.
+TEST_F(LibraryFormTest, LibrariesOpenByTheirAnchorsOnThePage)
+{
+    QWidget page;
+    page.setGeometry(0, 0, 400, 300);
+    auto* button = new QPushButton(&page);
+    button->setGeometry(10, 250, 100, 24);
+    auto* boxesGrid = new QWidget(&page);
+    boxesGrid->setGeometry(10, 100, 300, 120);
+    page.show();
+    ui::TCntForm containers(*dm, *events, ui, &page);
+    ui::TBoxForm boxes(*dm, *events, ui, &page);
+    containers.placementAnchor = button;
+    boxes.placementAnchor = boxesGrid;
+    dm->FirstShowCnt = dm->FirstShowBox = true;
+    const int screenBottom = page.screen()->availableGeometry().bottom() + 1;
+    containers.show();
+    EXPECT_EQ(containers.frameGeometry().top(), page.mapToGlobal(QPoint(0, 250)).y() - 8);
+    boxes.show();
+    EXPECT_EQ(boxes.frameGeometry().top(), page.mapToGlobal(QPoint(0, 100)).y() + 80);
+    EXPECT_EQ(boxes.frameGeometry().bottom() + 1, screenBottom - 30);
+    EXPECT_FALSE(dm->FirstShowCnt || dm->FirstShowBox);
 }
 
 TEST_F(LibraryFormTest, CopyToFollowsTheTaskAndFillsIt)

@@ -1,4 +1,6 @@
 #include "TaskDbFixture.h"
+#include "Typing.h"
+#include "lang/Texts.h"
 #include "taskdb/DataModule.h"
 #include "taskdb/WorkFolder.h"
 #include "widgets/DataControls.h"
@@ -351,6 +353,117 @@ TEST_F(BoundControls, FixedValueFieldsArePickedFromTheirListAndAWordOutsideIsRef
     EXPECT_EQ(dm->conts.recNo(), 1);
     dm->conts.cancel();
     EXPECT_EQ(dm->conts.asString("FillDir"), before);
+}
+
+class TypedGrid : public BoundControls {
+protected:
+    void SetUp() override
+    {
+        BoundControls::SetUp();
+        if (HasFatalFailure())
+            return;
+        grid->show();
+        grid->activateWindow();
+        grid->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    }
+    int length(int row) { return grid->model()->data(cell(row, "Length")).toInt(); }
+};
+
+// Entering a column of sizes as "value, Down": each value lands in its own row exactly as typed, as in a
+// spreadsheet (a spin box made 75 into 74 and kept the cursor in the row).
+TEST_F(TypedGrid, UpAndDownPostANumberCellAndMoveToTheNextRow)
+{
+    widgets::MessageBoxScript script;
+    grid->setCurrentIndex(cell(0, "Length"));
+    typeKeys("75");
+    pressKey(Qt::Key_Down);
+    EXPECT_FALSE(dm->conts.isEditing());
+    EXPECT_EQ(grid->currentIndex(), cell(1, "Length"));
+    EXPECT_EQ(dm->conts.recNo(), 1);
+    typeKeys("60");
+    pressKey(Qt::Key_Down);
+    typeKeys("45");
+    pressKey(Qt::Key_Up);
+    EXPECT_EQ(grid->currentIndex(), cell(1, "Length"));
+    EXPECT_EQ((std::vector<int> { length(0), length(1), length(2) }), (std::vector<int> { 75, 60, 45 }));
+    EXPECT_TRUE(script.empty());
+    ASSERT_TRUE(dm->conts.refresh());
+    dm->conts.last();
+    EXPECT_EQ(dm->conts.asInt("Length"), 45); // stored, not only shown
+}
+
+// Letters typed into a number cell are refused with the field's message, not dropped ("12a32" became 1232).
+TEST_F(TypedGrid, LettersInANumberCellAreRefusedWithTheFieldsMessage)
+{
+    widgets::MessageBoxScript script;
+    grid->setCurrentIndex(cell(0, "Width"));
+    typeKeys("12a32");
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].type, MsgType::Error);
+    // The field's own message (whichever name of the field it gives).
+    EXPECT_TRUE(
+        script.shown()[0].text.endsWith(lang::ExtraText(lang::Extra::NotANumber).section(QStringLiteral("%1"), 1)))
+        << script.shown()[0].text.toStdString();
+    EXPECT_EQ(grid->model()->data(cell(0, "Width")).toInt(), 50);
+    // A number with blanks around it is still a number.
+    script.take();
+    typeKeys(" 64 ");
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(grid->model()->data(cell(0, "Width")).toInt(), 64);
+}
+
+// The rows are ordered by type: a new row posted on leaving it moves to its place, and the cursor must reach
+// the row the user went to, not whichever row now stands at that place (typing there overwrote another type).
+TEST_F(TypedGrid, LeavingANewRowGoesToTheRowChosenNotToItsPlace)
+{
+    widgets::MessageBoxScript script;
+    grid->setPostOnColumnExit(false); // the new row is typed cell by cell, as in the libraries
+    grid->setCurrentIndex(cell(0, "Type"));
+    ASSERT_TRUE(dm->conts.insert()); // above A
+    grid->setCurrentIndex(cell(0, "Type"));
+    for (auto [field, text] : { std::pair { "Type", "Z" }, { "Length", "90" }, { "Width", "80" } }) {
+        grid->setCurrentIndex(cell(0, field));
+        typeKeys(text);
+        pressKey(Qt::Key_Return);
+    }
+    ASSERT_TRUE(dm->conts.setValue("Height", 70)); // not a column of this grid
+    grid->setCurrentIndex(cell(0, "Type"));
+    pressKey(Qt::Key_Down); // to A, the row below the new one
+    EXPECT_TRUE(script.empty());
+    EXPECT_FALSE(dm->conts.isEditing());
+    EXPECT_EQ(dm->conts.asString("Type"), "A");
+    EXPECT_EQ(grid->currentIndex().row(), dm->conts.recNo());
+    EXPECT_EQ(grid->model()->data(cell(3, "Type")).toString(), "Z");
+    typeKeys("B2");
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(dm->conts.asString("Type"), "B2");
+    EXPECT_EQ(grid->model()->data(cell(3, "Type")).toString(), "Z");
+    dm->conts.cancel();
+}
+
+// A column widens to its longest text and goes back to the width it was given once that text is gone; a
+// column the user sized by hand keeps that size.
+TEST_F(BoundControls, ColumnsSizeToTheirTexts)
+{
+    const int typeColumn = grid->gridModel()->columnOf("Type");
+    grid->show();
+    ASSERT_TRUE(dm->conts.edit() && dm->conts.setValue("Type", "Dry van 20ft Lyon-Basel 1") && dm->conts.post());
+    grid->fitColumns();
+    const int wide = grid->columnWidth(typeColumn);
+    EXPECT_GT(wide, grid->fontMetrics().horizontalAdvance("Dry van 20ft Lyon-Basel 1"));
+    grid->setListedWidth(0, 60); // as a window's scaling does: never below the text
+    EXPECT_EQ(grid->columnWidth(typeColumn), wide);
+    ASSERT_TRUE(dm->conts.edit() && dm->conts.setValue("Type", "A") && dm->conts.post());
+    grid->fitColumns();
+    EXPECT_EQ(grid->columnWidth(typeColumn), 60);
+
+    grid->horizontalHeader()->resizeSection(typeColumn, 30); // dragged by the user
+    ASSERT_TRUE(dm->conts.edit() && dm->conts.setValue("Type", "Dry van 20ft Lyon-Basel 1") && dm->conts.post());
+    grid->fitColumns();
+    EXPECT_EQ(grid->columnWidth(typeColumn), 30);
 }
 
 TEST_F(BoundControls, TheNavigatorAsksBeforeDeletingAndBrowseOnlyHidesEditing)

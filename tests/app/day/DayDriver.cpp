@@ -104,14 +104,16 @@ void click(QWidget* w)
 
 void click(const char* windowName, const char* name) { click(part(windowName, name)); }
 
-// Types a value into a cell of a grid as a user does: select the cell, F2, the text, then Enter (or Tab,
+// Types a value into a cell of a grid as a user does: select the cell (unless the cursor stands on it already;
+// a click there would open the editor only after the double-click time), F2, the text, then Enter (or Tab,
 // which stays in the row).
 void typeCell(QTableView* grid, int row, int column, const QString& text, Qt::Key end = Qt::Key_Return)
 {
     const QModelIndex index = grid->model()->index(row, column);
     grid->setFocus();
     grid->scrollTo(index);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    if (grid->currentIndex() != index)
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
     QTest::keyClick(grid, Qt::Key_F2);
     QWidget* editor = QApplication::focusWidget();
     if (!editor || editor == grid || !grid->isAncestorOf(editor))
