@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -746,6 +747,11 @@ void TTasksForm::PlaceWaitForm()
 
 void TTasksForm::RunButtonClick()
 {
+    ++m_commandDepth;
+    const struct Done {
+        int& depth;
+        ~Done() { --depth; }
+    } done { m_commandDepth };
     // A failure anywhere leaves no half-written row behind: the pending edits of the task go.
     widgets::guarded([this] { runCommand(); },
         [this] {
@@ -987,8 +993,35 @@ void TTasksForm::showEvent(QShowEvent* event)
     widgets::guarded([this] { FormShow(); }, {}, this);
 }
 
+bool TTasksForm::workRunning() const { return m_commandDepth > 0 || m_ui.longWorkActive(); }
+
+void TTasksForm::closeAfterWork()
+{
+    m_wait.setEscAbort(true);
+    if (!m_closeTimer) {
+        m_closeTimer = new QTimer(this);
+        m_closeTimer->setInterval(50);
+        connect(m_closeTimer, &QTimer::timeout, this, [this] {
+            if (workRunning() || QApplication::activeModalWidget()) {
+                // A run that starts only now clears the flag: it is set again until the work is over.
+                if (m_ui.longWorkActive())
+                    m_wait.setEscAbort(true);
+                return;
+            }
+            m_closeTimer->stop();
+            close();
+        });
+    }
+    m_closeTimer->start();
+}
+
 void TTasksForm::closeEvent(QCloseEvent* event)
 {
+    if (!m_closed && workRunning()) {
+        event->ignore();
+        closeAfterWork();
+        return;
+    }
     if (!m_closed) {
         m_closed = true;
         widgets::guarded([this] { FormClose(); }, {}, this);

@@ -41,9 +41,13 @@ void DialogUi::setProgress(int percent)
 
 void DialogUi::endLongWork()
 {
-    if (m_depth == 0 || --m_depth > 0)
+    if (m_depth == 0 || m_depth-- > 1)
         return;
+    // Still counted as going on while the frame lets the last events through: a close asked for then
+    // must wait until the work has returned.
+    ++m_depth;
     m_work.reset();
+    --m_depth;
 }
 
 void reportRefusal(const taskdb::Dataset& dataset, QWidget* parent)
