@@ -180,6 +180,18 @@ namespace detail {
                 "Task \"%1\": the setting \"%2\" is %3, outside %4..%5",
                 "Fixed containers whose stored boxes break the loading rules were dropped from the fixed set:",
                 "... %1 in all",
+                "&Yes",
+                "&No",
+                "&All",
+                "Yes to A&ll",
+                "N&o to All",
+                "%1 Help",
+                "&Contents",
+                "&Back",
+                "&Forward",
+                "Clos&e",
+                "Help page not found",
+                "The help page %1 is missing from the folder %2. Reinstalling %3 puts the help pages back.",
             },
         };
         return texts;

@@ -186,6 +186,18 @@ namespace detail {
                 "Tâche \"%1\" : le paramètre \"%2\" vaut %3, hors de %4..%5",
                 "Conteneurs fixés retirés, car leurs boîtes enregistrées enfreignent les règles de chargement:",
                 "... %1 en tout",
+                "&Oui",
+                "&Non",
+                "&Tous",
+                "Oui &pour tout",
+                "Non pour to&ut",
+                "Aide de %1",
+                "&Sommaire",
+                "&Précédent",
+                "&Suivant",
+                "&Fermer",
+                "Page d'aide introuvable",
+                "La page d'aide %1 manque dans le dossier %2. Réinstaller %3 remet les pages d'aide en place.",
             },
         };
         return texts;

@@ -184,6 +184,19 @@ namespace detail {
                 "Operazione \"%1\": il parametro \"%2\" vale %3, fuori da %4..%5",
                 "Container fissati esclusi, perché le scatole registrate violano le regole di carico:",
                 "... %1 in tutto",
+                "&Sì",
+                "&No",
+                "&Tutti",
+                "Sì &a tutti",
+                "No a t&utti",
+                "Guida di %1",
+                "&Sommario",
+                "&Indietro",
+                "&Avanti",
+                "&Chiudi",
+                "Pagina della guida non trovata",
+                "Nella cartella %2 manca la pagina della guida %1. Reinstallando %3 le pagine della guida tornano al "
+                "loro posto.",
             },
         };
         return texts;

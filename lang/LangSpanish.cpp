@@ -185,6 +185,18 @@ namespace detail {
                 "Tarea \"%1\": el parámetro \"%2\" vale %3, fuera de %4..%5",
                 "Contenedores fijados excluidos, porque sus cajas guardadas infringen las reglas de carga:",
                 "... %1 en total",
+                "&Sí",
+                "&No",
+                "&Todo",
+                "Sí a t&odo",
+                "No &a todo",
+                "Ayuda de %1",
+                "&Contenido",
+                "&Atrás",
+                "A&delante",
+                "&Cerrar",
+                "No se encuentra la página de ayuda",
+                "Falta la página de ayuda %1 en la carpeta %2. Al reinstalar %3 se restauran las páginas de ayuda.",
             },
         };
         return texts;

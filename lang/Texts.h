@@ -45,8 +45,22 @@ enum class Extra : int {
     RunSettingOutOfRange, // "Task "%1": the setting "%2" is %3, outside %4..%5"
     FixedDropped, // the lead line above the fixed containers dropped for breaking the loading rules
     ListCount, // "... %1 in all": closes a list of which only the first entries are shown
+    // Message box buttons that Qt's own translations do not have, with their accelerators.
+    ButtonYes, // "&Yes"
+    ButtonNo, // "&No"
+    ButtonAll, // "&All"
+    ButtonYesToAll, // "Yes to A&ll"
+    ButtonNoToAll, // "N&o to All"
+    // The help viewer: its title (%1 the program's name), its buttons and the page shown for a missing page.
+    HelpTitle, // "%1 Help"
+    HelpContents, // "&Contents"
+    HelpBack, // "&Back"
+    HelpForward, // "&Forward"
+    HelpClose, // "Clos&e"
+    HelpMissingHeading, // "Help page not found"
+    HelpMissingText, // %1 the page, %2 the folder, %3 the program's name
 };
-inline constexpr int ExtraCount = int(Extra::ListCount) + 1;
+inline constexpr int ExtraCount = int(Extra::HelpMissingText) + 1;
 QString ExtraText(Extra id);
 
 // Message numbers of the messages that live in the extra table. Messages name their texts by number

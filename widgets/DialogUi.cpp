@@ -15,7 +15,9 @@ namespace widgets {
 DialogUi::DialogUi() = default;
 DialogUi::~DialogUi() = default;
 
-taskdb::Answer DialogUi::ask(const taskdb::Message& message) { return messageBox(message, m_parent); }
+// The data module's messages stand over the window the user works in (a library, the settings window),
+// the task page only when none other is up.
+taskdb::Answer DialogUi::ask(const taskdb::Message& message) { return messageBox(message, messageOwner(m_parent)); }
 
 bool DialogUi::warningsOn() const { return userSwitches().warnings; }
 

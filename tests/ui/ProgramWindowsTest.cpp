@@ -1,13 +1,22 @@
 #include "TaskPageFixture.h"
+#include "ui/TBoxForm.h"
+#include "ui/TCntForm.h"
 #include "ui/TOptForm.h"
+#include "widgets/MessageBox.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
+
+// A message as the box shows it: its line breaks are new lines.
+QString msgText(int index) { return widgets::msgText(index).replace('\r', '\n'); }
 
 // The settings window as the program wires it to the task page and the data module.
 TEST_F(TaskPageTest, SettingsWindowOpensFromTheTaskPageAndTheLabelFollowsTheDatabase)
@@ -46,6 +55,92 @@ TEST_F(TaskPageTest, SettingsWindowOpensFromTheTaskPageAndTheLabelFollowsTheData
     // The task page's close closes the settings window too.
     form->close();
     EXPECT_FALSE(opt->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// A refused gap belongs to the settings window: its message stands over it, and the focus comes back to the
+// edit in the settings window, also when the user had gone to the task page.
+TEST_F(TaskPageTest, ARefusedGapBringsTheFocusBackToItsEdit)
+{
+    addTask("Gaps");
+    form->show();
+    form->OptButton->click();
+    ui::TOptForm* settings = program->optForm();
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    const int gap = dm->ActiveOpt.BB;
+    settings->BBEdit->setFocus();
+    settings->BBEdit->setText("abc");
+    script->take();
+
+    form->activateWindow();
+    for (int i = 0; i < 500 && script->empty(); ++i)
+        QTest::qWait(10);
+    const auto shown = script->take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].owner, settings);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(settings));
+    EXPECT_EQ(QApplication::activeWindow(), settings);
+    EXPECT_EQ(settings->focusWidget(), settings->BBEdit);
+    EXPECT_EQ(settings->BBEdit->text(), "abc");
+    EXPECT_EQ(dm->ActiveOpt.BB, gap);
+
+    // Inside the window the same: the focus stays in the edit.
+    settings->DefltButton->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(script->take().size(), 1u);
+    EXPECT_EQ(settings->focusWidget(), settings->BBEdit);
+}
+
+// The settings window has no cancel: Esc leaves it open; closing it passes its close step, so an invalid gap
+// keeps it open.
+TEST_F(TaskPageTest, TheSettingsWindowStaysOnEscAndClosesThroughItsCloseStep)
+{
+    addTask("Esc");
+    form->show();
+    form->OptButton->click();
+    ui::TOptForm* settings = program->optForm();
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    settings->CloseButton->setFocus();
+    QTest::keyClick(settings->CloseButton, Qt::Key_Escape);
+    EXPECT_TRUE(settings->isVisible());
+
+    settings->BWEdit->setFocus();
+    settings->BWEdit->setText("5001");
+    script->take();
+    settings->close();
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(script->take().size(), 1u);
+    settings->BWEdit->setText("20");
+    settings->close();
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_EQ(dm->ActiveOpt.BW, 20);
+}
+
+} // namespace
+
+namespace {
+
+// A message raised in a library belongs to the library: it stands over it, not over the task page.
+TEST_F(TaskPageTest, ALibrarysMessagesStandOverTheLibrary)
+{
+    makeTask();
+    form->show();
+    for (ui::LibraryForm* library :
+        { static_cast<ui::LibraryForm*>(program->cntForm()), static_cast<ui::LibraryForm*>(program->boxForm()) }) {
+        library->open(); // modal, as the task page opens it, without waiting here
+        library->EditButton->click();
+        script->take();
+        library->ClearButton->click(); // no temporary rows: "Nothing to delete"
+        const auto shown = script->take();
+        ASSERT_EQ(shown.size(), 1u) << library->objectName().toStdString();
+        EXPECT_EQ(shown[0].text, msgText(100));
+        EXPECT_EQ(shown[0].owner, library) << library->objectName().toStdString();
+        library->close();
+    }
 }
 
 } // namespace
