@@ -181,6 +181,30 @@ TEST_F(DialogsTest, TheHelpMenuOpensAboutAndAcknowledgements)
 
 namespace {
 
+// One form of a date on the screen, the task page's, in every language and whatever the user's locale: the
+// task chooser shows a solved task's date as the task page does.
+TEST_F(DialogsTest, TheChooserShowsTheDateAsTheTaskPageDoes)
+{
+    makeTask("Dated");
+    form->RunButtonClick();
+    ASSERT_TRUE(dm->tasks.asBool("Solut"));
+    const QString shownOnThePage = form->DateEdit->text();
+    ASSERT_EQ(shownOnThePage, QDate::currentDate().toString("yyyy-MM-dd"));
+    const QLocale saved;
+    for (const QLocale& locale : { QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c(),
+             QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Italian, QLocale::Italy) }) {
+        QLocale::setDefault(locale);
+        widgets::DataGrid* grid = chooser->DBGrid1;
+        const int dateColumn = dm->tasks.fieldIndex("Date");
+        const QModelIndex cell = grid->model()->index(grid->currentIndex().row(), dateColumn);
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(cell));
+        ASSERT_NE(delegate, nullptr);
+        EXPECT_EQ(delegate->displayText(grid->model()->data(cell), locale), shownOnThePage)
+            << locale.name().toStdString();
+    }
+    QLocale::setDefault(saved);
+}
+
 struct HelpLanguageCase {
     const char* name;
     int language;
