@@ -26,6 +26,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
@@ -57,6 +58,9 @@ namespace {
     const QColor kGreyDisabled = widgets::bgrColor(0xF2F2F2);
     const QColor kGreen(0, 128, 0);
     const QColor kBlue(0, 0, 255);
+
+    // The name of a task that has none yet.
+    const QString kNamePlaceholder = QStringLiteral("???");
 
     QString tableCaption(int index) { return lang::CapText(index); }
 
@@ -230,6 +234,7 @@ void TTasksForm::buildControls()
     });
     NameEdit = new widgets::DbEdit(m_dm.tasks, "Name", this);
     NameEdit->setObjectName("NameEdit");
+    NameEdit->installEventFilter(this);
     setBase(NameEdit, kAqua);
     connect(NameEdit, &widgets::DbEdit::editExit, this, &TTasksForm::NameEditExit);
     DescrEdit = new widgets::DbEdit(m_dm.tasks, "Descr", this);
@@ -636,7 +641,7 @@ void TTasksForm::ValidNameEdit()
     taskdb::Dataset& tasks = m_dm.tasks;
     if (!tasks.isOpen() || tasks.isEmpty() || !NameEdit->text().trimmed().isEmpty())
         return;
-    if ((tasks.isEditing() || tasks.edit()) && tasks.setValue("Name", QStringLiteral("???")))
+    if ((tasks.isEditing() || tasks.edit()) && tasks.setValue("Name", kNamePlaceholder))
         NameEdit->refresh();
     else
         widgets::reportRefusal(tasks, this);
@@ -1033,6 +1038,19 @@ void TTasksForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     FormResize();
+}
+
+bool TTasksForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A new task's name is the placeholder until the user types one: what is typed takes its place.
+    if (watched == NameEdit && event->type() == QEvent::KeyPress && !NameEdit->isReadOnly()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool typing
+            = (!key->text().isEmpty() && key->text().at(0).isPrint()) || key->matches(QKeySequence::Paste);
+        if (typing && NameEdit->text() == kNamePlaceholder && !NameEdit->hasSelectedText())
+            NameEdit->selectAll();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TTasksForm::changeEvent(QEvent* event)

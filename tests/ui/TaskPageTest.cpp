@@ -597,3 +597,34 @@ TEST_F(TaskPageTest, TotalsShowEveryDigitOfALargeVolume)
 }
 
 } // namespace
+
+namespace {
+
+// A new task's name is the placeholder "???" until the user types one: what is typed takes its place, however
+// the user came into the edit; a name of the user's own is typed into as any text is.
+TEST_F(TaskPageTest, TypingANewTasksNameReplacesThePlaceholder)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->TasksNavigator->click(DbNavigator::Insert);
+    ASSERT_EQ(form->NameEdit->text(), "???");
+    EXPECT_TRUE(form->NameEdit->hasFocus());
+    QTest::keyClicks(form->NameEdit, "Day one");
+    EXPECT_EQ(form->NameEdit->text(), "Day one");
+    QTest::keyClick(form->NameEdit, Qt::Key_Tab);
+    EXPECT_EQ(dm->tasks.asString("Name"), "Day one");
+
+    // A click puts the cursor anywhere in the placeholder: typing still replaces it.
+    form->TasksNavigator->click(DbNavigator::Insert);
+    QTest::mouseClick(form->NameEdit, Qt::LeftButton, {}, QPoint(4, form->NameEdit->height() / 2));
+    QTest::keyClicks(form->NameEdit, "Day two");
+    EXPECT_EQ(form->NameEdit->text(), "Day two");
+
+    // A real name is edited where the cursor stands.
+    form->NameEdit->end(false);
+    QTest::keyClicks(form->NameEdit, " B");
+    EXPECT_EQ(form->NameEdit->text(), "Day two B");
+}
+
+} // namespace
