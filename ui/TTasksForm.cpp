@@ -55,6 +55,7 @@ namespace {
 
     const QColor kAqua(0, 255, 255);
     const QColor kPaleYellow(254, 254, 222);
+    const QColor kLightYellow = widgets::bgrColor(0xE8FFFF);
     const QColor kGreyDisabled = widgets::bgrColor(0xF2F2F2);
     const QColor kGreen(0, 128, 0);
     const QColor kBlue(0, 0, 255);
@@ -108,6 +109,10 @@ namespace {
         e->setAlignment(Qt::AlignRight);
         e->setMinimumWidth(40);
         setBase(e, color);
+        // The figures stay readable while a run disables the page.
+        QPalette p = e->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
+        e->setPalette(p);
         return e;
     }
 
@@ -162,8 +167,8 @@ namespace {
             col.readOnly = true;
             c.push_back(col);
         }
-        // From the used count on, the columns are the library's: pale yellow.
-        for (size_t i = 4; i < c.size(); ++i)
+        // From Mark on, the columns are the library's: pale yellow.
+        for (size_t i = 5; i < c.size(); ++i)
             c[i].background = kPaleYellow;
         return c;
     }
@@ -283,15 +288,15 @@ void TTasksForm::buildControls()
     connect(CheckFloor, &QCheckBox::clicked, this, &TTasksForm::CheckFloorMouseUp);
     connect(CheckLength, &QCheckBox::clicked, this, &TTasksForm::CheckLengthMouseUp);
 
-    AvlNmb = totalsEdit(this, "AvlNmb", kPaleYellow);
-    AvlWgt = totalsEdit(this, "AvlWgt", kPaleYellow);
-    AvlVol = totalsEdit(this, "AvlVol", kPaleYellow);
+    AvlNmb = totalsEdit(this, "AvlNmb", kLightYellow);
+    AvlWgt = totalsEdit(this, "AvlWgt", kLightYellow);
+    AvlVol = totalsEdit(this, "AvlVol", kLightYellow);
     UsdNmb = totalsEdit(this, "UsdNmb", kAqua);
     UsdWgt = totalsEdit(this, "UsdWgt", kAqua);
     UsdVol = totalsEdit(this, "UsdVol", kAqua);
-    TotNmb = totalsEdit(this, "TotNmb", kPaleYellow);
-    TotWgt = totalsEdit(this, "TotWgt", kPaleYellow);
-    TotVol = totalsEdit(this, "TotVol", kPaleYellow);
+    TotNmb = totalsEdit(this, "TotNmb", kLightYellow);
+    TotWgt = totalsEdit(this, "TotWgt", kLightYellow);
+    TotVol = totalsEdit(this, "TotVol", kLightYellow);
     LftNmb = totalsEdit(this, "LftNmb", kAqua);
     LftWgt = totalsEdit(this, "LftWgt", kAqua);
     LftVol = totalsEdit(this, "LftVol", kAqua);
