@@ -884,7 +884,7 @@ void TTasksForm::PrintButtonClick()
 {
     widgets::PrintCommand command;
     command.confirmMessage = kMsgPrintTask;
-    command.pdfFileName = taskdb::workFolder() + QStringLiteral("/task.pdf");
+    command.pdfFileName = QStringLiteral("task.pdf");
     command.dialog = printerDialog;
     command.print = [this](QPrinter& printer, QString* error) {
         widgets::FrozenView tcFrozen(m_dm.tc), tbFrozen(m_dm.tb);

@@ -143,4 +143,29 @@ TEST_F(TaskPageTest, ALibrarysMessagesStandOverTheLibrary)
     }
 }
 
+// Every report's PDF is proposed in the one folder, the work folder, under the report's name: the task report
+// and the library reports alike.
+TEST_F(TaskPageTest, EveryReportProposesItsPdfInTheWorkFolder)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is set up: the printer dialog proposes the printer";
+    makeTask();
+    widgets::userSwitches().warnings = false;
+    std::vector<QString> proposed;
+    const auto cancel = [&](QPrinter& printer) {
+        proposed.push_back(printer.outputFileName());
+        return false;
+    };
+    form->printerDialog = cancel;
+    program->cntForm()->choosePrinter = cancel;
+    program->boxForm()->choosePrinter = cancel;
+    form->PrintButton->click();
+    program->cntForm()->ClearButton->click();
+    program->boxForm()->ClearButton->click();
+    const QDir work(taskdb::workFolder());
+    EXPECT_EQ(proposed,
+        std::vector<QString>(
+            { work.filePath("task.pdf"), work.filePath("containers.pdf"), work.filePath("boxes.pdf") }));
+}
+
 } // namespace
