@@ -61,16 +61,23 @@ TEST_F(TaskPageTest, SettingsWindowOpensFromTheTaskPageAndTheLabelFollowsTheData
 
 namespace {
 
+// The settings window opened from the task page, the active window; null when it did not become active.
+ui::TOptForm* openSettings(ui::TTasksForm& form, ui::Program& program)
+{
+    form.show();
+    form.OptButton->click();
+    ui::TOptForm* settings = program.optForm();
+    settings->activateWindow();
+    return QTest::qWaitForWindowActive(settings) ? settings : nullptr;
+}
+
 // A refused gap belongs to the settings window: its message stands over it, and the focus comes back to the
 // edit in the settings window, also when the user had gone to the task page.
 TEST_F(TaskPageTest, ARefusedGapBringsTheFocusBackToItsEdit)
 {
     addTask("Gaps");
-    form->show();
-    form->OptButton->click();
-    ui::TOptForm* settings = program->optForm();
-    settings->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    ui::TOptForm* settings = openSettings(*form, *program);
+    ASSERT_TRUE(settings);
     const int gap = dm->ActiveOpt.BB;
     settings->BBEdit->setFocus();
     settings->BBEdit->setText("abc");
@@ -99,11 +106,8 @@ TEST_F(TaskPageTest, ARefusedGapBringsTheFocusBackToItsEdit)
 TEST_F(TaskPageTest, TheSettingsWindowStaysOnEscAndClosesThroughItsCloseStep)
 {
     addTask("Esc");
-    form->show();
-    form->OptButton->click();
-    ui::TOptForm* settings = program->optForm();
-    settings->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    ui::TOptForm* settings = openSettings(*form, *program);
+    ASSERT_TRUE(settings);
     settings->CloseButton->setFocus();
     QTest::keyClick(settings->CloseButton, Qt::Key_Escape);
     EXPECT_TRUE(settings->isVisible());
