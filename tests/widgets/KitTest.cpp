@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, MessageBoxLanguages,
     ::testing::Values(
         ButtonLanguageCase { "English", lang::English, { "Yes", "No", "No to All", "Yes to All" }, "All", "Cancel" },
         ButtonLanguageCase {
-            "French", lang::French, { "Oui", "Non", "Non pour tout", "Oui pour tout" }, "Tous", "Annuler" },
+            "French", lang::French, { "Oui", "Non", "Non pour tous", "Oui pour tous" }, "Tous", "Annuler" },
         ButtonLanguageCase { "Italian", lang::Italian, { "Sì", "No", "No a tutti", "Sì a tutti" }, "Tutti", "Annulla" },
         ButtonLanguageCase { "Spanish", lang::Spanish, { "Sí", "No", "No a todo", "Sí a todo" }, "Todo", "Cancelar" }),
     [](const ::testing::TestParamInfo<ButtonLanguageCase>& p) { return std::string(p.param.name); });
