@@ -109,16 +109,18 @@ TEST_P(RecaptionTest, EveryMenuAndSubmenuHasATitle)
                 if (item->isSeparator() || !item->isVisible())
                     continue;
                 EXPECT_FALSE(item->text().trimmed().isEmpty()) << where << " has a blank item";
-                if (QMenu* submenu = item->menu())
+                if (QMenu* submenu = item->menu()) {
                     EXPECT_FALSE(submenu->title().trimmed().isEmpty())
                         << where << " " << submenu->objectName().toStdString();
+                }
             }
         }
     }
     EXPECT_GE(menus, 3); // the help menu, its language menu and the import menu
     for (const ui::Caption& entry : ui::captionTable(c.language)) {
-        if (QLatin1String(entry.object) == QLatin1String("LangPop"))
+        if (QLatin1String(entry.object) == QLatin1String("LangPop")) {
             EXPECT_EQ(form->LangPop->title(), QString::fromUtf8(entry.text));
+        }
     }
 }
 
