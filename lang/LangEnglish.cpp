@@ -203,6 +203,18 @@ namespace detail {
                 "The box library would then hold more than %1 box kinds.",
                 "The box kinds have been imported; control characters were removed from their names or marks (the "
                 "first in line %1 of the text).",
+                "&Yes",
+                "&No",
+                "&All",
+                "Yes to A&ll",
+                "N&o to All",
+                "%1 Help",
+                "&Contents",
+                "&Back",
+                "&Forward",
+                "Clos&e",
+                "Help page not found",
+                "The help page %1 is missing from the folder %2. Reinstalling %3 puts the help pages back.",
             },
         };
         return texts;

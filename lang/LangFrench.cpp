@@ -214,6 +214,18 @@ namespace detail {
                 "Le catalogue des boîtes compterait alors plus de %1 genres de boîtes.",
                 "Les genres de boîtes ont été importés\u00A0; des caractères de contrôle ont été retirés de leurs noms "
                 "ou marques (la première fois à la ligne %1 du texte).",
+                "&Oui",
+                "&Non",
+                "&Tous",
+                "Oui &pour tous",
+                "Non pour to&us",
+                "Aide de %1",
+                "&Sommaire",
+                "&Précédent",
+                "Sui&vant",
+                "&Fermer",
+                "Page d'aide introuvable",
+                "La page d'aide %1 manque dans le dossier %2. Réinstaller %3 remet les pages d'aide en place.",
             },
         };
         return texts;

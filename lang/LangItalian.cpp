@@ -209,6 +209,19 @@ namespace detail {
                 "L'archivio scatole conterrebbe allora più di %1 tipi di scatola.",
                 "I tipi di scatola sono stati importati; dai loro nomi o etichette sono stati tolti caratteri di "
                 "controllo (la prima volta alla riga %1 del testo).",
+                "&Sì",
+                "&No",
+                "&Tutti",
+                "Sì &a tutti",
+                "No a t&utti",
+                "Guida di %1",
+                "&Sommario",
+                "&Indietro",
+                "&Avanti",
+                "&Chiudi",
+                "Pagina della guida non trovata",
+                "Nella cartella %2 manca la pagina della guida %1. Reinstallando %3 le pagine della guida tornano al "
+                "loro posto.",
             },
         };
         return texts;

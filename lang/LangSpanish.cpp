@@ -208,6 +208,18 @@ namespace detail {
                 "La librería de cajas tendría entonces más de %1 tipos de caja.",
                 "Los tipos de caja se han importado; se han quitado caracteres de control de sus nombres o marcas (la "
                 "primera vez en la línea %1 del texto).",
+                "&Sí",
+                "&No",
+                "&Todo",
+                "Sí a t&odo",
+                "No &a todo",
+                "Ayuda de %1",
+                "&Contenido",
+                "&Atrás",
+                "A&delante",
+                "Ce&rrar",
+                "No se encuentra la página de ayuda",
+                "Falta la página de ayuda %1 en la carpeta %2. Al reinstalar %3 se restauran las páginas de ayuda.",
             },
         };
         return texts;

@@ -2,6 +2,10 @@
 
 #include "lang/LanguageTexts.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 #include <array>
 #include <map>
 #include <vector>
@@ -74,6 +78,37 @@ namespace {
         }
     }
 
+    // Qt's own texts (standard buttons, file and print dialogs) in the language, from the translations Qt
+    // installs beside itself; English is Qt's own, and a missing translation leaves Qt's texts English.
+    void useQtTexts(int language)
+    {
+        static QPointer<QTranslator> installed;
+        static int installedLanguage = English;
+        if (installed && installedLanguage == language)
+            return;
+        installedLanguage = English;
+        if (installed) {
+            QCoreApplication::removeTranslator(installed);
+            delete installed;
+        }
+        const char* code = language == French ? "fr"
+            : language == Italian             ? "it"
+            : language == Spanish             ? "es"
+                                              : nullptr;
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!code || !application)
+            return;
+        auto* translator = new QTranslator(application);
+        if (translator->load(
+                QStringLiteral("qtbase_") + QLatin1String(code), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+            && QCoreApplication::installTranslator(translator)) {
+            installed = translator;
+            installedLanguage = language;
+        } else {
+            delete translator;
+        }
+    }
+
     template <std::size_t N> QString at(const std::array<QString, N>& table, int index)
     {
         return index >= 0 && index < int(N) ? table[std::size_t(index)] : QString();
@@ -141,6 +176,7 @@ namespace detail {
             runHooks(RecaptionStage::BeforeTables, texts.language);
         }
         fillTables(tables(), texts);
+        useQtTexts(texts.language);
         if (apply)
             runHooks(RecaptionStage::AfterTables, texts.language);
     }

@@ -67,8 +67,22 @@ enum class Extra : int {
     ClipboardTooLarge, // "The clipboard text is larger than %1 MB, more than any box list needs."
     ImportLibraryFull, // "The box library would then hold more than %1 box kinds."
     ImportControlsDropped, // after an import that dropped control characters; %1 the first line
+    // Message box buttons that Qt's own translations do not have, with their accelerators.
+    ButtonYes, // "&Yes"
+    ButtonNo, // "&No"
+    ButtonAll, // "&All"
+    ButtonYesToAll, // "Yes to A&ll"
+    ButtonNoToAll, // "N&o to All"
+    // The help viewer: its title (%1 the program's name), its buttons and the page shown for a missing page.
+    HelpTitle, // "%1 Help"
+    HelpContents, // "&Contents"
+    HelpBack, // "&Back"
+    HelpForward, // "&Forward"
+    HelpClose, // "Clos&e"
+    HelpMissingHeading, // "Help page not found"
+    HelpMissingText, // %1 the page, %2 the folder, %3 the program's name
 };
-inline constexpr int ExtraCount = int(Extra::ImportControlsDropped) + 1;
+inline constexpr int ExtraCount = int(Extra::HelpMissingText) + 1;
 QString ExtraText(Extra id);
 
 // Message numbers of the messages that live in the extra table. Messages name their texts by number

@@ -113,13 +113,8 @@ QString footerLine()
 
 QString displayDate(const QDate& date)
 {
-    if (!date.isValid())
-        return {};
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    // Short formats often carry a two-digit year; a printed date keeps all four.
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return QLocale().toString(date, format);
+    // The form the task page and the task chooser show, in every language.
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
 }
 
 QString displayCost(double value)

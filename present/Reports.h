@@ -58,7 +58,7 @@ bool printImageReport(
     const taskdb::TDMForm& dm, const QImage& picture, QPagedPaintDevice& printer, QString* error = nullptr);
 
 // Report texts of field values, in the fields' display formats.
-QString displayDate(const QDate& date); // the short date of the user's locale, with a four-digit year
+QString displayDate(const QDate& date); // as the task page shows it: 2026-12-12
 QString displayCost(double value); // "0.##": up to two decimals
 QString displayPercent(double value); // "0.00"
 

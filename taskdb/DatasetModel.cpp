@@ -1,5 +1,7 @@
 #include "taskdb/DatasetModel.h"
 
+#include <QDate>
+
 namespace taskdb {
 
 DatasetModel::DatasetModel(Dataset& dataset, QObject* parent)
@@ -44,6 +46,9 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     const QVariant v = m_dataset.value(index.row(), index.column());
     if (role == Qt::DisplayRole && v.typeId() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    // One form of a date everywhere, the one the task page shows.
+    if (role == Qt::DisplayRole && v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
     return v;
 }
 

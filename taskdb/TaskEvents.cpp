@@ -244,13 +244,18 @@ void TaskEvents::CalcCustGUI()
     if (!grossMode(m_dm.Customize) || m_dm.DBOpenCode != 555)
         return;
     Dataset& solut = m_dm.solut;
-    if (!m_dm.tasks.isEmpty() && m_dm.tasks.asInt("TaskID") != m_dm.PlanTaskID)
+    if (!m_dm.tasks.isEmpty() && m_dm.tasks.asInt("TaskID") != m_dm.PlanTaskID) {
         m_ui.UpdatePositTT();
+        m_grossProvisional = true;
+    }
     // The gross volumes depend on the plan just loaded: compute the loaded containers' fields again.
-    if (solut.autoCalcFields()) {
+    if (m_grossProvisional && solut.autoCalcFields()) {
+        m_grossRecompute = true;
         solut.setAutoCalcFields(false);
         solut.setAutoCalcFields(true);
+        m_grossRecompute = false;
     }
+    m_grossProvisional = false;
     const int wgtGross = solut.fieldIndex("WgtGross"), volGross = solut.fieldIndex("VolGross");
     qint64 g = 0, v = 0;
     for (int r = 0; r < solut.recordCount(); ++r) {
@@ -327,7 +332,12 @@ void TaskEvents::solutCalcFields(Dataset& solut)
     if (grossMode(m_dm.Customize)) {
         const int top = m_loadTop ? m_loadTop(solut.asInt("ContNo")) : 0;
         const TareBase base = ParseTareBase(solut.asString("Descr"));
-        if (base.malformed)
+        // Figures from the current task's own plan are the ones shown: only they report a damaged marker,
+        // so each computation the user sees says it once.
+        const bool ownPlan = m_grossRecompute || m_dm.tasks.asInt("TaskID") == m_dm.PlanTaskID;
+        if (!ownPlan)
+            m_grossProvisional = true;
+        else if (base.malformed)
             m_ui.tell(Message().text(QStringLiteral("Error TareBase: ") + solut.asString("Type")));
         int shown = 0;
         if (grossVolume(base.value, top, wolume, solut.asInt("Height"), m_dm.VolMult, m_dm.VolDivisor, &shown))

@@ -89,6 +89,10 @@ private:
     bool m_cascading = false;
     bool m_cascadeReported = false;
     bool m_libraryHadTask = false;
+    // The loaded containers' gross figures were computed from another task's plan (before the task's own
+    // was loaded): CalcCustGUI computes them again, and only the figures shown report a damaged marker.
+    bool m_grossProvisional = false;
+    bool m_grossRecompute = false;
 };
 
 } // namespace taskdb

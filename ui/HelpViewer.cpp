@@ -1,5 +1,7 @@
 #include "ui/HelpViewer.h"
 
+#include "lang/Texts.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -39,21 +41,20 @@ HelpViewer::HelpViewer(QWidget* parent)
     , m_folder(installedPageFolder())
 {
     setObjectName(QStringLiteral("HelpViewer"));
-    setWindowTitle(QApplication::applicationName() + QStringLiteral(" Help"));
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
     Browser->setOpenExternalLinks(true);
     Browser->setSearchPaths({ m_folder });
-    const auto button = [this](const QString& text, const char* name) {
-        auto* b = new QPushButton(text, this);
+    const auto button = [this](const char* name) {
+        auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         return b;
     };
-    ContentsButton = button(QStringLiteral("&Contents"), "ContentsButton");
-    BackButton = button(QStringLiteral("&Back"), "BackButton");
-    ForwardButton = button(QStringLiteral("&Forward"), "ForwardButton");
-    CloseButton = button(QStringLiteral("Clos&e"), "CloseButton");
+    ContentsButton = button("ContentsButton");
+    BackButton = button("BackButton");
+    ForwardButton = button("ForwardButton");
+    CloseButton = button("CloseButton");
     BackButton->setEnabled(false);
     ForwardButton->setEnabled(false);
     connect(ContentsButton, &QPushButton::clicked, this, [this] { showPage(contentsPage()); });
@@ -74,6 +75,31 @@ HelpViewer::HelpViewer(QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(Browser, 1);
     resize(640, 560);
+    retranslate();
+    m_recaptionId = lang::registerRecaption(lang::RecaptionStage::AfterTables, [this](int) { retranslate(); });
+}
+
+HelpViewer::~HelpViewer() { lang::unregisterRecaption(m_recaptionId); }
+
+void HelpViewer::retranslate()
+{
+    setWindowTitle(lang::ExtraText(lang::Extra::HelpTitle).arg(QApplication::applicationName()));
+    ContentsButton->setText(lang::ExtraText(lang::Extra::HelpContents));
+    BackButton->setText(lang::ExtraText(lang::Extra::HelpBack));
+    ForwardButton->setText(lang::ExtraText(lang::Extra::HelpForward));
+    CloseButton->setText(lang::ExtraText(lang::Extra::HelpClose));
+    if (m_missing)
+        Browser->setHtml(missingPageHtml(m_missingPage));
+}
+
+QString HelpViewer::missingPageHtml(const QString& file) const
+{
+    const QString text = lang::ExtraText(lang::Extra::HelpMissingText)
+                             .arg(QStringLiteral("<b>%1</b>").arg(file.toHtmlEscaped()),
+                                 QStringLiteral("<b>%1</b>").arg(QDir::toNativeSeparators(m_folder).toHtmlEscaped()),
+                                 QApplication::applicationName());
+    return QStringLiteral("<h2>%1</h2><p>%2</p>")
+        .arg(lang::ExtraText(lang::Extra::HelpMissingHeading).toHtmlEscaped(), text);
 }
 
 QString HelpViewer::installedPageFolder() { return pageFolderFor(QApplication::applicationDirPath()); }
@@ -132,14 +158,12 @@ void HelpViewer::showPage(const QString& file)
 {
     const QString path = QDir(m_folder).filePath(file);
     m_missing = !QFileInfo::exists(path);
+    m_missingPage = m_missing ? file : QString();
     if (!m_missing) {
         Browser->setSource(QUrl::fromLocalFile(path));
     } else {
         Browser->clearHistory();
-        Browser->setHtml(QStringLiteral("<h2>Help page not found</h2><p>The help page <b>%1</b> is missing from the "
-                                        "folder <b>%2</b>. Reinstalling %3 puts the help pages back.</p>")
-                             .arg(file.toHtmlEscaped(), QDir::toNativeSeparators(m_folder).toHtmlEscaped(),
-                                 QApplication::applicationName()));
+        Browser->setHtml(missingPageHtml(file));
     }
     // Asked from inside a modal window, the viewer must be modal too, or it could not be read or closed.
     QWidget* modal = QApplication::activeModalWidget();

@@ -19,6 +19,7 @@ public:
     enum Command : int { HelpContext = 1, HelpQuit = 2, HelpContextPopup = 8, HelpKey = 257 };
 
     explicit HelpViewer(QWidget* parent = nullptr);
+    ~HelpViewer() override;
 
     QTextBrowser* Browser;
     QPushButton *ContentsButton, *BackButton, *ForwardButton, *CloseButton;
@@ -46,9 +47,14 @@ public:
 
 private:
     void showPage(const QString& file);
+    // The title and buttons in the language of the text tables.
+    void retranslate();
+    QString missingPageHtml(const QString& file) const;
 
     QString m_folder;
+    QString m_missingPage; // the page shown as missing, empty when none
     bool m_missing = false;
+    int m_recaptionId = 0;
 };
 
 } // namespace ui

@@ -9,6 +9,7 @@
 #include "widgets/Guard.h"
 #include "widgets/HelpFilter.h"
 #include "widgets/Placement.h"
+#include "widgets/WindowCommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -275,6 +276,7 @@ void LibraryForm::print()
             != taskdb::Answer::Ok)
         return;
     QPrinter printer;
+    widgets::proposePdfOutput(printer, containers ? QStringLiteral("containers.pdf") : QStringLiteral("boxes.pdf"));
     if (choosePrinter ? !choosePrinter(printer) : QPrintDialog(&printer, this).exec() != QDialog::Accepted)
         return;
     taskdb::Dataset& rows = DBGrid1->dataset();

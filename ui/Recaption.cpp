@@ -5,6 +5,7 @@
 #include "widgets/DataControls.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -87,6 +88,12 @@ namespace {
             if (object == window) {
                 if (!dryRun)
                     window->setWindowTitle(text);
+                return true;
+            }
+            // A submenu is a window of its own too, but its title is the text of its item in the menu above.
+            if (auto* menu = qobject_cast<QMenu*>(object)) {
+                if (!dryRun)
+                    menu->setTitle(text);
                 return true;
             }
             // A dialog that the window owns.

@@ -8,7 +8,6 @@
 #include "solver/TaskArrays.h"
 #include "taskdb/DataModule.h"
 #include "taskdb/SolverGlue.h"
-#include "taskdb/WorkFolder.h"
 #include "ui/Recaption.h"
 #include "ui/TTuneForm.h"
 #include "ui/WindowParts.h"
@@ -608,7 +607,7 @@ void TDistrForm::PrintButtonClick()
 {
     widgets::PrintCommand command;
     command.confirmMessage = kMsgPrintImage;
-    command.pdfFileName = taskdb::workFolder() + QStringLiteral("/picture.pdf");
+    command.pdfFileName = QStringLiteral("picture.pdf");
     command.dialog = printerDialog;
     command.beforeConfirm = [this] {
         StopRotation();

@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -53,8 +52,8 @@ TNameForm::TNameForm(
 
     DBGrid1 = new widgets::DataGrid(dm.tasks, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    // The date column is as wide as a date that the grid shows in the user's locale, never narrower than 72.
-    const QString sampleDate = QLocale().toString(QDate(2026, 9, 28), QLocale::ShortFormat);
+    // The date column is as wide as a date that the grid shows, never narrower than 72.
+    const QString sampleDate = QDate(2026, 9, 28).toString(Qt::ISODate);
     const int dateWidth = std::max(72, DBGrid1->fontMetrics().horizontalAdvance(sampleDate) + 12);
     DBGrid1->setColumns({ column("Name", 181), column("Date", dateWidth), column("Solut", 60), column("Descr", 120) });
     DBGrid1->setGridReadOnly(true);

@@ -7,6 +7,7 @@
 #include "widgets/DataControls.h"
 #include "widgets/Guard.h"
 #include "widgets/HelpFilter.h"
+#include "widgets/MessageBox.h"
 #include "widgets/Placement.h"
 
 #include <QApplication>
@@ -415,12 +416,21 @@ bool TOptForm::gapEditExit(QLineEdit* edit)
         return true;
     m_validating = true;
     QString text = edit->text();
-    const bool ok = taskdb::setGapFromText(m_dm.ActiveOpt, edit == BBEdit ? OptRow::BB : OptRow::BW, &text, m_ui);
+    bool ok = false;
+    {
+        // The refusal is this window's, whichever window the user went to.
+        widgets::MessageOwner owner(this);
+        ok = taskdb::setGapFromText(m_dm.ActiveOpt, edit == BBEdit ? OptRow::BB : OptRow::BW, &text, m_ui);
+    }
     edit->setText(text);
-    if (ok)
+    if (ok) {
         CurrOptSetColors();
-    else
+    } else {
+        // Back to the edit, in this window, for the user to mend the value.
+        raise();
+        activateWindow();
         edit->setFocus();
+    }
     m_validating = false;
     return ok;
 }
@@ -565,7 +575,12 @@ void TOptForm::closeEvent(QCloseEvent* event)
         return;
     }
     CloseButton->setFocus();
-    QDialog::closeEvent(event);
+    // Closing goes past reject(), which Esc must not reach.
+    QDialog::done(QDialog::Rejected);
+    event->accept();
 }
+
+// The window has no cancel: Esc leaves it open, and closing always passes the close step above.
+void TOptForm::reject() { }
 
 } // namespace ui

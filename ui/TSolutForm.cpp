@@ -4,7 +4,6 @@
 #include "present/Reports.h"
 #include "present/SolutionExport.h"
 #include "taskdb/DataModule.h"
-#include "taskdb/WorkFolder.h"
 #include "ui/Recaption.h"
 #include "ui/TDistrForm.h"
 #include "ui/TTasksForm.h"
@@ -341,7 +340,7 @@ void TSolutForm::PrintButtonClick()
 {
     widgets::PrintCommand command;
     command.confirmMessage = kMsgPrintSolution;
-    command.pdfFileName = taskdb::workFolder() + QStringLiteral("/solution.pdf");
+    command.pdfFileName = QStringLiteral("solution.pdf");
     command.dialog = printerDialog;
     command.print = [this](QPrinter& printer, QString* error) {
         widgets::FrozenView solutFrozen(m_dm.solut);

@@ -26,10 +26,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -53,9 +55,13 @@ namespace {
 
     const QColor kAqua(0, 255, 255);
     const QColor kPaleYellow(254, 254, 222);
+    const QColor kLightYellow = widgets::bgrColor(0xE8FFFF);
     const QColor kGreyDisabled = widgets::bgrColor(0xF2F2F2);
     const QColor kGreen(0, 128, 0);
     const QColor kBlue(0, 0, 255);
+
+    // The name of a task that has none yet.
+    const QString kNamePlaceholder = QStringLiteral("???");
 
     QString tableCaption(int index) { return lang::CapText(index); }
 
@@ -103,6 +109,10 @@ namespace {
         e->setAlignment(Qt::AlignRight);
         e->setMinimumWidth(40);
         setBase(e, color);
+        // The figures stay readable while a run disables the page.
+        QPalette p = e->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
+        e->setPalette(p);
         return e;
     }
 
@@ -157,8 +167,8 @@ namespace {
             col.readOnly = true;
             c.push_back(col);
         }
-        // From the used count on, the columns are the library's: pale yellow.
-        for (size_t i = 4; i < c.size(); ++i)
+        // From Mark on, the columns are the library's: pale yellow.
+        for (size_t i = 5; i < c.size(); ++i)
             c[i].background = kPaleYellow;
         return c;
     }
@@ -229,6 +239,7 @@ void TTasksForm::buildControls()
     });
     NameEdit = new widgets::DbEdit(m_dm.tasks, "Name", this);
     NameEdit->setObjectName("NameEdit");
+    NameEdit->installEventFilter(this);
     setBase(NameEdit, kAqua);
     connect(NameEdit, &widgets::DbEdit::editExit, this, &TTasksForm::NameEditExit);
     DescrEdit = new widgets::DbEdit(m_dm.tasks, "Descr", this);
@@ -277,15 +288,15 @@ void TTasksForm::buildControls()
     connect(CheckFloor, &QCheckBox::clicked, this, &TTasksForm::CheckFloorMouseUp);
     connect(CheckLength, &QCheckBox::clicked, this, &TTasksForm::CheckLengthMouseUp);
 
-    AvlNmb = totalsEdit(this, "AvlNmb", kPaleYellow);
-    AvlWgt = totalsEdit(this, "AvlWgt", kPaleYellow);
-    AvlVol = totalsEdit(this, "AvlVol", kPaleYellow);
+    AvlNmb = totalsEdit(this, "AvlNmb", kLightYellow);
+    AvlWgt = totalsEdit(this, "AvlWgt", kLightYellow);
+    AvlVol = totalsEdit(this, "AvlVol", kLightYellow);
     UsdNmb = totalsEdit(this, "UsdNmb", kAqua);
     UsdWgt = totalsEdit(this, "UsdWgt", kAqua);
     UsdVol = totalsEdit(this, "UsdVol", kAqua);
-    TotNmb = totalsEdit(this, "TotNmb", kPaleYellow);
-    TotWgt = totalsEdit(this, "TotWgt", kPaleYellow);
-    TotVol = totalsEdit(this, "TotVol", kPaleYellow);
+    TotNmb = totalsEdit(this, "TotNmb", kLightYellow);
+    TotWgt = totalsEdit(this, "TotWgt", kLightYellow);
+    TotVol = totalsEdit(this, "TotVol", kLightYellow);
     LftNmb = totalsEdit(this, "LftNmb", kAqua);
     LftWgt = totalsEdit(this, "LftWgt", kAqua);
     LftVol = totalsEdit(this, "LftVol", kAqua);
@@ -635,7 +646,7 @@ void TTasksForm::ValidNameEdit()
     taskdb::Dataset& tasks = m_dm.tasks;
     if (!tasks.isOpen() || tasks.isEmpty() || !NameEdit->text().trimmed().isEmpty())
         return;
-    if ((tasks.isEditing() || tasks.edit()) && tasks.setValue("Name", QStringLiteral("???")))
+    if ((tasks.isEditing() || tasks.edit()) && tasks.setValue("Name", kNamePlaceholder))
         NameEdit->refresh();
     else
         widgets::reportRefusal(tasks, this);
@@ -746,6 +757,11 @@ void TTasksForm::PlaceWaitForm()
 
 void TTasksForm::RunButtonClick()
 {
+    ++m_commandDepth;
+    const struct Done {
+        int& depth;
+        ~Done() { --depth; }
+    } done { m_commandDepth };
     // A failure anywhere leaves no half-written row behind: the pending edits of the task go.
     widgets::guarded([this] { runCommand(); },
         [this] {
@@ -868,7 +884,7 @@ void TTasksForm::PrintButtonClick()
 {
     widgets::PrintCommand command;
     command.confirmMessage = kMsgPrintTask;
-    command.pdfFileName = taskdb::workFolder() + QStringLiteral("/task.pdf");
+    command.pdfFileName = QStringLiteral("task.pdf");
     command.dialog = printerDialog;
     command.print = [this](QPrinter& printer, QString* error) {
         widgets::FrozenView tcFrozen(m_dm.tc), tbFrozen(m_dm.tb);
@@ -988,8 +1004,35 @@ void TTasksForm::showEvent(QShowEvent* event)
     widgets::guarded([this] { FormShow(); }, {}, this);
 }
 
+bool TTasksForm::workRunning() const { return m_commandDepth > 0 || m_ui.longWorkActive(); }
+
+void TTasksForm::closeAfterWork()
+{
+    m_wait.setEscAbort(true);
+    if (!m_closeTimer) {
+        m_closeTimer = new QTimer(this);
+        m_closeTimer->setInterval(50);
+        connect(m_closeTimer, &QTimer::timeout, this, [this] {
+            if (workRunning() || QApplication::activeModalWidget()) {
+                // A run that starts only now clears the flag: it is set again until the work is over.
+                if (m_ui.longWorkActive())
+                    m_wait.setEscAbort(true);
+                return;
+            }
+            m_closeTimer->stop();
+            close();
+        });
+    }
+    m_closeTimer->start();
+}
+
 void TTasksForm::closeEvent(QCloseEvent* event)
 {
+    if (!m_closed && workRunning()) {
+        event->ignore();
+        closeAfterWork();
+        return;
+    }
     if (!m_closed) {
         m_closed = true;
         widgets::guarded([this] { FormClose(); }, {}, this);
@@ -1001,6 +1044,19 @@ void TTasksForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     FormResize();
+}
+
+bool TTasksForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A new task's name is the placeholder until the user types one: what is typed takes its place.
+    if (watched == NameEdit && event->type() == QEvent::KeyPress && !NameEdit->isReadOnly()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool typing
+            = (!key->text().isEmpty() && key->text().at(0).isPrint()) || key->matches(QKeySequence::Paste);
+        if (typing && NameEdit->text() == kNamePlaceholder && !NameEdit->hasSelectedText())
+            NameEdit->selectAll();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TTasksForm::changeEvent(QEvent* event)

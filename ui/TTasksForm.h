@@ -15,6 +15,7 @@ class QMenu;
 class QPagedPaintDevice;
 class QPrinter;
 class QPushButton;
+class QTimer;
 
 namespace taskdb {
 class TDMForm;
@@ -142,6 +143,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -157,6 +159,11 @@ private:
     void afterLanguage(int language);
     void NameEditExit();
     void DescrEditExit();
+    // A run or other long work is going on, or the Solve command has yet to handle its result.
+    bool workRunning() const;
+    // Closing while work runs: the run is stopped as Esc stops it, and the page closes once the work and
+    // every message about its result are done.
+    void closeAfterWork();
 
     taskdb::TDMForm& m_dm;
     taskdb::TaskEvents& m_events;
@@ -167,6 +174,8 @@ private:
     std::vector<int> m_recaptionIds;
     bool m_shown = false;
     bool m_closed = false;
+    int m_commandDepth = 0;
+    QTimer* m_closeTimer = nullptr;
     bool m_inDeactivate = false;
 };
 

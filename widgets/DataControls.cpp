@@ -741,7 +741,12 @@ DbCheckBox::DbCheckBox(Dataset& dataset, const QString& field, QWidget* parent)
     refresh();
 }
 
-void DbCheckBox::refresh() { setChecked(m_dataset.isOpen() && !m_dataset.isEmpty() && m_dataset.asBool(m_field)); }
+void DbCheckBox::refresh()
+{
+    // A True/False field: an empty value is False, never a third state.
+    setCheckState(
+        m_dataset.isOpen() && !m_dataset.isEmpty() && m_dataset.asBool(m_field) ? Qt::Checked : Qt::Unchecked);
+}
 
 void DbCheckBox::nextCheckState()
 {
@@ -756,13 +761,33 @@ void DbCheckBox::nextCheckState()
 void DbCheckBox::focusInEvent(QFocusEvent* event)
 {
     QCheckBox::focusInEvent(event);
+    // The window getting its focus back (after a message box, say) is not the user entering the box.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    // Entered with the mouse: a message about it waits for the click to end, or the box it raises would
+    // take the release and leave the check box pressed.
+    if (reason == Qt::MouseFocusReason && QApplication::mouseButtons() != Qt::NoButton) {
+        m_enterAfterClick = true;
+        return;
+    }
     emit entered();
+}
+
+void DbCheckBox::focusOutEvent(QFocusEvent* event)
+{
+    QCheckBox::focusOutEvent(event);
+    m_enterAfterClick = false;
 }
 
 void DbCheckBox::mouseReleaseEvent(QMouseEvent* event)
 {
     QCheckBox::mouseReleaseEvent(event);
     emit released();
+    if (m_enterAfterClick) {
+        m_enterAfterClick = false;
+        emit entered();
+    }
 }
 
 } // namespace widgets

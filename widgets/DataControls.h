@@ -218,7 +218,9 @@ private:
     QString m_field;
 };
 
-// A check box bound to a Boolean field of the current row.
+// A check box bound to a Boolean field of the current row: checked or unchecked, an empty value unchecked.
+// entered() is the user moving into it (by key, or by a click once the click is over); released() the end
+// of a click on it.
 class DbCheckBox : public QCheckBox {
     Q_OBJECT
 public:
@@ -233,6 +235,7 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void nextCheckState() override;
 
@@ -240,6 +243,7 @@ private:
     taskdb::Dataset& m_dataset;
     QString m_field;
     bool m_readOnly = false;
+    bool m_enterAfterClick = false;
 };
 
 } // namespace widgets

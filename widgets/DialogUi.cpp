@@ -15,7 +15,9 @@ namespace widgets {
 DialogUi::DialogUi() = default;
 DialogUi::~DialogUi() = default;
 
-taskdb::Answer DialogUi::ask(const taskdb::Message& message) { return messageBox(message, m_parent); }
+// The data module's messages stand over the window the user works in (a library, the settings window),
+// the task page only when none other is up.
+taskdb::Answer DialogUi::ask(const taskdb::Message& message) { return messageBox(message, messageOwner(m_parent)); }
 
 bool DialogUi::warningsOn() const { return userSwitches().warnings; }
 
@@ -41,9 +43,13 @@ void DialogUi::setProgress(int percent)
 
 void DialogUi::endLongWork()
 {
-    if (m_depth == 0 || --m_depth > 0)
+    if (m_depth == 0 || m_depth-- > 1)
         return;
+    // Still counted as going on while the frame lets the last events through: a close asked for then
+    // must wait until the work has returned.
+    ++m_depth;
     m_work.reset();
+    --m_depth;
 }
 
 void reportRefusal(const taskdb::Dataset& dataset, QWidget* parent)

@@ -33,6 +33,9 @@ public:
     void beginLongWork(int captionIndex) override;
     void setProgress(int percent) override;
     void endLongWork() override;
+    // Long work is going on (from its begin to the end of its last step, the events it lets through
+    // on its way out included).
+    bool longWorkActive() const { return m_depth > 0; }
 
 private:
     QPointer<TWaitForm> m_wait;

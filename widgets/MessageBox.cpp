@@ -2,6 +2,7 @@
 
 #include "lang/Texts.h"
 #include "widgets/HelpFilter.h"
+#include "widgets/TWaitForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +18,7 @@ using taskdb::MsgType;
 namespace {
 
     MessageBoxScript* g_script = nullptr;
+    QWidget* g_owner = nullptr;
 
     const char* kAnswerProperty = "kelvaroAnswer";
 
@@ -49,16 +51,25 @@ namespace {
         return QMessageBox::NoIcon;
     }
 
-    void addButton(QMessageBox* box, const QString& text, QMessageBox::ButtonRole role, Answer answer)
+    // The sets without a standard counterpart: one role for all, so they stand in the order of the set
+    // whatever the desktop's button order, and the answer comes from the button itself.
+    QPushButton* addButton(QMessageBox* box, lang::Extra text, Answer answer)
     {
-        QPushButton* button = box->addButton(text, role);
+        QPushButton* button = box->addButton(lang::ExtraText(text), QMessageBox::ActionRole);
         button->setProperty(kAnswerProperty, int(answer));
+        return button;
     }
 
-    void addStandard(QMessageBox* box, QMessageBox::StandardButton standard, Answer answer)
+    QPushButton* addStandard(QMessageBox* box, QMessageBox::StandardButton standard, Answer answer)
     {
         QPushButton* button = box->addButton(standard);
         button->setProperty(kAnswerProperty, int(answer));
+        return button;
+    }
+
+    bool ownsBoxes(const QWidget* w)
+    {
+        return w && w->isVisible() && !(w->windowType() == Qt::Popup) && !qobject_cast<const TWaitForm*>(w);
     }
 
 } // namespace
@@ -75,6 +86,25 @@ QString composeMessage(const taskdb::Message& message)
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+QWidget* messageOwner(QWidget* fallback)
+{
+    if (g_owner)
+        return g_owner;
+    if (QWidget* modal = QApplication::activeModalWidget(); ownsBoxes(modal))
+        return modal;
+    if (QWidget* active = QApplication::activeWindow(); ownsBoxes(active))
+        return active;
+    return fallback;
+}
+
+MessageOwner::MessageOwner(QWidget* owner)
+    : m_outer(g_owner)
+{
+    g_owner = owner;
+}
+
+MessageOwner::~MessageOwner() { g_owner = m_outer; }
+
 QMessageBox* buildMessageBox(MsgType type, Buttons buttons, const QString& text, int helpContext, QWidget* parent)
 {
     auto* box = new QMessageBox(parent);
@@ -82,39 +112,38 @@ QMessageBox* buildMessageBox(MsgType type, Buttons buttons, const QString& text,
     box->setIcon(iconOf(type));
     box->setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     setHelpContext(box, helpContext);
+    // The first button of a set is its default: OK or Yes, never an answer for all the questions to come.
+    QPushButton* first = nullptr;
     switch (buttons) {
     case Buttons::Ok:
-        addStandard(box, QMessageBox::Ok, Answer::Ok);
+        first = addStandard(box, QMessageBox::Ok, Answer::Ok);
         break;
     case Buttons::OkCancel:
-        addStandard(box, QMessageBox::Ok, Answer::Ok);
+        first = addStandard(box, QMessageBox::Ok, Answer::Ok);
         addStandard(box, QMessageBox::Cancel, Answer::Cancel);
         break;
     case Buttons::OkIgnore:
-        addStandard(box, QMessageBox::Ok, Answer::Ok);
+        first = addStandard(box, QMessageBox::Ok, Answer::Ok);
         addStandard(box, QMessageBox::Ignore, Answer::Ignore);
         break;
     case Buttons::YesNo:
-        addStandard(box, QMessageBox::Yes, Answer::Yes);
+        first = addStandard(box, QMessageBox::Yes, Answer::Yes);
         addStandard(box, QMessageBox::No, Answer::No);
         break;
     case Buttons::YesNoAllYesToAll:
-        // The two sets without a standard counterpart: buttons of their own, in the order of the set.
-        addButton(box, QStringLiteral("&Yes"), QMessageBox::YesRole, Answer::Yes);
-        addButton(box, QStringLiteral("&No"), QMessageBox::NoRole, Answer::No);
-        addButton(box, QStringLiteral("&All"), QMessageBox::AcceptRole, Answer::All);
-        addButton(box, QStringLiteral("Yes to A&ll"), QMessageBox::AcceptRole, Answer::YesToAll);
+        first = addButton(box, lang::Extra::ButtonYes, Answer::Yes);
+        box->setEscapeButton(addButton(box, lang::Extra::ButtonNo, Answer::No));
+        addButton(box, lang::Extra::ButtonAll, Answer::All);
+        addButton(box, lang::Extra::ButtonYesToAll, Answer::YesToAll);
         break;
     case Buttons::YesNoNoToAllYesToAll:
-        addButton(box, QStringLiteral("&Yes"), QMessageBox::YesRole, Answer::Yes);
-        addButton(box, QStringLiteral("&No"), QMessageBox::NoRole, Answer::No);
-        addButton(box, QStringLiteral("N&o to All"), QMessageBox::RejectRole, Answer::NoToAll);
-        addButton(box, QStringLiteral("Yes to A&ll"), QMessageBox::AcceptRole, Answer::YesToAll);
+        first = addButton(box, lang::Extra::ButtonYes, Answer::Yes);
+        box->setEscapeButton(addButton(box, lang::Extra::ButtonNo, Answer::No));
+        addButton(box, lang::Extra::ButtonNoToAll, Answer::NoToAll);
+        addButton(box, lang::Extra::ButtonYesToAll, Answer::YesToAll);
         break;
     }
-    const auto list = box->buttons();
-    if (!list.isEmpty())
-        box->setDefaultButton(qobject_cast<QPushButton*>(list.first()));
+    box->setDefaultButton(first);
     return box;
 }
 
@@ -129,9 +158,11 @@ Answer answerOf(const QMessageBox& box)
 
 Answer messageBox(MsgType type, Buttons buttons, const QString& text, int helpContext, QWidget* parent)
 {
+    if (!parent)
+        parent = messageOwner();
     if (MessageBoxScript* script = MessageBoxScript::active())
         return script->next(
-            { type, buttons, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), helpContext });
+            { type, buttons, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), helpContext, parent });
     QMessageBox* box = buildMessageBox(type, buttons, text, helpContext, parent);
     // A box asked for while the hourglass is up must still show an arrow over its buttons.
     box->setCursor(Qt::ArrowCursor);

@@ -15,8 +15,26 @@ QString msgText(int index);
 // The whole text of a message in the active language, its carriage returns turned into line breaks.
 QString composeMessage(const taskdb::Message& message);
 
-// The one message box of the program: the icon by type, the button set, the help context for F1.
-// Returns what the user chose; Answer::None when the box was closed without a choice.
+// The window a message box belongs to, so that it stands over the window that raised it: the window named
+// by a MessageOwner, else the modal window up (a library, the solution page), else the active window, else
+// the fallback. The progress window and popup menus never own a box.
+QWidget* messageOwner(QWidget* fallback = nullptr);
+
+// While it lives, message boxes that name no window of their own belong to the window given.
+class MessageOwner {
+public:
+    explicit MessageOwner(QWidget* owner);
+    ~MessageOwner();
+    MessageOwner(const MessageOwner&) = delete;
+    MessageOwner& operator=(const MessageOwner&) = delete;
+
+private:
+    QWidget* m_outer;
+};
+
+// The one message box of the program: the icon by type, the button set, the help context for F1. Without
+// a parent it belongs to messageOwner(). Returns what the user chose; Answer::None when the box was closed
+// without a choice.
 taskdb::Answer messageBox(const taskdb::Message& message, QWidget* parent = nullptr);
 // The same for a text already put together.
 taskdb::Answer messageBox(
@@ -36,6 +54,7 @@ public:
         taskdb::Buttons buttons;
         QString text;
         int helpContext;
+        QWidget* owner = nullptr; // the window the box would stand over
     };
 
     MessageBoxScript();

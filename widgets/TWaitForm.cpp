@@ -1,10 +1,13 @@
 #include "widgets/TWaitForm.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QVBoxLayout>
 
 namespace widgets {
 
@@ -28,8 +31,11 @@ namespace {
 
 } // namespace
 
+// A dialog border and a caption without buttons, drawn by the window itself: window managers differ in
+// which title-bar buttons they leave off when asked, and this window must offer none (a run is stopped by
+// Esc or by closing the program).
 TWaitForm::TWaitForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName("WaitForm");
     setModal(false);
@@ -54,13 +60,39 @@ TWaitForm::TWaitForm(QWidget* parent)
     TimeLab->setObjectName("TimeLab");
     TimeLab->setToolTip("Clear packing time");
 
-    auto* layout = new QGridLayout(this);
+    auto* frame = new QFrame(this);
+    frame->setObjectName("Frame");
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame->setLineWidth(2);
+    TitleBar = new QLabel(frame);
+    TitleBar->setObjectName("TitleBar");
+    TitleBar->setAutoFillBackground(true);
+    TitleBar->setContentsMargins(6, 3, 6, 3);
+    QPalette title = TitleBar->palette();
+    title.setColor(QPalette::Window, title.color(QPalette::Active, QPalette::Highlight));
+    title.setColor(QPalette::WindowText, title.color(QPalette::Active, QPalette::HighlightedText));
+    TitleBar->setPalette(title);
+    QFont bold = TitleBar->font();
+    bold.setBold(true);
+    TitleBar->setFont(bold);
+    TitleBar->installEventFilter(this);
+
+    auto* layout = new QGridLayout;
+    layout->setContentsMargins(9, 6, 9, 9);
     layout->addWidget(ProgLab, 0, 0);
     layout->addWidget(WaitLab, 0, 1);
     layout->addWidget(ProgBar, 1, 0, 1, 2);
     layout->addWidget(ProgBarYnD, 2, 0);
     layout->addWidget(TimeLab, 2, 1);
     layout->setColumnStretch(0, 1);
+    auto* inside = new QVBoxLayout(frame);
+    inside->setContentsMargins(2, 2, 2, 2);
+    inside->setSpacing(0);
+    inside->addWidget(TitleBar);
+    inside->addLayout(layout);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
     setMinimumWidth(320);
 
     FormCreate();
@@ -94,6 +126,30 @@ void TWaitForm::setTimeText(const std::string& text) { TimeLab->setText(fromStd(
 void TWaitForm::repaint() { QWidget::repaint(); }
 
 void TWaitForm::processEvents() { QApplication::processEvents(); }
+
+void TWaitForm::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        TitleBar->setText(windowTitle());
+}
+
+// The caption moves the window, as a title bar does.
+bool TWaitForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TitleBar) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_dragFrom = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
+            m_dragging = true;
+        } else if (event->type() == QEvent::MouseMove && m_dragging) {
+            move(mouse->globalPosition().toPoint() - m_dragFrom);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_dragging = false;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void TWaitForm::keyPressEvent(QKeyEvent* event)
 {

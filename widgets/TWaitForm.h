@@ -24,6 +24,7 @@ public:
     QProgressBar* ProgBar = nullptr; // whole job
     QProgressBar* ProgBarYnD = nullptr; // one packing search
     QLabel* TimeLab = nullptr; // elapsed time
+    QLabel* TitleBar = nullptr; // the caption: the window's title
 
     void setOuterPosition(int percent) override;
     void setInnerPosition(int percent) override;
@@ -39,12 +40,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
     void FormCreate();
 
     bool m_escAbort = false;
+    bool m_dragging = false;
+    QPoint m_dragFrom;
 };
 
 } // namespace widgets

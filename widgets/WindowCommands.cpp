@@ -1,9 +1,11 @@
 #include "widgets/WindowCommands.h"
 
+#include "taskdb/WorkFolder.h"
 #include "widgets/Guard.h"
 #include "widgets/MessageBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -39,6 +41,16 @@ void showNoPrinterMessage(QWidget* parent)
         parent);
 }
 
+QString reportPdfPath(const QString& fileName) { return QDir(taskdb::workFolder()).filePath(fileName); }
+
+void proposePdfOutput(QPrinter& printer, const QString& fileName)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty() || fileName.isEmpty())
+        return;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(reportPdfPath(fileName));
+}
+
 PrintOutcome runPrintCommand(QWidget* window, bool noPrinter, bool warningsOn, const PrintCommand& command)
 {
     if (noPrinter) {
@@ -57,11 +69,8 @@ PrintOutcome runPrintCommand(QWidget* window, bool noPrinter, bool warningsOn, c
                 return;
             }
             QPrinter printer;
-            if (QPrinterInfo::availablePrinters().isEmpty() && !command.pdfFileName.isEmpty()) {
-                // Without a printer the report goes to a PDF file that the dialog names.
-                printer.setOutputFormat(QPrinter::PdfFormat);
-                printer.setOutputFileName(command.pdfFileName);
-            }
+            // Without a printer the report goes to a PDF file that the dialog names.
+            proposePdfOutput(printer, command.pdfFileName);
             const bool chosen = command.dialog ? command.dialog(printer) : [&] {
                 QPrintDialog dialog(&printer, window);
                 return dialog.exec() == QDialog::Accepted;

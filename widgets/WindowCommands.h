@@ -13,12 +13,17 @@ namespace widgets {
 // Messages 44 and 45: no printer could be used when the program started.
 void showNoPrinterMessage(QWidget* parent);
 
+// Every report's PDF is proposed in one folder, the work folder (where the solution files go too), under the
+// report's own file name; on a machine without a printer the printer dialog starts there.
+QString reportPdfPath(const QString& fileName);
+void proposePdfOutput(QPrinter& printer, const QString& fileName);
+
 // One print command of a window, in the steps every window takes: the no-printer message, the look to be
 // printed shown on screen, the Warnings question, the printer dialog, and the printing itself with the
 // window disabled.
 struct PrintCommand {
     int confirmMessage = 0; // asked with OK and Cancel while Warnings is on
-    QString pdfFileName; // where the output goes on a machine without a printer
+    QString pdfFileName; // the report's PDF file name (reportPdfPath), proposed on a machine without a printer
     std::function<bool(QPrinter&)> dialog; // the printer dialog (false: cancelled); empty: QPrintDialog
     std::function<void()> beforeConfirm; // runs after the no-printer check, before the question
     std::function<bool(QPrinter&, QString*)> print; // false with a reason when the printer failed

@@ -224,10 +224,11 @@ TEST(ReportFormats, DisplayFormats)
     EXPECT_EQ(displayCost(12.345), "12.35");
     EXPECT_EQ(displayCost(-0.001), "0");
     EXPECT_EQ(displayPercent(16.1333), "16.13");
-    EXPECT_EQ(displayDate(QDate(2026, 3, 4)).right(4), "2026");
+    // A date reads as on the task page, whatever the locale.
+    EXPECT_EQ(displayDate(QDate(2026, 3, 4)), "2026-03-04");
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     EXPECT_EQ(displayCost(150.5), "150,5");
-    EXPECT_EQ(displayDate(QDate(2026, 3, 4)), "04/03/2026");
+    EXPECT_EQ(displayDate(QDate(2026, 3, 4)), "2026-03-04");
     QLocale::setDefault(QLocale::c());
 }
 

@@ -23,7 +23,12 @@ public:
     void showTotals(const taskdb::TaskTotals& t) override { totals = t; }
     void ShowOptSettings() override { ++showOptCalls; }
     void CurrOptSetColors() override { ++optColorCalls; }
-    void UpdatePositTT() override { ++planLoads; }
+    void UpdatePositTT() override
+    {
+        ++planLoads;
+        if (planLoaded)
+            planLoaded();
+    }
     bool warningsOn() const override { return warnings; }
     bool mainWindowInteractive() const override { return interactive; }
     void libraryInsertStarted(bool containers) override { insertStarted.push_back(containers); }
@@ -47,6 +52,7 @@ public:
     std::vector<int> longWork; // caption of each begin, -1 for each end
     std::vector<int> progress;
     int solutStateCalls = 0, showOptCalls = 0, optColorCalls = 0, planLoads = 0;
+    std::function<void()> planLoaded; // what rebuilding the plan does besides counting
     bool warnings = true;
     bool interactive = true;
 };

@@ -304,8 +304,10 @@ TEST_F(TaskEventsTest, LoadedContainerFieldsAndGrossFigures)
     EXPECT_EQ(ui.totals.UsdVol, 32430000);
     EXPECT_EQ(ui.totals.EffWgt, "0.25");
 
-    // A damaged marker is reported with the type's name and counts as no base.
+    // A damaged marker is reported with the type's name and counts as no base (the task's own plan is
+    // loaded, so these are the figures shown).
     ASSERT_TRUE(dm->database().connection().exec("UPDATE conts SET Descr = 'TareBase[1x0]'"));
+    dm->PlanTaskID = dm->tasks.asInt("TaskID");
     clearMessages();
     ASSERT_TRUE(s.refresh());
     ASSERT_EQ(ui.shown.size(), 1u);
@@ -423,5 +425,58 @@ INSTANTIATE_TEST_SUITE_P(Opening, OpeningFaults,
         OpeningFaultCase { "DomainError", [] { throw std::domain_error("log"); }, { { 119 } } },
         OpeningFaultCase { "OtherFailure", [] { throw std::runtime_error("disk"); }, {} }),
     [](const ::testing::TestParamInfo<OpeningFaultCase>& param) { return std::string(param.param.name); });
+
+} // namespace
+
+namespace {
+
+// A 20-foot container whose description holds a damaged marker, loaded in the solution of one task; another
+// task has no solution. The task page loads a task's plan when it shows the task (CalcCustGUI).
+TEST_F(TaskEventsTest, ADamagedTareBaseIsReportedOncePerComputationTheUserSees)
+{
+    dm->Customize = 2;
+    ui.planLoaded = [this] { dm->PlanTaskID = dm->tasks.asInt("TaskID"); };
+    const int type = container("20' dry", 5898, 2352, 2393, 28200, 2200, "Dry TareBase[x1]");
+    const int kind = addBox("Carton", 600, 400, 400, 20);
+    const int solved = newTask("solved");
+    addTc(type, 1, 1);
+    addTb(kind, 4, 4);
+    ASSERT_TRUE(dm->solut.appendRecord({ {}, 1, type, 4, 80, 600.0 * 400 * 400 * 4 }));
+    setSolved(true);
+    const int open = newTask("open");
+    addTc(type, 1);
+    const auto errors = [this] {
+        std::vector<QString> out;
+        for (const Message& m : ui.shown)
+            out.push_back(m.compose([](int) { return QString(); }));
+        ui.shown.clear();
+        return out;
+    };
+    const std::vector<QString> once { "Error TareBase: 20' dry" };
+    const auto startWith = [this](int taskId) {
+        dm->TablesActive(false);
+        dm->DBOpenCode = 0;
+        dm->PlanTaskID = 0;
+        dm->SavedTaskID = taskId;
+        QString message;
+        ASSERT_TRUE(dm->DataModuleCreate(&message)) << message.toStdString();
+        // The first show of the task page.
+        events->CalcCustGUI();
+    };
+
+    errors();
+    ASSERT_TRUE(dm->tasks.locate({ "TaskID" }, { solved }));
+    EXPECT_EQ(errors(), once) << "moving to the solved task";
+    events->CalcCustGUI();
+    EXPECT_TRUE(errors().empty()) << "nothing computed again";
+    ASSERT_TRUE(dm->solut.refresh());
+    EXPECT_EQ(errors(), once) << "the solution re-read";
+    ASSERT_TRUE(dm->tasks.locate({ "TaskID" }, { open }));
+    EXPECT_TRUE(errors().empty()) << "moving to the task without a solution";
+    startWith(open);
+    EXPECT_TRUE(errors().empty()) << "a start on the task without a solution";
+    startWith(solved);
+    EXPECT_EQ(errors(), once) << "a start on the solved task";
+}
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTextBrowser>
 #include <functional>
 
 namespace {
@@ -174,5 +176,75 @@ TEST_F(DialogsTest, TheHelpMenuOpensAboutAndAcknowledgements)
     ackno->CloseButton->click();
     EXPECT_FALSE(ackno->isVisible());
 }
+
+} // namespace
+
+namespace {
+
+// One form of a date on the screen, the task page's, in every language and whatever the user's locale: the
+// task chooser shows a solved task's date as the task page does.
+TEST_F(DialogsTest, TheChooserShowsTheDateAsTheTaskPageDoes)
+{
+    makeTask("Dated");
+    form->RunButtonClick();
+    ASSERT_TRUE(dm->tasks.asBool("Solut"));
+    const QString shownOnThePage = form->DateEdit->text();
+    ASSERT_EQ(shownOnThePage, QDate::currentDate().toString("yyyy-MM-dd"));
+    const QLocale saved;
+    for (const QLocale& locale : { QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c(),
+             QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Italian, QLocale::Italy) }) {
+        QLocale::setDefault(locale);
+        widgets::DataGrid* grid = chooser->DBGrid1;
+        const int dateColumn = dm->tasks.fieldIndex("Date");
+        const QModelIndex cell = grid->model()->index(grid->currentIndex().row(), dateColumn);
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(cell));
+        ASSERT_NE(delegate, nullptr);
+        EXPECT_EQ(delegate->displayText(grid->model()->data(cell), locale), shownOnThePage)
+            << locale.name().toStdString();
+    }
+    QLocale::setDefault(saved);
+}
+
+struct HelpLanguageCase {
+    const char* name;
+    int language;
+    std::vector<const char*> buttons; // contents, back, forward, close, accelerators removed
+    const char* title;
+};
+
+void PrintTo(const HelpLanguageCase& c, std::ostream* os) { *os << c.name; }
+
+class HelpViewerLanguage : public DialogsTest, public ::testing::WithParamInterface<HelpLanguageCase> { };
+
+// The help viewer's title and buttons follow the language, as every window does.
+TEST_P(HelpViewerLanguage, TitleAndButtonsSpeakTheLanguage)
+{
+    const HelpLanguageCase& c = GetParam();
+    lang::SetLanguage(true, c.language);
+    std::vector<QString> shown;
+    for (QPushButton* b : { help->ContentsButton, help->BackButton, help->ForwardButton, help->CloseButton })
+        shown.push_back(b->text().remove('&'));
+    std::vector<QString> expected;
+    for (const char* text : c.buttons)
+        expected.push_back(QString::fromUtf8(text));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(help->windowTitle(), QString::fromUtf8(c.title));
+    // A missing page is said in the language too.
+    help->setPageFolder(m_temp.filePath("nowhere"));
+    help->showContext(2);
+    EXPECT_TRUE(help->Browser->toPlainText().startsWith(lang::ExtraText(lang::Extra::HelpMissingHeading)));
+    help->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HelpViewerLanguage,
+    ::testing::Values(
+        HelpLanguageCase { "English", lang::English, { "Contents", "Back", "Forward", "Close" }, "Kelvaro Help" },
+        HelpLanguageCase {
+            "French", lang::French, { "Sommaire", "Précédent", "Suivant", "Fermer" }, "Aide de Kelvaro" },
+        HelpLanguageCase {
+            "Italian", lang::Italian, { "Sommario", "Indietro", "Avanti", "Chiudi" }, "Guida di Kelvaro" },
+        HelpLanguageCase {
+            "Spanish", lang::Spanish, { "Contenido", "Atrás", "Adelante", "Cerrar" }, "Ayuda de Kelvaro" }),
+    [](const ::testing::TestParamInfo<HelpLanguageCase>& p) { return std::string(p.param.name); });
 
 } // namespace

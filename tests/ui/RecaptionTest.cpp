@@ -91,6 +91,39 @@ TEST_P(RecaptionTest, EveryEntryNamesARealObjectAndEveryWindowChanges)
         grab(w, QStringLiteral("%1-%2").arg(w->objectName(), QString::fromLatin1(c.name).toLower()));
 }
 
+// Every menu of every window speaks the language: each submenu has its title (the text of its item in the
+// menu above) and no item is blank.
+TEST_P(RecaptionTest, EveryMenuAndSubmenuHasATitle)
+{
+    const LanguageCase& c = GetParam();
+    lang::SetLanguage(true, c.language);
+    std::vector<QWidget*> windows { chooser, about, ackno, help };
+    for (const auto& [windowClass, window] : windowsOf(*program, program->optForm()))
+        windows.push_back(window);
+    int menus = 0;
+    for (QWidget* window : windows) {
+        for (QMenu* menu : window->findChildren<QMenu*>()) {
+            ++menus;
+            const std::string where = window->objectName().toStdString() + " " + menu->objectName().toStdString();
+            for (QAction* item : menu->actions()) {
+                if (item->isSeparator() || !item->isVisible())
+                    continue;
+                EXPECT_FALSE(item->text().trimmed().isEmpty()) << where << " has a blank item";
+                if (QMenu* submenu = item->menu()) {
+                    EXPECT_FALSE(submenu->title().trimmed().isEmpty())
+                        << where << " " << submenu->objectName().toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GE(menus, 3); // the help menu, its language menu and the import menu
+    for (const ui::Caption& entry : ui::captionTable(c.language)) {
+        if (QLatin1String(entry.object) == QLatin1String("LangPop")) {
+            EXPECT_EQ(form->LangPop->title(), QString::fromUtf8(entry.text));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, RecaptionTest, ::testing::ValuesIn(kLanguages),
     [](const ::testing::TestParamInfo<LanguageCase>& param) { return std::string(param.param.name); });
 

@@ -23,7 +23,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 using taskdb::Answer;
 using taskdb::Buttons;
@@ -594,6 +597,139 @@ TEST_F(TaskPageTest, TotalsShowEveryDigitOfALargeVolume)
         EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), room)
             << edit->objectName().toStdString() << " " << edit->text().toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A new task's name is the placeholder "???" until the user types one: what is typed takes its place, however
+// the user came into the edit; a name of the user's own is typed into as any text is.
+TEST_F(TaskPageTest, TypingANewTasksNameReplacesThePlaceholder)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->TasksNavigator->click(DbNavigator::Insert);
+    ASSERT_EQ(form->NameEdit->text(), "???");
+    EXPECT_TRUE(form->NameEdit->hasFocus());
+    QTest::keyClicks(form->NameEdit, "Day one");
+    EXPECT_EQ(form->NameEdit->text(), "Day one");
+    QTest::keyClick(form->NameEdit, Qt::Key_Tab);
+    EXPECT_EQ(dm->tasks.asString("Name"), "Day one");
+
+    // A click puts the cursor anywhere in the placeholder: typing still replaces it.
+    form->TasksNavigator->click(DbNavigator::Insert);
+    QTest::mouseClick(form->NameEdit, Qt::LeftButton, {}, QPoint(4, form->NameEdit->height() / 2));
+    QTest::keyClicks(form->NameEdit, "Day two");
+    EXPECT_EQ(form->NameEdit->text(), "Day two");
+
+    // A real name is edited where the cursor stands.
+    form->NameEdit->end(false);
+    QTest::keyClicks(form->NameEdit, " B");
+    EXPECT_EQ(form->NameEdit->text(), "Day two B");
+}
+
+// The pale yellow starts at the first library column (Mark); the row's own counts, the used count included,
+// keep the window colour; the available side's totals are light yellow, E8FFFF in blue-green-red order.
+TEST_F(TaskPageTest, TheYellowColumnsAreTheLibrarysAndTheTotalsTakeTheirColours)
+{
+    for (widgets::DataGrid* grid : { form->ContsGrid, form->BoxesGrid }) {
+        const auto& columns = grid->columns();
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const bool yellow = columns[i].background == QColor(254, 254, 222);
+            EXPECT_EQ(yellow, i >= 5) << grid->objectName().toStdString() << " column " << i << " "
+                                      << columns[i].field.toStdString();
+        }
+    }
+    for (QLineEdit* e : { form->AvlNmb, form->AvlWgt, form->AvlVol, form->TotNmb, form->TotWgt, form->TotVol })
+        EXPECT_EQ(e->palette().color(QPalette::Base), QColor(255, 255, 232)) << e->objectName().toStdString();
+    for (QLineEdit* e : { form->UsdNmb, form->UsdWgt, form->UsdVol, form->EffWgt, form->EffVol, form->CostPck })
+        EXPECT_EQ(e->palette().color(QPalette::Base), QColor(0, 255, 255)) << e->objectName().toStdString();
+}
+
+// How much of a line edit is drawn in dark ink: its text, as the user can read it.
+int darkPixels(QWidget* w)
+{
+    const QImage image = w->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 110 ? 1 : 0;
+    return dark;
+}
+
+// While a run disables the page, the totals keep their figures readable; the utilization of an unsolved task
+// reads "...".
+TEST_F(TaskPageTest, DuringARunTheTotalsStayReadable)
+{
+    makeTask();
+    form->show();
+    // The run waits until the page has been looked at, on the page's own thread, while the run goes on.
+    std::atomic<bool> looked { false };
+    program->glue().setSolverRun([&](taskdb::RunInput& in) {
+        for (int i = 0; i < 6000 && !looked.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return taskdb::defaultSolverRun()(in);
+    });
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (looked || form->isEnabled() || !program->waitForm().isVisible())
+            return;
+        for (QLineEdit* e : { form->EffWgt, form->EffVol }) {
+            EXPECT_EQ(e->text(), "...") << e->objectName().toStdString();
+            EXPECT_GT(darkPixels(e), 4) << e->objectName().toStdString() << " shows nothing a user can read";
+        }
+        EXPECT_GT(darkPixels(form->TotNmb), 4);
+        looked = true;
+    });
+    probe.start();
+    form->RunButtonClick();
+    EXPECT_TRUE(looked);
+}
+
+// Entering a turn-rule box of a solved task says once that the solution must be cleared first: after the
+// click is over, so the box is not left pressed, and never again when the window only gets its focus back.
+TEST_F(TaskPageTest, ATurnRuleBoxOfASolvedTaskExplainsOnceAndIsNotLeftPressed)
+{
+    makeTask();
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->RunButton->setFocus();
+    script->take();
+    widgets::DbCheckBox* box = form->DBCheckDflt;
+    const bool before = box->isChecked();
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_TRUE(script->empty()) << "the message waits for the click to end";
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_EQ(texts(), std::vector<QString> { msgText(51) });
+    EXPECT_FALSE(box->isDown());
+    EXPECT_EQ(box->isChecked(), before);
+
+    // The window getting its focus back after the message box is not entering the box.
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(box, &back);
+    EXPECT_TRUE(script->empty());
+    // Coming to it by key says it at once.
+    form->RunButton->setFocus();
+    box->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(texts(), std::vector<QString> { msgText(51) });
+}
+
+// An empty stored turn rule is False: the box shows unchecked, never a third state.
+TEST_F(TaskPageTest, AnEmptyTurnRuleShowsUnchecked)
+{
+    makeTask();
+    storeRaw("UPDATE tasks SET DefltOn = NULL, OnSide = ''");
+    dm->tasks.refresh();
+    EXPECT_FALSE(form->DBCheckDflt->isTristate());
+    EXPECT_EQ(form->DBCheckDflt->checkState(), Qt::Unchecked);
+    EXPECT_EQ(form->DBCheckSide->checkState(), Qt::Unchecked);
 }
 
 } // namespace

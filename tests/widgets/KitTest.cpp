@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -73,6 +75,136 @@ INSTANTIATE_TEST_SUITE_P(Sets, MessageBoxButtons,
             { "Yes", "No", "No to All", "Yes to All" },
             { Answer::Yes, Answer::No, Answer::NoToAll, Answer::YesToAll } }),
     [](const ::testing::TestParamInfo<ButtonSetCase>& p) { return std::string(p.param.name); });
+
+// The buttons of a box from left to right, as laid out on the screen, accelerators removed.
+std::vector<QString> buttonsLeftToRight(QMessageBox& box)
+{
+    box.show();
+    QApplication::processEvents();
+    auto buttons = box.buttons();
+    std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
+        return a->mapToGlobal(QPoint(0, 0)).x() < b->mapToGlobal(QPoint(0, 0)).x();
+    });
+    std::vector<QString> out;
+    for (QAbstractButton* b : buttons)
+        out.push_back(b->text().remove('&'));
+    box.hide();
+    return out;
+}
+
+struct ButtonOrderCase {
+    const char* name;
+    Buttons buttons;
+    std::vector<QString> order; // left to right
+};
+
+void PrintTo(const ButtonOrderCase& c, std::ostream* os) { *os << c.name; }
+
+class MessageBoxButtonOrder : public ::testing::TestWithParam<ButtonOrderCase> { };
+
+// Sets of four answers stand in their own order whatever the desktop's button order, and Enter answers Yes:
+// never an answer for all the questions still to come.
+TEST_P(MessageBoxButtonOrder, StandInTheOrderOfTheSetWithYesTheDefault)
+{
+    const ButtonOrderCase& c = GetParam();
+    std::unique_ptr<QMessageBox> box(
+        widgets::buildMessageBox(MsgType::Confirmation, c.buttons, "Delete box:  Crate", 0, nullptr));
+    EXPECT_EQ(buttonsLeftToRight(*box), c.order);
+    ASSERT_NE(box->defaultButton(), nullptr);
+    EXPECT_EQ(box->defaultButton()->text().remove('&'), "Yes");
+    // Esc answers No for this one question.
+    box->show();
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    EXPECT_EQ(widgets::answerOf(*box), Answer::No);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, MessageBoxButtonOrder,
+    ::testing::Values(ButtonOrderCase { "YesNoNoToAllYesToAll", Buttons::YesNoNoToAllYesToAll,
+                          { "Yes", "No", "No to All", "Yes to All" } },
+        ButtonOrderCase { "YesNoAllYesToAll", Buttons::YesNoAllYesToAll, { "Yes", "No", "All", "Yes to All" } }),
+    [](const ::testing::TestParamInfo<ButtonOrderCase>& p) { return std::string(p.param.name); });
+
+struct ButtonLanguageCase {
+    const char* name;
+    int language;
+    std::vector<const char*> fourAnswers; // Yes, No, No to All, Yes to All
+    const char* all;
+    const char* cancel; // Qt's own button, from Qt's translations
+};
+
+void PrintTo(const ButtonLanguageCase& c, std::ostream* os) { *os << c.name; }
+
+class MessageBoxLanguages : public ::testing::TestWithParam<ButtonLanguageCase> {
+protected:
+    void TearDown() override { lang::SetLanguage(false, lang::English); }
+};
+
+// Every button speaks the language the user chose: ours from the text tables, Qt's from Qt's translations,
+// with the words the messages that name them use.
+TEST_P(MessageBoxLanguages, EveryButtonSpeaksTheLanguage)
+{
+    const ButtonLanguageCase& c = GetParam();
+    lang::SetLanguage(false, c.language);
+    std::unique_ptr<QMessageBox> four(
+        widgets::buildMessageBox(MsgType::Confirmation, Buttons::YesNoNoToAllYesToAll, "q", 0, nullptr));
+    std::vector<QString> expected;
+    for (const char* text : c.fourAnswers)
+        expected.push_back(QString::fromUtf8(text));
+    EXPECT_EQ(buttonsLeftToRight(*four), expected);
+    std::unique_ptr<QMessageBox> all(
+        widgets::buildMessageBox(MsgType::Confirmation, Buttons::YesNoAllYesToAll, "q", 0, nullptr));
+    EXPECT_EQ(buttonsLeftToRight(*all)[2], QString::fromUtf8(c.all));
+    std::unique_ptr<QMessageBox> okCancel(
+        widgets::buildMessageBox(MsgType::Confirmation, Buttons::OkCancel, "q", 0, nullptr));
+    EXPECT_EQ(okCancel->button(QMessageBox::Cancel)->text().remove('&'), QString::fromUtf8(c.cancel));
+    // Back in English, Qt's texts are English again.
+    lang::SetLanguage(false, lang::English);
+    std::unique_ptr<QMessageBox> english(
+        widgets::buildMessageBox(MsgType::Confirmation, Buttons::OkCancel, "q", 0, nullptr));
+    EXPECT_EQ(english->button(QMessageBox::Cancel)->text().remove('&'), "Cancel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MessageBoxLanguages,
+    ::testing::Values(
+        ButtonLanguageCase { "English", lang::English, { "Yes", "No", "No to All", "Yes to All" }, "All", "Cancel" },
+        ButtonLanguageCase {
+            "French", lang::French, { "Oui", "Non", "Non pour tous", "Oui pour tous" }, "Tous", "Annuler" },
+        ButtonLanguageCase { "Italian", lang::Italian, { "Sì", "No", "No a tutti", "Sì a tutti" }, "Tutti", "Annulla" },
+        ButtonLanguageCase { "Spanish", lang::Spanish, { "Sí", "No", "No a todo", "Sí a todo" }, "Todo", "Cancelar" }),
+    [](const ::testing::TestParamInfo<ButtonLanguageCase>& p) { return std::string(p.param.name); });
+
+// A box belongs to the window that raised it: a modal window that is up, else the active window; never the
+// progress window or a popup menu. A window named for the work at hand comes first.
+TEST(MessageBox, BelongsToTheWindowThatRaisedIt)
+{
+    widgets::MessageBoxScript script;
+    QWidget main;
+    main.setObjectName("main");
+    main.show();
+    QDialog library(&main);
+    library.show();
+    QApplication::setActiveWindow(&library);
+    widgets::messageBox(MsgType::Information, Buttons::Ok, "Nothing to delete");
+    EXPECT_EQ(script.shown().back().owner, &library);
+    EXPECT_EQ(widgets::messageOwner(&main), &library);
+
+    widgets::TWaitForm wait;
+    wait.show();
+    QApplication::setActiveWindow(&wait);
+    EXPECT_EQ(widgets::messageOwner(&main), &main) << "the progress window owns no box";
+
+    QApplication::setActiveWindow(&library);
+    QWidget settings;
+    settings.show();
+    {
+        widgets::MessageOwner owner(&settings);
+        widgets::messageBox(MsgType::Error, Buttons::Ok, "Positive integer required");
+        EXPECT_EQ(script.shown().back().owner, &settings);
+    }
+    // A window given by the caller stays the box's.
+    widgets::messageBox(MsgType::Error, Buttons::Ok, "text", 0, &main);
+    EXPECT_EQ(script.shown().back().owner, &main);
+}
 
 TEST(MessageBox, TextsComeFromTheTableWithLineBreaksAndScriptedAnswers)
 {

@@ -1,5 +1,6 @@
 #include "widgets/TWaitForm.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -77,6 +78,34 @@ TEST(TWaitForm, StaysReachableWhileItsCallerIsDisabled)
     EXPECT_TRUE(form.isEnabled());
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_TRUE(form.escAbort());
+}
+
+// A dialog border with the caption and no title-bar buttons, under any window manager: the window asks the
+// window manager for no decoration at all and draws its own border and caption, which moves the window.
+TEST(TWaitForm, HasADialogBorderAndACaptionWithoutButtons)
+{
+    widgets::TWaitForm form;
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    for (Qt::WindowType button : { Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+             Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint, Qt::WindowContextHelpButtonHint })
+        EXPECT_FALSE(flags.testFlag(button)) << button;
+    form.move(100, 100);
+    form.show();
+    ASSERT_NE(form.TitleBar, nullptr);
+    EXPECT_TRUE(form.TitleBar->isVisible());
+    EXPECT_EQ(form.TitleBar->text(), "Kelvaro");
+    auto* frame = form.findChild<QFrame*>("Frame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(frame->frameWidth(), 0);
+    form.setWindowTitle("Kelvaro 2");
+    EXPECT_EQ(form.TitleBar->text(), "Kelvaro 2");
+    // Dragged by its caption.
+    const QPoint grip(20, form.TitleBar->height() / 2);
+    QTest::mousePress(form.TitleBar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(form.TitleBar, grip + QPoint(30, 40));
+    QTest::mouseRelease(form.TitleBar, Qt::LeftButton, {}, grip + QPoint(30, 40));
+    EXPECT_EQ(form.pos(), QPoint(130, 140));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // A user's day with kelvaro, played on the real program: users-day.sh loads this library into the kelvaro
 // executable with LD_PRELOAD, and it drives the program's own windows with mouse and key events once the
 // application object exists. KELVARO_DAY names the part of the day: "day" (from the first start to the
-// exit) or "again" (the start after it, checking that everything is as it was left); installed.sh plays
-// "installed" on the program installed to a temporary prefix. Every step waits for the
-// state it needs; one that does not come about within two minutes (a hang limit, never a measure of speed)
-// ends the program with exit code 3 and says which step it was.
+// exit), "again" (the start after it, checking that everything is as it was left), "tour" (every window
+// pictured) or "close-in-run" (the task page closed during a run); installed.sh plays "installed" on the program
+// installed to a temporary prefix. Every step waits for the state it needs; one that does not come about within
+// two minutes (a hang limit, never a measure of speed) ends the program with exit code 3 and says which step it was.
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -27,6 +28,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -443,6 +445,37 @@ void theNextMorning()
         "exit", [] { return idle() && gone("SolutForm"); }, [] { click("TasksForm", "ExitButton"); });
 }
 
+// A long run of the task made current by close-during-run.sh, and the task page closed from its title bar while
+// the run goes on (the window system's close request, as a window manager sends it). The program must end by
+// itself; the script checks how it left the database and the settings file.
+void theCloseInARun()
+{
+    add(
+        "solve the large task with Same Floor checked", [] { return up("TasksForm") && idle(); },
+        [] {
+            auto* floor = part<QCheckBox>("TasksForm", "CheckFloor");
+            // Its box, not the middle of a check box as wide as its column.
+            if (!floor->isChecked())
+                QTest::mouseClick(floor, Qt::LeftButton, {}, QPoint(8, floor->height() / 2));
+            if (!floor->isChecked())
+                fail("Same Floor is not checked");
+            click("TasksForm", "RunButton");
+        });
+    add(
+        "close the task page while the run goes on",
+        [] {
+            // Under way: the first container has been packed and the time shown has moved on from 0.
+            QWidget* wait = window("WaitForm");
+            const QLabel* time = wait ? wait->findChild<QLabel*>(QStringLiteral("TimeLab")) : nullptr;
+            return time && time->isVisible() && !time->text().isEmpty()
+                && !time->text().startsWith(QLatin1String("0 "));
+        },
+        [] {
+            say("the run is under way: " + need("WaitForm")->findChild<QLabel*>(QStringLiteral("TimeLab"))->text());
+            need("TasksForm")->windowHandle()->close();
+        });
+}
+
 // Every window of the program in French and in Spanish, pictured for a look by eye (hidden ones are shown
 // for the picture and hidden again), the box import menu included.
 void theTour()
@@ -635,6 +668,8 @@ void startDriver()
         theInstalledProgram();
     else if (part == QLatin1String("first-task"))
         theFirstTask();
+    else if (part == QLatin1String("close-in-run"))
+        theCloseInARun();
     else
         theNextMorning();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { say("the program ends"); });
