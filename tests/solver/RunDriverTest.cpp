@@ -204,28 +204,28 @@ TEST(RunSearch, WithTheLastOptionTheExchangeMayTakePartOfTheBoxesAndTheRestIsLef
     // must take every box, so the long unit keeps all five.
     const std::vector<ContRow> conts { { 1, 80, 20, 20 }, { 2, 20, 10, 10 } };
     const std::vector<KindRow> kinds { { 5, 10, 10, 10 } };
+    auto solveWith = [&](bool last, Solving& run) {
+        auto task = makeTask(conts, kinds, params(1, last));
+        run.solve(*task);
+        EXPECT_EQ(run.result.status, SolveStatus::Finished);
+        expectSound(run.result.plan, *task);
+        return task->KindPlaced[0];
+    };
 
-    auto on = makeTask(conts, kinds, params(1, true));
     Solving lastOn;
-    lastOn.solve(*on);
-    ASSERT_EQ(lastOn.result.status, SolveStatus::Finished);
+    EXPECT_EQ(solveWith(true, lastOn), 1);
     const LoadPlan& dropped = lastOn.result.plan;
-    expectSound(dropped, *on);
     EXPECT_EQ(dropped.ContUsed, 2);
     EXPECT_EQ(dropped.BoxLoad[1], 0);
     EXPECT_EQ(dropped.BoxLoad[2], 2);
     EXPECT_EQ(dropped.BoxLoad[3], 2);
     EXPECT_EQ(dropped.LastCont, 501);
-    EXPECT_EQ(on->KindPlaced[0], 1);
     // One order only: the run ends after an exchange while the last container may be dropped.
     EXPECT_EQ(lastOn.result.packings, 5);
 
-    auto off = makeTask(conts, kinds, params(1, false));
     Solving lastOff;
-    lastOff.solve(*off);
-    ASSERT_EQ(lastOff.result.status, SolveStatus::Finished);
+    EXPECT_EQ(solveWith(false, lastOff), 0);
     const LoadPlan& kept = lastOff.result.plan;
-    expectSound(kept, *off);
     EXPECT_EQ(kept.ContUsed, 1);
     EXPECT_EQ(kept.BoxLoad[1], 5);
     EXPECT_EQ(kept.BoxPlaced, 5);
