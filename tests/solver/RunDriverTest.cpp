@@ -195,6 +195,42 @@ TEST(RunSearch, LastOptionDropsAnUnderFilledLastContainer)
     EXPECT_EQ(off.result.plan.BoxPlaced, 5);
 }
 
+TEST(RunSearch, WithTheLastOptionTheExchangeMayTakePartOfTheBoxesAndTheRestIsLeftOut)
+{
+    // The long unit takes all five boxes first but is only a sixth full. With the Last option on, the
+    // exchange keeps the small unit that is full with two boxes, further passes add the second small
+    // unit and then the long one for the last box, and that under-filled last container is dropped:
+    // one box stays unplaced while the long unit is empty. With the option off an exchange container
+    // must take every box, so the long unit keeps all five.
+    const std::vector<ContRow> conts { { 1, 80, 20, 20 }, { 2, 20, 10, 10 } };
+    const std::vector<KindRow> kinds { { 5, 10, 10, 10 } };
+    auto solveWith = [&](bool last, Solving& run) {
+        auto task = makeTask(conts, kinds, params(1, last));
+        run.solve(*task);
+        EXPECT_EQ(run.result.status, SolveStatus::Finished);
+        expectSound(run.result.plan, *task);
+        return task->KindPlaced[0];
+    };
+
+    Solving lastOn;
+    EXPECT_EQ(solveWith(true, lastOn), 1);
+    const LoadPlan& dropped = lastOn.result.plan;
+    EXPECT_EQ(dropped.ContUsed, 2);
+    EXPECT_EQ(dropped.BoxLoad[1], 0);
+    EXPECT_EQ(dropped.BoxLoad[2], 2);
+    EXPECT_EQ(dropped.BoxLoad[3], 2);
+    EXPECT_EQ(dropped.LastCont, 501);
+    // One order only: the run ends after an exchange while the last container may be dropped.
+    EXPECT_EQ(lastOn.result.packings, 5);
+
+    Solving lastOff;
+    EXPECT_EQ(solveWith(false, lastOff), 0);
+    const LoadPlan& kept = lastOff.result.plan;
+    EXPECT_EQ(kept.ContUsed, 1);
+    EXPECT_EQ(kept.BoxLoad[1], 5);
+    EXPECT_EQ(kept.BoxPlaced, 5);
+}
+
 TEST(RunSearch, OrderSearchEndsWhenSignaturesRunOut)
 {
     // Two types of 3 and 2 units with this seed give two type sequences of one signature: fewer distinct
