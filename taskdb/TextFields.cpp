@@ -48,6 +48,9 @@ QString cutToFieldSize(const QString& text, int size)
     finder.setPosition(size);
     if (!finder.isAtBoundary())
         finder.toPreviousBoundary();
+    // The finder may call the middle of a two-unit character a boundary (seen for unassigned code points).
+    while (finder.position() > 0 && whole[finder.position() - 1].isHighSurrogate())
+        finder.toPreviousBoundary();
     if (finder.position() > 0)
         return whole.left(finder.position());
     // A first character longer than the size (a letter under many accents) keeps what fits of it, still

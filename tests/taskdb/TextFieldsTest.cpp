@@ -44,6 +44,10 @@ INSTANTIATE_TEST_SUITE_P(TextFields, CutTest,
         CutCase { "TwoUnitsOfALongFirstCharacter", smile + QString::fromUtf8("\xcc\x81"), 2, smile },
         // A letter with a combining mark of two units: the cut never takes half the mark.
         CutCase { "NeverHalfOfAFirstCharacter", QString::fromUtf8("a\xf0\x9d\x85\xa7"), 2, "a" },
+        // An unassigned code point after a combining mark: the boundary finder calls its middle a boundary.
+        CutCase { "UnassignedTwoUnitCharacterAcrossTheSize",
+            QString::fromUtf8("\xea\xa3\xa3\xef\xbf\xbd\xf1\xa3\xa1\xa3U"), 3,
+            QString::fromUtf8("\xea\xa3\xa3\xef\xbf\xbd") },
         CutCase { "LoneHalfLeftByAnotherCutIsDropped", "ab" + smile.left(1), 25, "ab" },
         CutCase { "LoneLowHalfDropped", smile.right(1) + "ab", 25, "ab" }),
     [](const ::testing::TestParamInfo<CutCase>& param) { return std::string(param.param.name); });
