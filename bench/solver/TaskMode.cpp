@@ -35,6 +35,7 @@ struct ContType {
     std::int32_t loadWt;
     std::int32_t noseWt, tailWt;
     int noseDL, tailDL;
+    int fillDir = solver::FillLength;
 };
 
 struct Kind {
@@ -67,7 +68,7 @@ std::unique_ptr<solver::TaskArrays> makeTask(
         task->ContTailWt[t] = c.tailWt;
         task->ContNoseDL[t] = static_cast<std::int16_t>(c.noseDL);
         task->ContTailDL[t] = static_cast<std::int16_t>(c.tailDL);
-        task->ContFillDir[t] = solver::FillLength;
+        task->ContFillDir[t] = static_cast<std::int16_t>(c.fillDir);
     }
     task->ContTypeCount = t;
     int k = 0;
@@ -376,9 +377,11 @@ int runFurnitureTask(const FurnitureOptions& o)
     for (const bench::ListedKind& k : listed)
         kinds.push_back({ BoxType { k.length, k.width, k.height, false, false, true, k.quantity }, k.weight, k.turnOn,
             k.onSide, k.onBack });
-    // 20-foot, 40-foot and 40-foot high-cube dry containers, inner sizes in mm and load limits in kg.
-    const std::vector<ContType> conts = { { 4, 5898, 2352, 2393, 28200, 0, 0, 0, 0 },
-        { 4, 12032, 2352, 2393, 26700, 0, 0, 0, 0 }, { 4, 12032, 2352, 2698, 26500, 0, 0, 0, 0 } };
+    // 20-foot, 40-foot and 40-foot high-cube dry containers, inner sizes in mm and load limits in kg, filled
+    // in any horizontal direction as a container type new in the library is.
+    const std::vector<ContType> conts = { { 4, 5898, 2352, 2393, 28200, 0, 0, 0, 0, solver::FillAnyHrz },
+        { 4, 12032, 2352, 2393, 26700, 0, 0, 0, 0, solver::FillAnyHrz },
+        { 4, 12032, 2352, 2698, 26500, 0, 0, 0, 0, solver::FillAnyHrz } };
 
     int failures = 0;
     for (const int intensity : o.intensities) {
