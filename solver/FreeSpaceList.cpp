@@ -12,6 +12,7 @@ namespace solver {
 
 void PackingContext::resetSpaceEntry(FreeSpace& s) const
 {
+    s.blocker = -1;
     s.x = s.y = s.z = 0;
     s.supStartY = s.supStartZ = 0;
     s.tag = 1;
@@ -24,6 +25,7 @@ void PackingContext::resetSpaceRange(int lo, int hi)
 {
     for (int i = lo; i <= hi; ++i) {
         FreeSpace& s = spaces[i];
+        s.blocker = -1;
         s.x = s.y = s.z = 0;
         s.supStartY = s.supStartZ = 0;
         s.tag = 1;

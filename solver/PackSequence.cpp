@@ -3,6 +3,7 @@
 #include "solver/Round.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +43,7 @@ void PackingContext::findBestSpace()
     const double fracB = supportFracB;
 
     for (int i = 1; i <= spaceCount; ++i) {
-        const FreeSpace& s = spaces[i];
+        FreeSpace& s = spaces[i];
         if (s.extX >= dX || s.extY >= dY || s.extZ >= dZ)
             continue;
         const int x1 = s.x, y1 = s.y, z1 = s.z;
@@ -84,7 +85,7 @@ void PackingContext::findBestSpace()
         }
         if (y1 < 0 || z1 < 0 || x1 < 0 || y2 > contExtY || z2 > contExtZ || x2 > contExtX)
             continue;
-        if (overlapsPlaced(x1, y1, z1, x2, y2, z2))
+        if (overlapsPlaced(x1, y1, z1, x2, y2, z2, s.blocker))
             continue;
         // Merging coinciding corners keeps the smaller reach on each axis, which can come from two
         // different carriers; with a relaxed support start nothing else then proves that the box
@@ -115,16 +116,22 @@ void PackingContext::findBestSpace()
 
 bool PackingContext::orientChanged(int b) const { return packDX[b] != ruleDX[b] || packDY[b] != ruleDY[b]; }
 
-bool PackingContext::overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2) const
+bool PackingContext::overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2, std::int16_t& hint) const
 {
-    // The bounds fit 16 bits: the box lies inside the container. Which box overlaps does not matter, so
-    // whole blocks are compared at once (the compiler turns a block into vector compares), the most
+    // The bounds fit 16 bits: the box lies inside the container. Which box overlaps does not matter: the
+    // one that overlapped here last time is tried first, since the boxes tried at a corner are much alike;
+    // then whole blocks are compared at once (the compiler turns a block into vector compares), the most
     // recent boxes first.
     const auto lx = static_cast<std::int16_t>(x1), ly = static_cast<std::int16_t>(y1),
                lz = static_cast<std::int16_t>(z1), hx = static_cast<std::int16_t>(x2),
                hy = static_cast<std::int16_t>(y2), hz = static_cast<std::int16_t>(z2);
     const PlacedLists& q = m_placed;
     const int count = static_cast<int>(m_placedBoxes.size());
+    if (hint >= 0 && hint < count) {
+        const int h = hint;
+        if (q.y1[h] < hy && q.z1[h] < hz && q.x1[h] < hx && q.y2[h] > ly && q.z2[h] > lz && q.x2[h] > lx)
+            return true;
+    }
     for (int at = (count - 1) / ScanBlock * ScanBlock; count > 0 && at >= 0; at -= ScanBlock) {
         const std::int16_t *qx1 = q.x1.data() + at, *qy1 = q.y1.data() + at, *qz1 = q.z1.data() + at;
         const std::int16_t *qx2 = q.x2.data() + at, *qy2 = q.y2.data() + at, *qz2 = q.z2.data() + at;
@@ -134,8 +141,11 @@ bool PackingContext::overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int 
         std::uint64_t low, high;
         std::memcpy(&low, hits, sizeof low);
         std::memcpy(&high, hits + 8, sizeof high);
-        if ((low | high) != 0)
+        if ((low | high) != 0) {
+            hint = static_cast<std::int16_t>(
+                at + (low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8));
             return true;
+        }
     }
     return false;
 }

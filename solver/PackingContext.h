@@ -36,6 +36,9 @@ struct FreeSpace {
     std::int16_t supEndY = 0;
     std::int16_t supStartZ = 0;
     std::int16_t supEndZ = 0;
+    // Position in the placed list of a box that overlapped the last box tried here, or -1. Only a hint of
+    // which box to test first: any placed box that overlaps settles the test.
+    std::int16_t blocker = -1;
 };
 
 struct PackTotals {
@@ -303,8 +306,9 @@ private:
     struct PlacedLists {
         std::array<std::int16_t, ScratchSize> x1, y1, z1, x2, y2, z2;
     };
-    // Whether a box with these bounds (inside the container) would overlap a placed box.
-    bool overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2) const;
+    // Whether a box with these bounds (inside the container) would overlap a placed box. hint is the
+    // position in the placed list of the box to test first; it is set to the overlapping box found.
+    bool overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2, std::int16_t& hint) const;
     // Appends a new corner of the given face: its coordinates and reach on the face's axes a1, a2, a3,
     // and the boxes j and k that bound it.
     void appendCorner(Face face, int bj, int bk, const std::array<int, 3>& at, const std::array<int, 3>& reach);
