@@ -442,10 +442,10 @@ void PackingContext::appendCorner(
     }
 }
 
-void PackingContext::mergeSupport(int a, int b)
+void PackingContext::mergeSupport(int a, int b) { mergeSupportOf(spaces[a], spaces[b]); }
+
+void PackingContext::mergeSupportOf(FreeSpace& sa, const FreeSpace& sb) const
 {
-    FreeSpace& sa = spaces[a];
-    const FreeSpace& sb = spaces[b];
     const double m = minSide;
     const double f = supportFrac;
     if (sb.supEndY > sa.supEndY && sb.supStartY <= sa.supEndY + 0.1 * m) {
@@ -464,10 +464,13 @@ void PackingContext::pruneFreeSpaces()
     sortWeights(w1, w2, w3);
     const bool sorting = fillAxis >= 1 && fillAxis <= 4;
     const bool withSupport = supportFrac < 1.0f || supportFracB < 1.0f;
-    int n = firstNewSpace;
-    while (n <= spaceCount) {
-        const FreeSpace& sn = spaces[n];
-        int j = n - 1;
+    // The new entries are taken in order. Entries 1..kept are the list so far, in key order; a new entry
+    // that coincides with one of them is merged into it and leaves a gap behind, so that the entries
+    // after it need not move up one by one (a placement can add hundreds of corners, most of them again).
+    int kept = firstNewSpace - 1;
+    for (int read = firstNewSpace; read <= spaceCount; ++read) {
+        FreeSpace sn = spaces[read];
+        int j = kept;
         while (j >= 1) {
             const FreeSpace& sj = spaces[j];
             if (sj.x == sn.x && sj.y == sn.y && sj.z == sn.z && sj.tag == sn.tag)
@@ -475,9 +478,16 @@ void PackingContext::pruneFreeSpaces()
             --j;
         }
         if (j < 1) {
-            if (sorting)
-                insertByKey(n, w1, w2, w3);
-            ++n;
+            // After the entries of a smaller or equal key (a stable insertion).
+            int at = kept + 1;
+            if (sorting) {
+                const float key = static_cast<float>(sn.x * w1 + sn.y * w2 + sn.z * w3);
+                while (at > 1 && spaceKey(at - 1, w1, w2, w3) > key)
+                    --at;
+                std::copy_backward(spaces.begin() + at, spaces.begin() + kept + 1, spaces.begin() + kept + 2);
+            }
+            spaces[at] = sn;
+            ++kept;
             continue;
         }
         FreeSpace& sj = spaces[j];
@@ -485,28 +495,24 @@ void PackingContext::pruneFreeSpaces()
         sj.extY = std::min(sj.extY, sn.extY);
         sj.extZ = std::min(sj.extZ, sn.extZ);
         if (withSupport) {
-            auto takeSupport = [&] {
-                const FreeSpace& src = spaces[n];
-                FreeSpace& dst = spaces[j];
-                dst.supStartY = src.supStartY;
-                dst.supEndY = src.supEndY;
-                dst.supStartZ = src.supStartZ;
-                dst.supEndZ = src.supEndZ;
+            const auto takeSupport = [&] {
+                sj.supStartY = sn.supStartY;
+                sj.supEndY = sn.supEndY;
+                sj.supStartZ = sn.supStartZ;
+                sj.supEndZ = sn.supEndZ;
             };
             if (stackRule != 0) {
                 if (std::abs(sn.supStartY) + std::abs(sn.supStartZ) < std::abs(sj.supStartY) + std::abs(sj.supStartZ))
                     takeSupport();
             } else if (sn.supStartY + sn.supStartZ < sj.supStartY + sj.supStartZ) {
-                mergeSupport(n, j);
+                mergeSupportOf(sn, sj);
                 takeSupport();
             } else {
-                mergeSupport(j, n);
+                mergeSupportOf(sj, sn);
             }
         }
-        if (spaceCount > n)
-            shiftSpacesDown(n + 1, spaceCount + 1);
-        --spaceCount;
     }
+    spaceCount = kept;
 }
 
 } // namespace solver

@@ -319,6 +319,8 @@ private:
     void appendPlaced(int b);
     void rebuildAfterRemoval();
     void sortWeights(double& w1, double& w2, double& w3) const;
+    // Widens the supporting surface of a by that of b (mergeSupport on entries).
+    void mergeSupportOf(FreeSpace& a, const FreeSpace& b) const;
     void resetSpaceEntry(FreeSpace& s) const;
 
     std::vector<std::int16_t> m_placedBoxes;
