@@ -312,9 +312,9 @@ private:
     // Appends a new corner of the given face: its coordinates and reach on the face's axes a1, a2, a3,
     // and the boxes j and k that bound it.
     void appendCorner(Face face, int bj, int bk, const std::array<int, 3>& at, const std::array<int, 3>& reach);
-    // Index of a box among the first nearCount covering boxes that covers the corner with the given
-    // 16-bit reach limits and a3 coordinate, or -1.
-    int findCover(int nearCount, int lim1, int lim2, int lim3, int e3) const;
+    // Index of a box among the count covering boxes that covers the corner at a2 coordinate e2 and a3
+    // coordinate e3 with the given 16-bit reach limits, or -1.
+    int findCover(int count, int e2, int lim1, int lim2, int lim3, int e3) const;
     void clearPlaced();
     void appendPlaced(int b);
     void rebuildAfterRemoval();
