@@ -18,6 +18,24 @@ namespace {
     constexpr double DensityExp = 0.0001;
     constexpr double SwitchedOff = 25555.0;
 
+    // For every 16-bit v: v > bound exactly when v > value, and v < bound exactly when v < value.
+    int aboveBound(double value)
+    {
+        if (!(value < 32768.0))
+            return 32768; // also for no number at all: nothing is above it
+        if (value < -32769.0)
+            return -32769;
+        return static_cast<int>(std::floor(value));
+    }
+    int belowBound(double value)
+    {
+        if (!(value > -32769.0))
+            return -32769; // also for no number at all: nothing is below it
+        if (value > 32768.0)
+            return 32768;
+        return static_cast<int>(std::ceil(value));
+    }
+
 } // namespace
 
 void PackingContext::findBestSpace()
@@ -41,6 +59,21 @@ void PackingContext::findBestSpace()
     const bool overhangTest = supportFrac < 1.0f;
     const bool stackTest = supportFracB < 1.0f;
     const double fracB = supportFracB;
+    // The support tests compare 16-bit offsets with products in floating point; each product is turned
+    // once into the whole number that gives the same answer for every 16-bit value.
+    const int startMostY = overhangTest ? aboveBound(f * dY) : 0;
+    const int endLeastY = overhangTest ? belowBound((1 - f) * dY) : 0;
+    const int startMostZ = overhangTest ? aboveBound(f * dZ) : 0;
+    const int endLeastZ = overhangTest ? belowBound((1 - f) * dZ) : 0;
+    // Stacking, with each axis's tolerance, or with the tolerance switched off for that axis.
+    struct StackBounds {
+        int startLeast, endMost;
+    };
+    const auto stackBounds = [&](double g, int d) {
+        return StackBounds { belowBound(-g * d), aboveBound((1 + g) * d) };
+    };
+    const StackBounds stackY = stackBounds(fracB, dY), stackZ = stackBounds(fracB, dZ);
+    const StackBounds looseY = stackBounds(SwitchedOff, dY), looseZ = stackBounds(SwitchedOff, dZ);
 
     for (int i = 1; i <= spaceCount; ++i) {
         FreeSpace& s = spaces[i];
@@ -49,25 +82,26 @@ void PackingContext::findBestSpace()
         const int x1 = s.x, y1 = s.y, z1 = s.z;
         if (x1 != 0) {
             if (overhangTest) {
-                if (!supportRelax && s.supStartY > f * dY)
+                if (!supportRelax && s.supStartY > startMostY)
                     continue;
-                if (s.supEndY < (1 - f) * dY)
+                if (s.supEndY < endLeastY)
                     continue;
-                if (!supportRelax && s.supStartZ > f * dZ)
+                if (!supportRelax && s.supStartZ > startMostZ)
                     continue;
-                if (s.supEndZ < (1 - f) * dZ)
+                if (s.supEndZ < endLeastZ)
                     continue;
             }
             if (stackTest) {
-                double gY = fracB, gZ = fracB;
+                const StackBounds* gY = &stackY;
+                const StackBounds* gZ = &stackZ;
                 if (stackRule == 2) {
                     if (s.supEndY - s.supStartY >= s.supEndZ - s.supStartZ)
-                        gZ = SwitchedOff;
+                        gZ = &looseZ;
                     else
-                        gY = SwitchedOff;
+                        gY = &looseY;
                 }
-                if (s.supStartY < -gY * dY || s.supEndY > (1 + gY) * dY || s.supStartZ < -gZ * dZ
-                    || s.supEndZ > (1 + gZ) * dZ)
+                if (s.supStartY < gY->startLeast || s.supEndY > gY->endMost || s.supStartZ < gZ->startLeast
+                    || s.supEndZ > gZ->endMost)
                     continue;
             }
         }
