@@ -194,26 +194,51 @@ void PackingContext::addCornerPoints(Face face)
         int before = static_cast<int>(m_placedBoxes.size());
         if (before > 0 && m_placedBoxes[before - 1] == c)
             --before;
-        // Every box is written to the next free place of both lists, and the counts go on only for the
-        // boxes that qualify: about a third do, in no order that a branch could predict.
-        for (int p = 0; p < before; ++p) {
-            const bool beyond = hi1[p] + flag > t;
-            const std::int16_t b = m_placedBoxes[p];
-            w.jBox[jCount] = b;
-            w.jEnd2[jCount] = hi2[p];
-            w.jEnd3[jCount] = hi3[p];
-            w.jStart1[jCount] = lo1[p];
-            w.jStart3[jCount] = lo3[p];
-            jCount += beyond & (cEnd2 > hi2[p]);
-            w.kBox[kCount] = b;
-            w.kEnd2[kCount] = hi2[p];
-            w.kEnd3[kCount] = hi3[p];
-            w.kStart1[kCount] = lo1[p];
-            w.kStart2[kCount] = lo2[p];
-            // The k part of the a3 reach limit, capped at the largest 16-bit value: that changes no
-            // comparison with a 16-bit bound.
-            w.kLim3[kCount] = static_cast<std::int16_t>(std::min(hi3[p] + mss, Top16));
-            kCount += beyond & (cEnd3 > hi3[p]);
+        // Which boxes qualify is found a block at a time, in a form that the compiler turns into vector
+        // compares; only those are copied.
+        const auto c2 = static_cast<std::int16_t>(cEnd2), c3 = static_cast<std::int16_t>(cEnd3);
+        const auto plane = static_cast<std::int16_t>(t - flag);
+        for (int at = 0; at < before; at += ScanBlock) {
+            std::uint8_t inJ[ScanBlock], inK[ScanBlock];
+            for (int l = 0; l < ScanBlock; ++l) {
+                const std::uint8_t beyond = hi1[at + l] > plane;
+                inJ[l] = beyond & (c2 > hi2[at + l]);
+                inK[l] = beyond & (c3 > hi3[at + l]);
+            }
+            const int valid = std::min(before - at, ScanBlock);
+            for (int half = 0; half < ScanBlock; half += 8) {
+                std::uint64_t j8, k8;
+                std::memcpy(&j8, inJ + half, sizeof j8);
+                std::memcpy(&k8, inK + half, sizeof k8);
+                const int room = valid - half;
+                if (room <= 0)
+                    break;
+                if (room < 8) {
+                    j8 &= (std::uint64_t { 1 } << (8 * room)) - 1;
+                    k8 &= (std::uint64_t { 1 } << (8 * room)) - 1;
+                }
+                for (; j8 != 0; j8 &= j8 - 1) {
+                    const int p = at + half + std::countr_zero(j8) / 8;
+                    w.jBox[jCount] = m_placedBoxes[p];
+                    w.jEnd2[jCount] = hi2[p];
+                    w.jEnd3[jCount] = hi3[p];
+                    w.jStart1[jCount] = lo1[p];
+                    w.jStart3[jCount] = lo3[p];
+                    ++jCount;
+                }
+                for (; k8 != 0; k8 &= k8 - 1) {
+                    const int p = at + half + std::countr_zero(k8) / 8;
+                    w.kBox[kCount] = m_placedBoxes[p];
+                    w.kEnd2[kCount] = hi2[p];
+                    w.kEnd3[kCount] = hi3[p];
+                    w.kStart1[kCount] = lo1[p];
+                    w.kStart2[kCount] = lo2[p];
+                    // The k part of the a3 reach limit, capped at the largest 16-bit value: that changes no
+                    // comparison with a 16-bit bound.
+                    w.kLim3[kCount] = static_cast<std::int16_t>(std::min(hi3[p] + mss, Top16));
+                    ++kCount;
+                }
+            }
         }
     }
 
@@ -222,17 +247,32 @@ void PackingContext::addCornerPoints(Face face)
     // box covers does not matter, only whether one does.
     int blockerCount = 0;
     {
-        const std::int16_t* order = m_byFarFace[a2].data();
+        const FarFaceOrder& order = m_byFarFace[a2];
         const int placedCount = static_cast<int>(m_placedBoxes.size());
-        for (int i = 0; i < placedCount; ++i) {
-            const int q = order[i];
-            const Bounds& qb = m_bounds[q];
-            w.qStart1[blockerCount] = qb.lo[a1];
-            w.qStart2[blockerCount] = qb.lo[a2];
-            w.qStart3[blockerCount] = qb.lo[a3];
-            w.qEnd2[blockerCount] = qb.hi[a2];
-            w.qEnd3[blockerCount] = qb.hi[a3];
-            blockerCount += (q != c) & (qb.hi[a1] > t);
+        const auto plane = static_cast<std::int16_t>(t);
+        const auto self = static_cast<std::int16_t>(c);
+        const std::int16_t* hi1 = order.hi[a1].data();
+        const std::int16_t* box = order.box.data();
+        for (int at = 0; at < placedCount; at += ScanBlock) {
+            std::uint8_t beyond[ScanBlock];
+            for (int l = 0; l < ScanBlock; ++l)
+                beyond[l] = (hi1[at + l] > plane) & (box[at + l] != self);
+            const int valid = std::min(placedCount - at, ScanBlock);
+            for (int half = 0; half < ScanBlock && half < valid; half += 8) {
+                std::uint64_t q8;
+                std::memcpy(&q8, beyond + half, sizeof q8);
+                if (valid - half < 8)
+                    q8 &= (std::uint64_t { 1 } << (8 * (valid - half))) - 1;
+                for (; q8 != 0; q8 &= q8 - 1) {
+                    const int i = at + half + std::countr_zero(q8) / 8;
+                    w.qStart1[blockerCount] = order.lo[a1][i];
+                    w.qStart2[blockerCount] = order.lo[a2][i];
+                    w.qStart3[blockerCount] = order.lo[a3][i];
+                    w.qEnd2[blockerCount] = order.hi[a2][i];
+                    w.qEnd3[blockerCount] = order.hi[a3][i];
+                    ++blockerCount;
+                }
+            }
         }
     }
 

@@ -209,12 +209,21 @@ void PackingContext::appendPlaced(int b)
     m_placed.x1[n] = e.lo[0], m_placed.y1[n] = e.lo[1], m_placed.z1[n] = e.lo[2];
     m_placed.x2[n] = e.hi[0], m_placed.y2[n] = e.hi[1], m_placed.z2[n] = e.hi[2];
     for (int axis = 0; axis < 3; ++axis) {
-        auto& order = m_byFarFace[axis];
+        // After the boxes whose far face lies as far or farther.
+        FarFaceOrder& order = m_byFarFace[axis];
         const std::int16_t far = e.hi[axis];
-        int i = n;
-        for (; i > 0 && m_bounds[order[i - 1]].hi[axis] < far; --i)
-            order[i] = order[i - 1];
-        order[i] = static_cast<std::int16_t>(b);
+        const int at = static_cast<int>(
+            std::partition_point(order.hi[axis].begin(), order.hi[axis].begin() + n, [far](int v) { return v >= far; })
+            - order.hi[axis].begin());
+        const auto insert = [&](std::array<std::int16_t, ScratchSize>& list, std::int16_t value) {
+            std::copy_backward(list.begin() + at, list.begin() + n, list.begin() + n + 1);
+            list[at] = value;
+        };
+        insert(order.box, static_cast<std::int16_t>(b));
+        for (int a = 0; a < 3; ++a) {
+            insert(order.lo[a], e.lo[a]);
+            insert(order.hi[a], e.hi[a]);
+        }
     }
 }
 

@@ -326,9 +326,14 @@ private:
     std::vector<std::int16_t> m_placedBoxes;
     PlacedLists m_placed {};
     BoxArray<Bounds> m_bounds {};
-    // The placed boxes in descending order of their far face on each axis: the covering boxes of a face
-    // come out of one pass already sorted, so the boxes beyond any far face are a prefix.
-    std::array<BoxArray<std::int16_t>, 3> m_byFarFace {};
+    // The placed boxes in descending order of their far face on one axis, with their bounds side by side:
+    // the covering boxes of a face come out of one pass already sorted, so the boxes beyond any far face
+    // are a prefix.
+    struct FarFaceOrder {
+        std::array<std::int16_t, ScratchSize> box;
+        std::array<std::array<std::int16_t, ScratchSize>, 3> lo, hi;
+    };
+    std::array<FarFaceOrder, 3> m_byFarFace {};
     CornerScratch m_corner {};
     // Orientation the last failed box was tried in, and whether its other orientations were tried too.
     std::int16_t m_failedDX = 0, m_failedDY = 0, m_failedDZ = 0;
