@@ -11,6 +11,27 @@
 
 namespace solver {
 
+namespace {
+
+    // Calls visit(first + i) for each of eight byte flags that is set, the lowest first.
+    template <typename Visit> void forEachFlag(std::uint64_t flags, int first, Visit visit)
+    {
+        for (; flags != 0; flags &= flags - 1)
+            visit(first + std::countr_zero(flags) / 8);
+    }
+
+    std::uint64_t placeOf(const FreeSpace& s)
+    {
+        static_assert(offsetof(FreeSpace, y) == offsetof(FreeSpace, x) + 2
+            && offsetof(FreeSpace, z) == offsetof(FreeSpace, x) + 4
+            && offsetof(FreeSpace, tag) == offsetof(FreeSpace, x) + 6);
+        std::uint64_t place;
+        std::memcpy(&place, &s.x, sizeof place);
+        return place;
+    }
+
+} // namespace
+
 void PackingContext::resetSpaceEntry(FreeSpace& s) const
 {
     s.blocker = -1;
@@ -217,17 +238,15 @@ void PackingContext::addCornerPoints(Face face)
                     j8 &= (std::uint64_t { 1 } << (8 * room)) - 1;
                     k8 &= (std::uint64_t { 1 } << (8 * room)) - 1;
                 }
-                for (; j8 != 0; j8 &= j8 - 1) {
-                    const int p = at + half + std::countr_zero(j8) / 8;
+                forEachFlag(j8, at + half, [&](int p) {
                     w.jBox[jCount] = m_placedBoxes[p];
                     w.jEnd2[jCount] = hi2[p];
                     w.jEnd3[jCount] = hi3[p];
                     w.jStart1[jCount] = lo1[p];
                     w.jStart3[jCount] = lo3[p];
                     ++jCount;
-                }
-                for (; k8 != 0; k8 &= k8 - 1) {
-                    const int p = at + half + std::countr_zero(k8) / 8;
+                });
+                forEachFlag(k8, at + half, [&](int p) {
                     w.kBox[kCount] = m_placedBoxes[p];
                     w.kEnd2[kCount] = hi2[p];
                     w.kEnd3[kCount] = hi3[p];
@@ -237,7 +256,7 @@ void PackingContext::addCornerPoints(Face face)
                     // comparison with a 16-bit bound.
                     w.kLim3[kCount] = static_cast<std::int16_t>(std::min(hi3[p] + mss, Top16));
                     ++kCount;
-                }
+                });
             }
         }
     }
@@ -263,15 +282,14 @@ void PackingContext::addCornerPoints(Face face)
                 std::memcpy(&q8, beyond + half, sizeof q8);
                 if (valid - half < 8)
                     q8 &= (std::uint64_t { 1 } << (8 * (valid - half))) - 1;
-                for (; q8 != 0; q8 &= q8 - 1) {
-                    const int i = at + half + std::countr_zero(q8) / 8;
+                forEachFlag(q8, at + half, [&](int i) {
                     w.qStart1[blockerCount] = order.lo[a1][i];
                     w.qStart2[blockerCount] = order.lo[a2][i];
                     w.qStart3[blockerCount] = order.lo[a3][i];
                     w.qEnd2[blockerCount] = order.hi[a2][i];
                     w.qEnd3[blockerCount] = order.hi[a3][i];
                     ++blockerCount;
-                }
+                });
             }
         }
     }
@@ -510,20 +528,6 @@ void PackingContext::mergeSupportOf(FreeSpace& sa, const FreeSpace& sb) const
             sa.supEndZ = sb.supEndZ;
     }
 }
-
-namespace {
-
-    std::uint64_t placeOf(const FreeSpace& s)
-    {
-        static_assert(offsetof(FreeSpace, y) == offsetof(FreeSpace, x) + 2
-            && offsetof(FreeSpace, z) == offsetof(FreeSpace, x) + 4
-            && offsetof(FreeSpace, tag) == offsetof(FreeSpace, x) + 6);
-        std::uint64_t place;
-        std::memcpy(&place, &s.x, sizeof place);
-        return place;
-    }
-
-} // namespace
 
 void PackingContext::pruneFreeSpaces()
 {
