@@ -4,14 +4,37 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 namespace solver {
 
+namespace {
+
+    // Calls visit(first + i) for each of eight byte flags that is set, the lowest first.
+    template <typename Visit> void forEachFlag(std::uint64_t flags, int first, Visit visit)
+    {
+        for (; flags != 0; flags &= flags - 1)
+            visit(first + std::countr_zero(flags) / 8);
+    }
+
+    std::uint64_t placeOf(const FreeSpace& s)
+    {
+        static_assert(offsetof(FreeSpace, y) == offsetof(FreeSpace, x) + 2
+            && offsetof(FreeSpace, z) == offsetof(FreeSpace, x) + 4
+            && offsetof(FreeSpace, tag) == offsetof(FreeSpace, x) + 6);
+        std::uint64_t place;
+        std::memcpy(&place, &s.x, sizeof place);
+        return place;
+    }
+
+} // namespace
+
 void PackingContext::resetSpaceEntry(FreeSpace& s) const
 {
+    s.blocker = -1;
     s.x = s.y = s.z = 0;
     s.supStartY = s.supStartZ = 0;
     s.tag = 1;
@@ -24,6 +47,7 @@ void PackingContext::resetSpaceRange(int lo, int hi)
 {
     for (int i = lo; i <= hi; ++i) {
         FreeSpace& s = spaces[i];
+        s.blocker = -1;
         s.x = s.y = s.z = 0;
         s.supStartY = s.supStartZ = 0;
         s.tag = 1;
@@ -191,28 +215,48 @@ void PackingContext::addCornerPoints(Face face)
         int before = static_cast<int>(m_placedBoxes.size());
         if (before > 0 && m_placedBoxes[before - 1] == c)
             --before;
-        for (int p = 0; p < before; ++p) {
-            if (hi1[p] + flag <= t)
-                continue;
-            const std::int16_t b = m_placedBoxes[p];
-            if (cEnd2 > hi2[p]) {
-                w.jBox[jCount] = b;
-                w.jEnd2[jCount] = hi2[p];
-                w.jEnd3[jCount] = hi3[p];
-                w.jStart1[jCount] = lo1[p];
-                w.jStart3[jCount] = lo3[p];
-                ++jCount;
+        // Which boxes qualify is found a block at a time, in a form that the compiler turns into vector
+        // compares; only those are copied.
+        const auto c2 = static_cast<std::int16_t>(cEnd2), c3 = static_cast<std::int16_t>(cEnd3);
+        const auto plane = static_cast<std::int16_t>(t - flag);
+        for (int at = 0; at < before; at += ScanBlock) {
+            std::uint8_t inJ[ScanBlock], inK[ScanBlock];
+            for (int l = 0; l < ScanBlock; ++l) {
+                const std::uint8_t beyond = hi1[at + l] > plane;
+                inJ[l] = beyond & (c2 > hi2[at + l]);
+                inK[l] = beyond & (c3 > hi3[at + l]);
             }
-            if (cEnd3 > hi3[p]) {
-                w.kBox[kCount] = b;
-                w.kEnd2[kCount] = hi2[p];
-                w.kEnd3[kCount] = hi3[p];
-                w.kStart1[kCount] = lo1[p];
-                w.kStart2[kCount] = lo2[p];
-                // The k part of the a3 reach limit, capped at the largest 16-bit value: that changes no
-                // comparison with a 16-bit bound.
-                w.kLim3[kCount] = static_cast<std::int16_t>(std::min(hi3[p] + mss, Top16));
-                ++kCount;
+            const int valid = std::min(before - at, ScanBlock);
+            for (int half = 0; half < ScanBlock; half += 8) {
+                std::uint64_t j8, k8;
+                std::memcpy(&j8, inJ + half, sizeof j8);
+                std::memcpy(&k8, inK + half, sizeof k8);
+                const int room = valid - half;
+                if (room <= 0)
+                    break;
+                if (room < 8) {
+                    j8 &= (std::uint64_t { 1 } << (8 * room)) - 1;
+                    k8 &= (std::uint64_t { 1 } << (8 * room)) - 1;
+                }
+                forEachFlag(j8, at + half, [&](int p) {
+                    w.jBox[jCount] = m_placedBoxes[p];
+                    w.jEnd2[jCount] = hi2[p];
+                    w.jEnd3[jCount] = hi3[p];
+                    w.jStart1[jCount] = lo1[p];
+                    w.jStart3[jCount] = lo3[p];
+                    ++jCount;
+                });
+                forEachFlag(k8, at + half, [&](int p) {
+                    w.kBox[kCount] = m_placedBoxes[p];
+                    w.kEnd2[kCount] = hi2[p];
+                    w.kEnd3[kCount] = hi3[p];
+                    w.kStart1[kCount] = lo1[p];
+                    w.kStart2[kCount] = lo2[p];
+                    // The k part of the a3 reach limit, capped at the largest 16-bit value: that changes no
+                    // comparison with a 16-bit bound.
+                    w.kLim3[kCount] = static_cast<std::int16_t>(std::min(hi3[p] + mss, Top16));
+                    ++kCount;
+                });
             }
         }
     }
@@ -222,19 +266,31 @@ void PackingContext::addCornerPoints(Face face)
     // box covers does not matter, only whether one does.
     int blockerCount = 0;
     {
-        const std::int16_t* order = m_byFarFace[a2].data();
+        const FarFaceOrder& order = m_byFarFace[a2];
         const int placedCount = static_cast<int>(m_placedBoxes.size());
-        for (int i = 0; i < placedCount; ++i) {
-            const int q = order[i];
-            const Bounds& qb = m_bounds[q];
-            if (q == c || qb.hi[a1] <= t)
-                continue;
-            w.qStart1[blockerCount] = qb.lo[a1];
-            w.qStart2[blockerCount] = qb.lo[a2];
-            w.qStart3[blockerCount] = qb.lo[a3];
-            w.qEnd2[blockerCount] = qb.hi[a2];
-            w.qEnd3[blockerCount] = qb.hi[a3];
-            ++blockerCount;
+        const auto plane = static_cast<std::int16_t>(t);
+        const auto self = static_cast<std::int16_t>(c);
+        const std::int16_t* hi1 = order.hi[a1].data();
+        const std::int16_t* box = order.box.data();
+        for (int at = 0; at < placedCount; at += ScanBlock) {
+            std::uint8_t beyond[ScanBlock];
+            for (int l = 0; l < ScanBlock; ++l)
+                beyond[l] = (hi1[at + l] > plane) & (box[at + l] != self);
+            const int valid = std::min(placedCount - at, ScanBlock);
+            for (int half = 0; half < ScanBlock && half < valid; half += 8) {
+                std::uint64_t q8;
+                std::memcpy(&q8, beyond + half, sizeof q8);
+                if (valid - half < 8)
+                    q8 &= (std::uint64_t { 1 } << (8 * (valid - half))) - 1;
+                forEachFlag(q8, at + half, [&](int i) {
+                    w.qStart1[blockerCount] = order.lo[a1][i];
+                    w.qStart2[blockerCount] = order.lo[a2][i];
+                    w.qStart3[blockerCount] = order.lo[a3][i];
+                    w.qEnd2[blockerCount] = order.hi[a2][i];
+                    w.qEnd3[blockerCount] = order.hi[a3][i];
+                    ++blockerCount;
+                });
+            }
         }
     }
 
@@ -253,7 +309,13 @@ void PackingContext::addCornerPoints(Face face)
     const int kMaxEnd3 = *std::max_element(w.kEnd3.begin(), w.kEnd3.begin() + kCount);
     static_assert(std::endian::native == std::endian::little, "the k flags are read eight at a time, lowest first");
 
-    int lastCover = 0;
+    // The two boxes that covered corners last, the latest first: neighbouring corners are mostly covered
+    // by one of them, and a test of one box is much cheaper than a search.
+    int lastCover = 0, otherCover = 0;
+    const auto coversCorner = [&](int q, int e2, int lim1, int lim2, int lim3, int e3) {
+        return q < blockerCount && w.qEnd2[q] > e2 && w.qStart1[q] <= lim1 && w.qStart2[q] <= lim2
+            && w.qStart3[q] <= lim3 && w.qEnd3[q] > e3;
+    };
     for (int jj = 0; jj < jCount; ++jj) {
         const int bj = w.jBox[jj];
         const int e2 = w.jEnd2[jj];
@@ -269,15 +331,17 @@ void PackingContext::addCornerPoints(Face face)
         // (below j's far a3-face, or the wall's).
         const int partnersEnd3 = jj == 0 ? kMaxEnd3 : std::max(jEnd3 - 1, wallEnd3);
         // (The covering boxes are in descending order of their far a2-face: those beyond e2 come first.)
-        if (lastCover < blockerCount && w.qEnd2[lastCover] > e2 && w.qStart1[lastCover] <= base1
-            && w.qStart2[lastCover] <= base2 && w.qStart3[lastCover] <= base3 && w.qEnd3[lastCover] > partnersEnd3)
+        if (coversCorner(lastCover, e2, base1, base2, base3, partnersEnd3))
             continue;
-        const int nearCount = static_cast<int>(
-            std::partition_point(w.qEnd2.begin(), w.qEnd2.begin() + blockerCount, [e2](int v) { return v > e2; })
-            - w.qEnd2.begin());
+        if (coversCorner(otherCover, e2, base1, base2, base3, partnersEnd3)) {
+            std::swap(lastCover, otherCover);
+            continue;
+        }
         {
-            const int whole = findCover(nearCount, std::min(base1, Top16), std::min(base2, Top16), base3, partnersEnd3);
+            const int whole
+                = findCover(blockerCount, e2, std::min(base1, Top16), std::min(base2, Top16), base3, partnersEnd3);
             if (whole >= 0) {
+                otherCover = lastCover;
                 lastCover = whole;
                 continue;
             }
@@ -296,7 +360,7 @@ void PackingContext::addCornerPoints(Face face)
             const auto b2 = static_cast<std::int16_t>(std::min(base2, Top16));
             const auto b3 = static_cast<std::int16_t>(base3);
             // A box that covers nothing when there is no last covering box among the near ones.
-            const bool cached = lastCover < nearCount;
+            const bool cached = lastCover < blockerCount && w.qEnd2[lastCover] > e2;
             const std::int16_t qs1 = cached ? w.qStart1[lastCover] : std::int16_t { 0 };
             const std::int16_t qs2 = cached ? w.qStart2[lastCover] : std::int16_t { 0 };
             const std::int16_t qs3 = cached ? w.qStart3[lastCover] : std::int16_t { 0 };
@@ -328,39 +392,45 @@ void PackingContext::addCornerPoints(Face face)
                 const int lim1 = std::max(base1, static_cast<int>(w.kStart1[kk]));
                 const int lim2 = std::max(base2, static_cast<int>(w.kStart2[kk]));
                 const int lim3 = std::max(base3, e3 + mss);
-                if (lastCover < nearCount && w.qStart1[lastCover] <= lim1 && w.qStart2[lastCover] <= lim2
-                    && w.qStart3[lastCover] <= lim3 && w.qEnd3[lastCover] > e3)
+                if (coversCorner(lastCover, e2, lim1, lim2, lim3, e3))
                     continue;
-                const int cover
-                    = findCover(nearCount, std::min(lim1, Top16), std::min(lim2, Top16), std::min(lim3, Top16), e3);
-                if (cover >= 0)
+                if (coversCorner(otherCover, e2, lim1, lim2, lim3, e3)) {
+                    std::swap(lastCover, otherCover);
+                    continue;
+                }
+                const int cover = findCover(
+                    blockerCount, e2, std::min(lim1, Top16), std::min(lim2, Top16), std::min(lim3, Top16), e3);
+                if (cover >= 0) {
+                    otherCover = lastCover;
                     lastCover = cover;
-                else
+                } else
                     appendCorner(face, bj, w.kBox[kk], { t, e2, e3 }, { lim1 - t, lim2 - e2, lim3 - e3 });
             }
         }
     }
 }
 
-int PackingContext::findCover(int nearCount, int lim1, int lim2, int lim3, int e3) const
+int PackingContext::findCover(int count, int e2, int lim1, int lim2, int lim3, int e3) const
 {
     const CornerScratch& w = m_corner;
-    const auto l1 = static_cast<std::int16_t>(lim1), l2 = static_cast<std::int16_t>(lim2),
-               l3 = static_cast<std::int16_t>(lim3), c3 = static_cast<std::int16_t>(e3);
-    for (int at = 0; at < nearCount; at += ScanBlock) {
+    const auto c2 = static_cast<std::int16_t>(e2), l1 = static_cast<std::int16_t>(lim1),
+               l2 = static_cast<std::int16_t>(lim2), l3 = static_cast<std::int16_t>(lim3),
+               c3 = static_cast<std::int16_t>(e3);
+    for (int at = 0; at < count; at += ScanBlock) {
+        const std::int16_t* end2 = w.qEnd2.data() + at;
         const std::int16_t* start1 = w.qStart1.data() + at;
         const std::int16_t* start2 = w.qStart2.data() + at;
         const std::int16_t* start3 = w.qStart3.data() + at;
         const std::int16_t* end3 = w.qEnd3.data() + at;
         std::uint8_t hits[ScanBlock];
         for (int l = 0; l < ScanBlock; ++l)
-            hits[l] = (start1[l] <= l1) & (start2[l] <= l2) & (start3[l] <= l3) & (end3[l] > c3);
+            hits[l] = (end2[l] > c2) & (start1[l] <= l1) & (start2[l] <= l2) & (start3[l] <= l3) & (end3[l] > c3);
         static_assert(ScanBlock == 16);
         std::uint64_t low, high;
         std::memcpy(&low, hits, sizeof low);
         std::memcpy(&high, hits + 8, sizeof high);
-        // Entries past the near prefix don't count.
-        const int valid = nearCount - at;
+        // Entries past the list don't count.
+        const int valid = count - at;
         if (valid <= 8) {
             high = 0;
             if (valid < 8)
@@ -372,6 +442,9 @@ int PackingContext::findCover(int nearCount, int lim1, int lim2, int lim3, int e
             return at + std::countr_zero(low) / 8;
         if (high != 0)
             return at + 8 + std::countr_zero(high) / 8;
+        // In descending order: once a block ends at or before e2, so do all after it.
+        if (valid <= ScanBlock || end2[ScanBlock - 1] <= c2)
+            break;
     }
     return -1;
 }
@@ -440,10 +513,10 @@ void PackingContext::appendCorner(
     }
 }
 
-void PackingContext::mergeSupport(int a, int b)
+void PackingContext::mergeSupport(int a, int b) { mergeSupportOf(spaces[a], spaces[b]); }
+
+void PackingContext::mergeSupportOf(FreeSpace& sa, const FreeSpace& sb) const
 {
-    FreeSpace& sa = spaces[a];
-    const FreeSpace& sb = spaces[b];
     const double m = minSide;
     const double f = supportFrac;
     if (sb.supEndY > sa.supEndY && sb.supStartY <= sa.supEndY + 0.1 * m) {
@@ -462,20 +535,28 @@ void PackingContext::pruneFreeSpaces()
     sortWeights(w1, w2, w3);
     const bool sorting = fillAxis >= 1 && fillAxis <= 4;
     const bool withSupport = supportFrac < 1.0f || supportFracB < 1.0f;
-    int n = firstNewSpace;
-    while (n <= spaceCount) {
-        const FreeSpace& sn = spaces[n];
-        int j = n - 1;
-        while (j >= 1) {
-            const FreeSpace& sj = spaces[j];
-            if (sj.x == sn.x && sj.y == sn.y && sj.z == sn.z && sj.tag == sn.tag)
-                break;
+    // The new entries are taken in order. Entries 1..kept are the list so far, in key order; a new entry
+    // that coincides with one of them is merged into it and leaves a gap behind, so that the entries
+    // after it need not move up one by one (a placement can add hundreds of corners, most of them again).
+    int kept = firstNewSpace - 1;
+    for (int read = firstNewSpace; read <= spaceCount; ++read) {
+        FreeSpace sn = spaces[read];
+        // The corner and its tag compared as one word.
+        const std::uint64_t place = placeOf(sn);
+        int j = kept;
+        while (j >= 1 && placeOf(spaces[j]) != place)
             --j;
-        }
         if (j < 1) {
-            if (sorting)
-                insertByKey(n, w1, w2, w3);
-            ++n;
+            // After the entries of a smaller or equal key (a stable insertion).
+            int at = kept + 1;
+            if (sorting) {
+                const float key = static_cast<float>(sn.x * w1 + sn.y * w2 + sn.z * w3);
+                while (at > 1 && spaceKey(at - 1, w1, w2, w3) > key)
+                    --at;
+                std::copy_backward(spaces.begin() + at, spaces.begin() + kept + 1, spaces.begin() + kept + 2);
+            }
+            spaces[at] = sn;
+            ++kept;
             continue;
         }
         FreeSpace& sj = spaces[j];
@@ -483,28 +564,24 @@ void PackingContext::pruneFreeSpaces()
         sj.extY = std::min(sj.extY, sn.extY);
         sj.extZ = std::min(sj.extZ, sn.extZ);
         if (withSupport) {
-            auto takeSupport = [&] {
-                const FreeSpace& src = spaces[n];
-                FreeSpace& dst = spaces[j];
-                dst.supStartY = src.supStartY;
-                dst.supEndY = src.supEndY;
-                dst.supStartZ = src.supStartZ;
-                dst.supEndZ = src.supEndZ;
+            const auto takeSupport = [&] {
+                sj.supStartY = sn.supStartY;
+                sj.supEndY = sn.supEndY;
+                sj.supStartZ = sn.supStartZ;
+                sj.supEndZ = sn.supEndZ;
             };
             if (stackRule != 0) {
                 if (std::abs(sn.supStartY) + std::abs(sn.supStartZ) < std::abs(sj.supStartY) + std::abs(sj.supStartZ))
                     takeSupport();
             } else if (sn.supStartY + sn.supStartZ < sj.supStartY + sj.supStartZ) {
-                mergeSupport(n, j);
+                mergeSupportOf(sn, sj);
                 takeSupport();
             } else {
-                mergeSupport(j, n);
+                mergeSupportOf(sj, sn);
             }
         }
-        if (spaceCount > n)
-            shiftSpacesDown(n + 1, spaceCount + 1);
-        --spaceCount;
     }
+    spaceCount = kept;
 }
 
 } // namespace solver

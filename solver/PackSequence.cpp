@@ -3,6 +3,7 @@
 #include "solver/Round.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,24 @@ namespace {
     constexpr double CapacityTolerance = 1.001;
     constexpr double DensityExp = 0.0001;
     constexpr double SwitchedOff = 25555.0;
+
+    // For every 16-bit v: v > bound exactly when v > value, and v < bound exactly when v < value.
+    int aboveBound(double value)
+    {
+        if (!(value < 32768.0))
+            return 32768; // also for no number at all: nothing is above it
+        if (value < -32769.0)
+            return -32769;
+        return static_cast<int>(std::floor(value));
+    }
+    int belowBound(double value)
+    {
+        if (!(value > -32769.0))
+            return -32769; // also for no number at all: nothing is below it
+        if (value > 32768.0)
+            return 32768;
+        return static_cast<int>(std::ceil(value));
+    }
 
 } // namespace
 
@@ -40,33 +59,49 @@ void PackingContext::findBestSpace()
     const bool overhangTest = supportFrac < 1.0f;
     const bool stackTest = supportFracB < 1.0f;
     const double fracB = supportFracB;
+    // The support tests compare 16-bit offsets with products in floating point; each product is turned
+    // once into the whole number that gives the same answer for every 16-bit value.
+    const int startMostY = overhangTest ? aboveBound(f * dY) : 0;
+    const int endLeastY = overhangTest ? belowBound((1 - f) * dY) : 0;
+    const int startMostZ = overhangTest ? aboveBound(f * dZ) : 0;
+    const int endLeastZ = overhangTest ? belowBound((1 - f) * dZ) : 0;
+    // Stacking, with each axis's tolerance, or with the tolerance switched off for that axis.
+    struct StackBounds {
+        int startLeast, endMost;
+    };
+    const auto stackBounds = [&](double g, int d) {
+        return StackBounds { belowBound(-g * d), aboveBound((1 + g) * d) };
+    };
+    const StackBounds stackY = stackBounds(fracB, dY), stackZ = stackBounds(fracB, dZ);
+    const StackBounds looseY = stackBounds(SwitchedOff, dY), looseZ = stackBounds(SwitchedOff, dZ);
 
     for (int i = 1; i <= spaceCount; ++i) {
-        const FreeSpace& s = spaces[i];
+        FreeSpace& s = spaces[i];
         if (s.extX >= dX || s.extY >= dY || s.extZ >= dZ)
             continue;
         const int x1 = s.x, y1 = s.y, z1 = s.z;
         if (x1 != 0) {
             if (overhangTest) {
-                if (!supportRelax && s.supStartY > f * dY)
+                if (!supportRelax && s.supStartY > startMostY)
                     continue;
-                if (s.supEndY < (1 - f) * dY)
+                if (s.supEndY < endLeastY)
                     continue;
-                if (!supportRelax && s.supStartZ > f * dZ)
+                if (!supportRelax && s.supStartZ > startMostZ)
                     continue;
-                if (s.supEndZ < (1 - f) * dZ)
+                if (s.supEndZ < endLeastZ)
                     continue;
             }
             if (stackTest) {
-                double gY = fracB, gZ = fracB;
+                const StackBounds* gY = &stackY;
+                const StackBounds* gZ = &stackZ;
                 if (stackRule == 2) {
                     if (s.supEndY - s.supStartY >= s.supEndZ - s.supStartZ)
-                        gZ = SwitchedOff;
+                        gZ = &looseZ;
                     else
-                        gY = SwitchedOff;
+                        gY = &looseY;
                 }
-                if (s.supStartY < -gY * dY || s.supEndY > (1 + gY) * dY || s.supStartZ < -gZ * dZ
-                    || s.supEndZ > (1 + gZ) * dZ)
+                if (s.supStartY < gY->startLeast || s.supEndY > gY->endMost || s.supStartZ < gZ->startLeast
+                    || s.supEndZ > gZ->endMost)
                     continue;
             }
         }
@@ -84,7 +119,7 @@ void PackingContext::findBestSpace()
         }
         if (y1 < 0 || z1 < 0 || x1 < 0 || y2 > contExtY || z2 > contExtZ || x2 > contExtX)
             continue;
-        if (overlapsPlaced(x1, y1, z1, x2, y2, z2))
+        if (overlapsPlaced(x1, y1, z1, x2, y2, z2, s.blocker))
             continue;
         // Merging coinciding corners keeps the smaller reach on each axis, which can come from two
         // different carriers; with a relaxed support start nothing else then proves that the box
@@ -115,16 +150,22 @@ void PackingContext::findBestSpace()
 
 bool PackingContext::orientChanged(int b) const { return packDX[b] != ruleDX[b] || packDY[b] != ruleDY[b]; }
 
-bool PackingContext::overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2) const
+bool PackingContext::overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2, std::int16_t& hint) const
 {
-    // The bounds fit 16 bits: the box lies inside the container. Which box overlaps does not matter, so
-    // whole blocks are compared at once (the compiler turns a block into vector compares), the most
+    // The bounds fit 16 bits: the box lies inside the container. Which box overlaps does not matter: the
+    // one that overlapped here last time is tried first, since the boxes tried at a corner are much alike;
+    // then whole blocks are compared at once (the compiler turns a block into vector compares), the most
     // recent boxes first.
     const auto lx = static_cast<std::int16_t>(x1), ly = static_cast<std::int16_t>(y1),
                lz = static_cast<std::int16_t>(z1), hx = static_cast<std::int16_t>(x2),
                hy = static_cast<std::int16_t>(y2), hz = static_cast<std::int16_t>(z2);
     const PlacedLists& q = m_placed;
     const int count = static_cast<int>(m_placedBoxes.size());
+    if (hint >= 0 && hint < count) {
+        const int h = hint;
+        if (q.y1[h] < hy && q.z1[h] < hz && q.x1[h] < hx && q.y2[h] > ly && q.z2[h] > lz && q.x2[h] > lx)
+            return true;
+    }
     for (int at = (count - 1) / ScanBlock * ScanBlock; count > 0 && at >= 0; at -= ScanBlock) {
         const std::int16_t *qx1 = q.x1.data() + at, *qy1 = q.y1.data() + at, *qz1 = q.z1.data() + at;
         const std::int16_t *qx2 = q.x2.data() + at, *qy2 = q.y2.data() + at, *qz2 = q.z2.data() + at;
@@ -134,8 +175,11 @@ bool PackingContext::overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int 
         std::uint64_t low, high;
         std::memcpy(&low, hits, sizeof low);
         std::memcpy(&high, hits + 8, sizeof high);
-        if ((low | high) != 0)
+        if ((low | high) != 0) {
+            hint = static_cast<std::int16_t>(
+                at + (low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8));
             return true;
+        }
     }
     return false;
 }
@@ -165,12 +209,21 @@ void PackingContext::appendPlaced(int b)
     m_placed.x1[n] = e.lo[0], m_placed.y1[n] = e.lo[1], m_placed.z1[n] = e.lo[2];
     m_placed.x2[n] = e.hi[0], m_placed.y2[n] = e.hi[1], m_placed.z2[n] = e.hi[2];
     for (int axis = 0; axis < 3; ++axis) {
-        auto& order = m_byFarFace[axis];
+        // After the boxes whose far face lies as far or farther.
+        FarFaceOrder& order = m_byFarFace[axis];
         const std::int16_t far = e.hi[axis];
-        int i = n;
-        for (; i > 0 && m_bounds[order[i - 1]].hi[axis] < far; --i)
-            order[i] = order[i - 1];
-        order[i] = static_cast<std::int16_t>(b);
+        const int at = static_cast<int>(
+            std::partition_point(order.hi[axis].begin(), order.hi[axis].begin() + n, [far](int v) { return v >= far; })
+            - order.hi[axis].begin());
+        const auto insert = [&](std::array<std::int16_t, ScratchSize>& list, std::int16_t value) {
+            std::copy_backward(list.begin() + at, list.begin() + n, list.begin() + n + 1);
+            list[at] = value;
+        };
+        insert(order.box, static_cast<std::int16_t>(b));
+        for (int a = 0; a < 3; ++a) {
+            insert(order.lo[a], e.lo[a]);
+            insert(order.hi[a], e.hi[a]);
+        }
     }
 }
 

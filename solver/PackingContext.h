@@ -36,6 +36,9 @@ struct FreeSpace {
     std::int16_t supEndY = 0;
     std::int16_t supStartZ = 0;
     std::int16_t supEndZ = 0;
+    // Position in the placed list of a box that overlapped the last box tried here, or -1. Only a hint of
+    // which box to test first: any placed box that overlaps settles the test.
+    std::int16_t blocker = -1;
 };
 
 struct PackTotals {
@@ -303,26 +306,34 @@ private:
     struct PlacedLists {
         std::array<std::int16_t, ScratchSize> x1, y1, z1, x2, y2, z2;
     };
-    // Whether a box with these bounds (inside the container) would overlap a placed box.
-    bool overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2) const;
+    // Whether a box with these bounds (inside the container) would overlap a placed box. hint is the
+    // position in the placed list of the box to test first; it is set to the overlapping box found.
+    bool overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2, std::int16_t& hint) const;
     // Appends a new corner of the given face: its coordinates and reach on the face's axes a1, a2, a3,
     // and the boxes j and k that bound it.
     void appendCorner(Face face, int bj, int bk, const std::array<int, 3>& at, const std::array<int, 3>& reach);
-    // Index of a box among the first nearCount covering boxes that covers the corner with the given
-    // 16-bit reach limits and a3 coordinate, or -1.
-    int findCover(int nearCount, int lim1, int lim2, int lim3, int e3) const;
+    // Index of a box among the count covering boxes that covers the corner at a2 coordinate e2 and a3
+    // coordinate e3 with the given 16-bit reach limits, or -1.
+    int findCover(int count, int e2, int lim1, int lim2, int lim3, int e3) const;
     void clearPlaced();
     void appendPlaced(int b);
     void rebuildAfterRemoval();
     void sortWeights(double& w1, double& w2, double& w3) const;
+    // Widens the supporting surface of a by that of b (mergeSupport on entries).
+    void mergeSupportOf(FreeSpace& a, const FreeSpace& b) const;
     void resetSpaceEntry(FreeSpace& s) const;
 
     std::vector<std::int16_t> m_placedBoxes;
     PlacedLists m_placed {};
     BoxArray<Bounds> m_bounds {};
-    // The placed boxes in descending order of their far face on each axis: the covering boxes of a face
-    // come out of one pass already sorted, so the boxes beyond any far face are a prefix.
-    std::array<BoxArray<std::int16_t>, 3> m_byFarFace {};
+    // The placed boxes in descending order of their far face on one axis, with their bounds side by side:
+    // the covering boxes of a face come out of one pass already sorted, so the boxes beyond any far face
+    // are a prefix.
+    struct FarFaceOrder {
+        std::array<std::int16_t, ScratchSize> box;
+        std::array<std::array<std::int16_t, ScratchSize>, 3> lo, hi;
+    };
+    std::array<FarFaceOrder, 3> m_byFarFace {};
     CornerScratch m_corner {};
     // Orientation the last failed box was tried in, and whether its other orientations were tried too.
     std::int16_t m_failedDX = 0, m_failedDY = 0, m_failedDZ = 0;

@@ -47,15 +47,21 @@ struct Options {
 void usage()
 {
     std::fprintf(stderr,
-        "usage: kelvaro-bench [--dir DIR] [--classes 1-7] [--first N] [--mode engine|search|task] [--power P]\n"
-        "                     [--time SECONDS] [--over PERCENT] [--seed N] [--fingerprint] [--threads N]\n"
+        "usage: kelvaro-bench [--dir DIR] [--classes 1-7] [--first N] [--mode engine|search|task|large|furniture]\n"
+        "                     [--power P] [--time SECONDS] [--over PERCENT] [--seed N] [--fingerprint]\n"
+        "                     [--threads N]\n"
         "  --threads N   threads of the search (default: every core); with N other than 1 the search and\n"
         "                large modes also run every instance on one thread, print the speed-up and exit\n"
         "                non-zero when a result differs\n"
-        "  --mode large  the largest task, 12 containers and 1000 boxes, at --power (default 5)\n");
+        "  --mode large  the largest task, 12 containers and 1000 boxes, at --power (default 5)\n"
+        "  --mode furniture  the furniture shipment of 1000 boxes in 12 containers (--dir: the folder of\n"
+        "                furniture-boxes.csv) at intensity 5, 20 and 50, or at --power alone, each run with the\n"
+        "                time limit --time (default 555 s); --fingerprint adds a fingerprint line per run\n");
 }
 
 bool powerGiven = false;
+bool dirGiven = false;
+bool timeGiven = false;
 
 bool parseArgs(int argc, char** argv, Options& o)
 {
@@ -63,6 +69,10 @@ bool parseArgs(int argc, char** argv, Options& o)
         const std::string a = argv[i];
         if (a == "--power")
             powerGiven = true;
+        if (a == "--dir")
+            dirGiven = true;
+        if (a == "--time")
+            timeGiven = true;
         if (a == "--fingerprint") {
             o.fingerprint = true;
             continue;
@@ -276,6 +286,18 @@ int main(int argc, char** argv)
             { o.dir, o.firstClass, o.lastClass, o.first, o.power, o.timeSeconds, o.overPercent, o.seed, threads });
     if (o.mode == "large")
         return runLargeTask({ o.dir, 1, 1, 0, o.power, o.timeSeconds, o.overPercent, o.seed, threads });
+    if (o.mode == "furniture") {
+        FurnitureOptions f;
+        f.dir = dirGiven ? o.dir : std::string(KELVARO_BENCH_DATA_DIR) + "/tasks";
+        if (powerGiven)
+            f.intensities = { o.power };
+        if (timeGiven)
+            f.timeSeconds = o.timeSeconds;
+        f.seed = o.seed;
+        f.threads = threads;
+        f.fingerprint = o.fingerprint;
+        return runFurnitureTask(f);
+    }
     if (o.mode != "engine" && o.mode != "search") {
         std::fprintf(stderr, "kelvaro-bench: mode '%s' is not available yet\n", o.mode.c_str());
         return 2;

@@ -56,4 +56,37 @@ std::string gapText(double gapSum, int gapCount)
     return text;
 }
 
+bool readBoxList(const std::string& path, std::vector<ListedKind>& out)
+{
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    std::string line;
+    std::getline(in, line); // the header
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        std::vector<std::string> fields;
+        std::stringstream s(line);
+        for (std::string field; std::getline(s, field, ',');)
+            fields.push_back(field);
+        if (fields.size() < 10)
+            return false;
+        ListedKind k;
+        k.quantity = std::atoi(fields[0].c_str());
+        k.name = fields[1];
+        k.length = std::atoi(fields[2].c_str());
+        k.width = std::atoi(fields[3].c_str());
+        k.height = std::atoi(fields[4].c_str());
+        k.weight = std::atoi(fields[5].c_str());
+        k.turnOn = std::atoi(fields[7].c_str()) != 0;
+        k.onSide = std::atoi(fields[8].c_str()) != 0;
+        k.onBack = std::atoi(fields[9].c_str()) != 0;
+        out.push_back(k);
+    }
+    return !out.empty();
+}
+
 } // namespace bench

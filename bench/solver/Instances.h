@@ -32,4 +32,17 @@ BestKnown readBestKnown(const std::string& dir);
 // The mean gap in points as printed, or "-" when no instance had a best-known result.
 std::string gapText(double gapSum, int gapCount);
 
+// One row of a box list in the program's import format: sizes in length units, weight in weight units.
+struct ListedKind {
+    int quantity = 0;
+    std::string name;
+    int length = 0, width = 0, height = 0;
+    int weight = 0;
+    bool turnOn = true, onSide = false, onBack = false;
+};
+
+// Reads a comma-separated box list with a header line (Qty, Kind, Length, Width, Height, Weight, Mark,
+// TurnOn, OnSide, OnBack). False when the file cannot be read or a row is incomplete.
+bool readBoxList(const std::string& path, std::vector<ListedKind>& out);
+
 } // namespace bench

@@ -12,6 +12,7 @@
 #include "solver/Progress.h"
 #include "solver/Solver.h"
 #include "solver/TaskArrays.h"
+#include "tests/solver/Fingerprint.h"
 #include "tests/solver/SolverPlanCheck.h"
 
 #include <algorithm>
@@ -34,12 +35,18 @@ struct ContType {
     std::int32_t loadWt;
     std::int32_t noseWt, tailWt;
     int noseDL, tailDL;
+    int fillDir = solver::FillLength;
 };
 
 struct Kind {
     BoxType box;
     std::int32_t weight;
+    bool turnOn, onSide, onBack;
 };
+
+// A BR box type as a kind: turned about the vertical axis always; the length (width) standing up as its
+// flag allows.
+Kind kindOf(const BoxType& b, std::int32_t weight) { return { b, weight, true, b.widthUp, b.lengthUp }; }
 
 std::unique_ptr<solver::TaskArrays> makeTask(
     const std::vector<ContType>& conts, const std::vector<Kind>& kinds, const TaskModeOptions& o)
@@ -61,7 +68,7 @@ std::unique_ptr<solver::TaskArrays> makeTask(
         task->ContTailWt[t] = c.tailWt;
         task->ContNoseDL[t] = static_cast<std::int16_t>(c.noseDL);
         task->ContTailDL[t] = static_cast<std::int16_t>(c.tailDL);
-        task->ContFillDir[t] = solver::FillLength;
+        task->ContFillDir[t] = static_cast<std::int16_t>(c.fillDir);
     }
     task->ContTypeCount = t;
     int k = 0;
@@ -75,10 +82,9 @@ std::unique_ptr<solver::TaskArrays> makeTask(
         task->KindHeight[k] = static_cast<std::int16_t>(b.height);
         task->KindVolume[k] = double(b.length) * b.width * b.height;
         task->KindWeight[k] = kind.weight;
-        // Turned about the vertical axis always; the length (width) standing up as its flag allows.
-        task->KindTurnOn[k] = true;
-        task->KindOnBack[k] = b.lengthUp;
-        task->KindOnSide[k] = b.widthUp;
+        task->KindTurnOn[k] = kind.turnOn;
+        task->KindOnSide[k] = kind.onSide;
+        task->KindOnBack[k] = kind.onBack;
     }
     task->KindCount = k;
 
@@ -96,6 +102,7 @@ struct Outcome {
     std::uint64_t planHash = 0; // of the whole plan, to compare runs
     double util = 0; // percent of the volume of the containers used
     double placed = 0; // percent of the boxes
+    int boxesPlaced = 0;
     int containers = 0;
     double seconds = 0;
     long long packings = 0; // candidate packings tried by the searches
@@ -103,6 +110,7 @@ struct Outcome {
     solver::SolveStatus status = solver::SolveStatus::Finished;
     std::vector<std::string> faults;
     double loadVol = 0;
+    std::string fingerprint; // of the plan's placements and loads, as the tests take it
 };
 
 Outcome solve(solver::TaskArrays& task)
@@ -129,10 +137,12 @@ Outcome solve(solver::TaskArrays& task)
     r.util = 100.0 * plan.PlanVolEff;
     r.placed = task.BoxCount > 0 ? 100.0 * plan.BoxPlaced / task.BoxCount : 0;
     r.containers = plan.ContUsed;
+    r.boxesPlaced = plan.BoxPlaced;
     r.packings = result.candidates;
     r.searches = result.packings;
     r.loadVol = plan.LoadVol;
     r.faults = solvercheck::planFaults(plan, task);
+    r.fingerprint = fingerprint::ofPlan(plan, task.ContCount, task.BoxCount);
     return r;
 }
 
@@ -141,7 +151,7 @@ std::unique_ptr<solver::TaskArrays> singleTask(const Instance& inst, const TaskM
 {
     std::vector<Kind> kinds;
     for (const BoxType& b : inst.types)
-        kinds.push_back({ b, 1 });
+        kinds.push_back(kindOf(b, 1));
     return makeTask({ { 1, inst.length, inst.width, inst.height, 1000000000, 0, 0, 0, 0 } }, kinds, o);
 }
 
@@ -160,7 +170,7 @@ std::unique_ptr<solver::TaskArrays> multiTask(const Instance* insts, const TaskM
     std::int64_t weight = 0;
     for (int i = 0; i < 3; ++i) {
         for (const BoxType& b : insts[i].types) {
-            Kind kind { b, 0 };
+            Kind kind = kindOf(b, 0);
             kind.box.count = std::max(1, static_cast<int>(std::floor(b.count * cut)));
             const double volume = double(b.length) * b.width * b.height;
             kind.weight = std::max(1, static_cast<int>(std::lround(volume / 20000.0 * (1 + kinds.size() % 3))));
@@ -292,7 +302,7 @@ int runLargeTask(const TaskModeOptions& o)
         conts.push_back({ 4, 6000 * t, 2350, 2690, 26000, 0, 0, 0, 0 });
     std::vector<Kind> kinds;
     for (int k = 1; k <= 20; ++k)
-        kinds.push_back({ BoxType { 300 + 10 * k, 400, 300, true, true, true, 50 }, 12 });
+        kinds.push_back(kindOf(BoxType { 300 + 10 * k, 400, 300, true, true, true, 50 }, 12));
 
     int failures = 0;
     std::vector<int> runs = { o.threads };
@@ -322,4 +332,80 @@ int runLargeTask(const TaskModeOptions& o)
         }
     }
     return failures > 0 ? 1 : 0;
+}
+
+namespace {
+
+// Each quantity times total / (sum of the quantities), rounded; then the kinds with the most boxes (the
+// first of equal ones) take one box more or one fewer each until the total is exact.
+void scaleQuantities(std::vector<bench::ListedKind>& kinds, int total)
+{
+    int listed = 0;
+    for (const bench::ListedKind& k : kinds)
+        listed += k.quantity;
+    if (listed <= 0)
+        return;
+    int sum = 0;
+    for (bench::ListedKind& k : kinds) {
+        k.quantity = static_cast<int>(std::lround(double(k.quantity) * total / listed));
+        sum += k.quantity;
+    }
+    std::vector<std::size_t> byQuantity(kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        byQuantity[i] = i;
+    std::stable_sort(byQuantity.begin(), byQuantity.end(),
+        [&](std::size_t a, std::size_t b) { return kinds[a].quantity > kinds[b].quantity; });
+    for (std::size_t i = 0; sum != total && !byQuantity.empty(); i = (i + 1) % byQuantity.size()) {
+        const int step = sum < total ? 1 : -1;
+        kinds[byQuantity[i]].quantity += step;
+        sum += step;
+    }
+}
+
+} // namespace
+
+int runFurnitureTask(const FurnitureOptions& o)
+{
+    const std::string path = o.dir + "/furniture-boxes.csv";
+    std::vector<bench::ListedKind> listed;
+    if (!bench::readBoxList(path, listed)) {
+        std::fprintf(stderr, "kelvaro-bench: cannot read %s\n", path.c_str());
+        return 2;
+    }
+    scaleQuantities(listed, solver::MaxBoxUnits);
+    std::vector<Kind> kinds;
+    for (const bench::ListedKind& k : listed)
+        kinds.push_back({ BoxType { k.length, k.width, k.height, false, false, true, k.quantity }, k.weight, k.turnOn,
+            k.onSide, k.onBack });
+    // 20-foot, 40-foot and 40-foot high-cube dry containers, inner sizes in mm and load limits in kg, filled
+    // in any horizontal direction as a container type new in the library is.
+    const std::vector<ContType> conts = { { 4, 5898, 2352, 2393, 28200, 0, 0, 0, 0, solver::FillAnyHrz },
+        { 4, 12032, 2352, 2393, 26700, 0, 0, 0, 0, solver::FillAnyHrz },
+        { 4, 12032, 2352, 2698, 26500, 0, 0, 0, 0, solver::FillAnyHrz } };
+
+    int failures = 0;
+    for (const int intensity : o.intensities) {
+        TaskModeOptions one;
+        one.power = intensity;
+        one.timeSeconds = o.timeSeconds;
+        one.seed = o.seed;
+        one.threads = o.threads;
+        auto task = makeTask(conts, kinds, one);
+        const Outcome r = solve(*task);
+        failures += report("furniture", intensity, r);
+        const bool finished = r.status == solver::SolveStatus::Finished;
+        std::printf("furniture intensity=%d threads=%d limit=%.0fs %s seconds=%.3f packings=%lld packings_per_s=%.0f "
+                    "containers=%d placed=%d/%d util=%.2f searches=%ld plan=%s\n",
+            intensity, o.threads, o.timeSeconds, finished ? "finished" : "stopped", r.seconds, r.packings,
+            r.seconds > 0 ? double(r.packings) / r.seconds : 0.0, r.containers, r.boxesPlaced, task->BoxCount, r.util,
+            r.searches, r.fingerprint.c_str());
+        if (o.fingerprint)
+            std::printf("fingerprint furniture %d %s packings=%lld\n", intensity, r.fingerprint.c_str(), r.packings);
+        std::fflush(stdout);
+    }
+    if (failures > 0) {
+        std::fprintf(stderr, "kelvaro-bench: %d plans failed the plan check\n", failures);
+        return 1;
+    }
+    return 0;
 }
