@@ -266,6 +266,7 @@ void TTasksForm::buildControls()
     BoxesGrid->setObjectName("BoxesGrid");
     BoxesGrid->setColumns(taskColumns(false, m_dm));
     for (DataGrid* grid : { ContsGrid, BoxesGrid }) {
+        connect(grid, &DataGrid::columnsFitted, this, &TTasksForm::widenForGrids);
         connect(grid, &DataGrid::keyDown, this, [this, grid](int key) { GridEditKeyCheck(key, grid); });
         connect(grid, &DataGrid::doubleClickedCell, this, [this, grid] { GridEditKeyCheck(Qt::Key_Return, grid); });
     }
@@ -564,6 +565,33 @@ void TTasksForm::fitTitles(DataGrid& grid, std::vector<int>& saved)
     }
 }
 
+int TTasksForm::gridWidthInSight(const DataGrid& grid, const std::vector<int>& saved)
+{
+    const std::vector<int> widths = saved.size() < 2 ? grid.listedWidths() : saved;
+    const int n = saved.size() < 2 ? int(widths.size()) : int(widths.size()) - 2;
+    // The columns at their saved widths or as wide as their texts; ScaleGridColumns leaves 50 for the rest.
+    int sum = 50;
+    for (int i = 0; i < n; ++i) {
+        if (widths[size_t(i)] >= 0)
+            sum += std::max(widths[size_t(i)], grid.neededWidth(i));
+    }
+    return sum;
+}
+
+void TTasksForm::widenForGrids()
+{
+    if (!ContColWidths.empty()) {
+        ScaleGridColumns(*ContsGrid, ContColWidths);
+        ScaleGridColumns(*BoxesGrid, BoxColWidths);
+    }
+    if (!isVisible() || isMaximized() || isFullScreen())
+        return;
+    const int extra = std::max(gridWidthInSight(*ContsGrid, ContColWidths) - ContsGrid->width(),
+        gridWidthInSight(*BoxesGrid, BoxColWidths) - BoxesGrid->width());
+    if (extra > 0)
+        resize(width() + extra, height());
+}
+
 void TTasksForm::applyLanguage(int language)
 {
     QAction* item = language == lang::French ? FrenchPop
@@ -579,6 +607,7 @@ void TTasksForm::afterLanguage(int)
     // The caption tables have re-captioned the page by now: the columns make room for the new titles.
     fitTitles(*ContsGrid, ContColWidths);
     fitTitles(*BoxesGrid, BoxColWidths);
+    widenForGrids();
     SolutControls(m_dm.TaskSolved);
     NewFileNameCaption();
     ShowActiveDatabase();
@@ -933,7 +962,30 @@ void TTasksForm::ScaleGridColumns(DataGrid& grid, const std::vector<int>& widths
     // Nothing visible had a width when they were taken: nothing to scale from.
     if (total <= 0)
         return;
-    const float factor = std::max(1.0f, float(grid.width() - 50) / float(total));
+    // The room beyond the saved widths goes to the columns in their proportions, less what the columns widened
+    // by their texts take already, so that the grid shows them all as soon as it is wide enough.
+    const int room = grid.width() - 50;
+    const auto columnsAt = [&](float factor) {
+        int sum = 0;
+        for (int i = 0; i < n; ++i) {
+            if (widths[size_t(i)] >= 0)
+                sum += std::max(int(std::nearbyint(float(widths[size_t(i)]) * factor)), grid.neededWidth(i));
+        }
+        return sum;
+    };
+    float factor = 1.0f;
+    float most = std::max(1.0f, float(room) / float(total));
+    if (columnsAt(most) <= room)
+        factor = most;
+    else {
+        for (int step = 0; step < 24; ++step) {
+            const float middle = (factor + most) / 2;
+            if (columnsAt(middle) <= room)
+                factor = middle;
+            else
+                most = middle;
+        }
+    }
     for (int i = 0; i < n; ++i) {
         if (widths[size_t(i)] >= 0)
             grid.setListedWidth(i, int(std::nearbyint(float(widths[size_t(i)]) * factor)));

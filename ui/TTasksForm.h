@@ -101,6 +101,11 @@ public:
     void FreeColumnWidthArrays();
     std::vector<int> ContColWidths, BoxColWidths;
     static void fitTitles(widgets::DataGrid& grid, std::vector<int>& saved);
+    // The grid width at which every column, scaled as ScaleGridColumns scales it and widened to its texts, is in
+    // sight without scrolling sideways.
+    static int gridWidthInSight(const widgets::DataGrid& grid, const std::vector<int>& saved);
+    // Widens the page when the texts of its grids have widened columns beyond the grids' right edge.
+    void widenForGrids();
 
     void ShowNoPrinterMessage();
     // Every caption, hint and column title in the language (0 English, 1 French, 3 Italian, 4 Spanish).

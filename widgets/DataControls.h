@@ -113,6 +113,11 @@ public:
     // to its given width once its texts are shorter again; a column the user sized by hand keeps that size.
     // Runs by itself after every change of the rows while the grid is shown.
     void fitColumns();
+    // The width the texts of a listed column need (0 when it has none), as the last fitColumns measured it.
+    int neededWidth(int index) const
+    {
+        return index >= 0 && index < int(m_neededWidths.size()) ? m_neededWidths[size_t(index)] : 0;
+    }
     void setGridReadOnly(bool readOnly);
     bool gridReadOnly() const { return m_readOnly; }
     void setTitle(int index, const QString& title);

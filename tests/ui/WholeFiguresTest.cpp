@@ -83,6 +83,19 @@ protected:
         }
     }
 
+    // Every column of the window's grids in sight side by side: none lies beyond the grid's right edge, to be
+    // scrolled to.
+    static void expectInSight(QWidget* window, QSize size, int language)
+    {
+        for (const widgets::DataGrid* grid : window->findChildren<widgets::DataGrid*>()) {
+            if (grid->window() != window)
+                continue;
+            EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width())
+                << window->objectName().toStdString() << " " << grid->objectName().toStdString() << " at "
+                << size.width() << "x" << size.height() << " in language " << language;
+        }
+    }
+
     static constexpr int kLanguages[] = { lang::English, lang::French, lang::Italian, lang::Spanish };
 };
 
@@ -95,6 +108,15 @@ TEST_F(WholeFiguresTest, TaskPageAndLibrariesShowEveryFigureAndName)
         lang::SetLanguage(true, language);
         for (QSize size : { QSize(780, 557), form->minimumSize() })
             expectWhole(form, size, language);
+        // Opened at its first size, the page widens to show its grids' columns side by side (narrowed by hand
+        // to its minimum, the grids scroll sideways).
+        form->hide();
+        form->resize(780, 557);
+        form->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_GT(form->width(), 780);
+        expectInSight(form, QSize(780, 557), language);
         for (QSize size : { QSize(798, 420), containers->minimumSize() })
             expectWhole(containers, size, language);
         containers->hide();
