@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's first task on kelvaro under Xvfb, on a new work folder: three container types made by hand, the
-# furniture shipment's box list (bench/data/tasks) imported, the task solved, the picture looked at and the
-# solution exported. day/DayDriver.cpp (part "first-task") does the clicking; this script checks the outcome.
+# furniture shipment's box list (bench/data/tasks) imported, Ignore Last Container unchecked in the settings, the
+# task solved with every box loaded, the picture looked at and the solution exported. day/DayDriver.cpp (part "first-task") does the clicking; this script checks the outcome.
 # KELVARO_DAY_SHOTS names a folder for pictures of the solved task page and of the picture window
 # (scripts/readme-shots.sh makes the README's pictures so).
 #   first-task.sh KELVARO DRIVER BOX-LIST

@@ -529,8 +529,9 @@ void importMenuItem(const char* item)
 }
 
 // The first task of the README on the furniture shipment (first-task.sh): three container types made by hand,
-// the box kinds imported from KELVARO_DAY_IMPORT (comma separated, header line), solved, the picture looked
-// at, the solution exported. With KELVARO_DAY_SHOTS the solved task page and the picture are pictured.
+// the box kinds imported from KELVARO_DAY_IMPORT (comma separated, header line), Ignore Last Container unchecked
+// in the settings, solved with every box loaded, the picture looked at, the solution exported. With
+// KELVARO_DAY_SHOTS the solved task page and the picture are pictured.
 void theFirstTask()
 {
     add(
@@ -590,8 +591,25 @@ void theFirstTask()
         [] { return idle() && grid("BoxForm", "DBGrid1")->model()->rowCount() >= 32; },
         [] { click("BoxForm", "MoveButton"); });
     add("close the box library", idle, [] { click("BoxForm", "CloseButton"); });
+    // The settings leave an under-filled last container out, with its boxes; the README has the user switch
+    // that off so that every box is loaded.
     add(
-        "solve", [] { return idle() && gone("BoxForm"); },
+        "open the settings", [] { return idle() && gone("BoxForm"); }, [] { click("TasksForm", "OptButton"); });
+    add(
+        "uncheck Ignore Last Container", [] { return up("OptForm") && idle(); },
+        [] {
+            if (part<QLabel>("OptForm", "Label9")->text() != QLatin1String("Ignore Last Container"))
+                fail("the settings row reads " + part<QLabel>("OptForm", "Label9")->text());
+            auto* last = part<QCheckBox>("OptForm", "LastCheck");
+            if (!last->isChecked())
+                fail("Ignore Last Container is not checked on a new work folder");
+            QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(8, last->height() / 2));
+            if (last->isChecked())
+                fail("Ignore Last Container is still checked");
+        });
+    add("close the settings", idle, [] { click("OptForm", "CloseButton"); });
+    add(
+        "solve", [] { return idle() && gone("OptForm"); },
         [] {
             const int conts = grid("TasksForm", "ContsGrid")->model()->rowCount();
             const int boxes = grid("TasksForm", "BoxesGrid")->model()->rowCount();
@@ -603,6 +621,13 @@ void theFirstTask()
         "look at the picture", [] { return idle() && part<QPushButton>("TasksForm", "ViewButton")->isEnabled(); },
         [] {
             shot("solved");
+            const QString total = part<QLineEdit>("TasksForm", "TotNmb")->text();
+            const QString left = part<QLineEdit>("TasksForm", "LftNmb")->text();
+            say(QStringLiteral("solved: %1 boxes, %2 left, %3 of %4 containers used")
+                    .arg(total, left, part<QLineEdit>("TasksForm", "UsdNmb")->text(),
+                        part<QLineEdit>("TasksForm", "AvlNmb")->text()));
+            if (total != QLatin1String("498") || left != QLatin1String("0"))
+                fail(QStringLiteral("%1 of %2 boxes are left").arg(left, total));
             click("TasksForm", "ViewButton");
         });
     add(
