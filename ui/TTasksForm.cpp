@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -586,8 +587,18 @@ void TTasksForm::widenForGrids()
     }
     if (!isVisible() || isMaximized() || isFullScreen())
         return;
-    const int extra = std::max(gridWidthInSight(*ContsGrid, ContColWidths) - ContsGrid->width(),
-        gridWidthInSight(*BoxesGrid, BoxColWidths) - BoxesGrid->width());
+    const int contsNeed = gridWidthInSight(*ContsGrid, ContColWidths);
+    const int boxesNeed = gridWidthInSight(*BoxesGrid, BoxColWidths);
+    // Only a wider need widens the page: a page the user narrowed by hand stays so while the texts keep their
+    // widths (typing a quantity must not make it jump), and it never grows past the screen.
+    if (contsNeed <= m_gridsNeedSeen[0] && boxesNeed <= m_gridsNeedSeen[1])
+        return;
+    m_gridsNeedSeen = { std::max(contsNeed, m_gridsNeedSeen[0]), std::max(boxesNeed, m_gridsNeedSeen[1]) };
+    int extra = std::max(contsNeed - ContsGrid->width(), boxesNeed - BoxesGrid->width());
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        extra = std::min(extra, room.right() - frameGeometry().right());
+    }
     if (extra > 0)
         resize(width() + extra, height());
 }
@@ -1050,6 +1061,11 @@ void TTasksForm::FormClose()
 void TTasksForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Opened again (not restored from an icon), the page widens afresh to what its grids need.
+    if (!event->spontaneous()) {
+        m_gridsNeedSeen = { 0, 0 };
+        widenForGrids();
+    }
     if (m_shown)
         return;
     m_shown = true;

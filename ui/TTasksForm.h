@@ -3,6 +3,7 @@
 #include "taskdb/DataModuleUi.h"
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -106,6 +107,7 @@ public:
     static int gridWidthInSight(const widgets::DataGrid& grid, const std::vector<int>& saved);
     // Widens the page when the texts of its grids have widened columns beyond the grids' right edge.
     void widenForGrids();
+    std::array<int, 2> m_gridsNeedSeen { 0, 0 }; // the widest need of the two grids widened for so far
 
     void ShowNoPrinterMessage();
     // Every caption, hint and column title in the language (0 English, 1 French, 3 Italian, 4 Spanish).

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 
 namespace {
@@ -109,14 +110,31 @@ TEST_F(WholeFiguresTest, TaskPageAndLibrariesShowEveryFigureAndName)
         for (QSize size : { QSize(780, 557), form->minimumSize() })
             expectWhole(form, size, language);
         // Opened at its first size, the page widens to show its grids' columns side by side (narrowed by hand
-        // to its minimum, the grids scroll sideways).
-        form->hide();
-        form->resize(780, 557);
-        form->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        // to its minimum, the grids scroll sideways). The offscreen screen is 800 wide: the page opens partly left
+        // of it to have the room.
+        const QRect room = form->screen()->availableGeometry();
+        const auto openAt = [&](int x) {
+            form->hide();
+            form->resize(780, 557);
+            form->move(x, room.top());
+            form->show();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        };
+        openAt(room.left() - 400);
         EXPECT_GT(form->width(), 780);
         expectInSight(form, QSize(780, 557), language);
+        // Narrowed by hand, the page stays so when its grids fit their columns again (as after typing).
+        form->resize(form->minimumSize());
+        QCoreApplication::processEvents();
+        const int narrowed = form->width();
+        for (auto* grid : form->findChildren<widgets::DataGrid*>())
+            grid->fitColumns();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->width(), narrowed) << "language " << language;
+        // Near the screen's right edge it widens only as far as the edge.
+        openAt(room.right() - 790);
+        EXPECT_LE(form->frameGeometry().right(), room.right()) << "language " << language;
         for (QSize size : { QSize(798, 420), containers->minimumSize() })
             expectWhole(containers, size, language);
         containers->hide();
