@@ -293,8 +293,7 @@ void PackingContext::addCornerPoints(Face face)
             }
         }
         // Padding that reaches beyond no corner.
-        for (int q = blockerCount; q % ScanBlock != 0; ++q)
-            w.qEnd2[q] = std::numeric_limits<std::int16_t>::min();
+        std::fill_n(w.qEnd2.begin() + blockerCount, ScanBlock, std::numeric_limits<std::int16_t>::min());
     }
 
     // The k list is padded to whole blocks; positions tell the real entries and the wall (the first)
@@ -308,11 +307,11 @@ void PackingContext::addCornerPoints(Face face)
     const int kBlocks = (kCount + ScanBlock - 1) / ScanBlock;
     // The padding repeats the far faces of the last block's first entry, so that it changes none of the
     // block's bounds; the flags leave it out by position.
-    for (int kk = kCount; kk < kBlocks * ScanBlock; ++kk) {
-        w.kEnd2[kk] = w.kEnd2[(kBlocks - 1) * ScanBlock];
-        w.kEnd3[kk] = w.kEnd3[(kBlocks - 1) * ScanBlock];
-        w.kStart1[kk] = w.kStart2[kk] = w.kLim3[kk] = 0;
-    }
+    std::fill_n(w.kEnd2.begin() + kCount, ScanBlock, w.kEnd2[(kBlocks - 1) * ScanBlock]);
+    std::fill_n(w.kEnd3.begin() + kCount, ScanBlock, w.kEnd3[(kBlocks - 1) * ScanBlock]);
+    std::fill_n(w.kStart1.begin() + kCount, ScanBlock, std::int16_t { 0 });
+    std::fill_n(w.kStart2.begin() + kCount, ScanBlock, std::int16_t { 0 });
+    std::fill_n(w.kLim3.begin() + kCount, ScanBlock, std::int16_t { 0 });
     const int wallEnd3 = w.kEnd3[0];
     int kMaxEnd3 = std::numeric_limits<std::int16_t>::min();
     for (int block = 0; block < kBlocks; ++block) {
@@ -430,10 +429,19 @@ void PackingContext::addCornerPoints(Face face)
                         std::swap(lastCover, otherCover);
                         continue;
                     }
-                    if (hardCount < 0)
-                        hardCount = collectHardCovers(blockerCount, e2, b1, b2, b3, below3);
-                    const int cover = findHardCover(
-                        hardCount, std::min(lim1, Top16), std::min(lim2, Top16), std::min(lim3, Top16), e3);
+                    // The first search of a j goes through the whole list; the hard boxes are collected
+                    // when a second one follows.
+                    int cover;
+                    if (hardCount == -1) {
+                        hardCount = -2;
+                        cover = findCover(
+                            blockerCount, e2, std::min(lim1, Top16), std::min(lim2, Top16), std::min(lim3, Top16), e3);
+                    } else {
+                        if (hardCount < 0)
+                            hardCount = collectHardCovers(blockerCount, e2, b1, b2, b3, below3);
+                        cover = findHardCover(
+                            hardCount, std::min(lim1, Top16), std::min(lim2, Top16), std::min(lim3, Top16), e3);
+                    }
                     if (cover >= 0) {
                         otherCover = lastCover;
                         lastCover = cover;
@@ -518,8 +526,7 @@ int PackingContext::collectHardCovers(int count, int e2, int lim1, int lim2, int
             break;
     }
     // Padding that covers nothing.
-    for (int q = hard; q % ScanBlock != 0; ++q)
-        w.hEnd3[q] = std::numeric_limits<std::int16_t>::min();
+    std::fill_n(w.hEnd3.begin() + hard, ScanBlock, std::numeric_limits<std::int16_t>::min());
     return hard;
 }
 

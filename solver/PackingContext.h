@@ -290,21 +290,23 @@ private:
     // packing never allocates.
     static constexpr int ScanBlock = 16;
     static constexpr int ScratchSize = (PackArraySize + ScanBlock - 1) / ScanBlock * ScanBlock;
+    // Room for a whole block of padding written after the last entry of a list.
+    static constexpr int ListRoom = ScratchSize + ScanBlock;
     struct BlockBounds {
         std::int16_t minEnd3, maxEnd3, maxEnd2;
     };
     struct CornerScratch {
         // Boxes that bound a corner on a2 (j) and on a3 (k), the wall first.
-        std::array<std::int16_t, ScratchSize> jBox, jEnd2, jEnd3, jStart1, jStart3;
-        std::array<std::int16_t, ScratchSize> kBox, kEnd2, kEnd3, kStart1, kStart2;
+        std::array<std::int16_t, ListRoom> jBox, jEnd2, jEnd3, jStart1, jStart3;
+        std::array<std::int16_t, ListRoom> kBox, kEnd2, kEnd3, kStart1, kStart2;
         // Boxes that may cover a new corner, in descending order of their far a2-face.
-        std::array<std::int16_t, ScratchSize> qStart1, qStart2, qStart3, qEnd2, qEnd3;
+        std::array<std::int16_t, ListRoom> qStart1, qStart2, qStart3, qEnd2, qEnd3;
         // The covering boxes that may cover a corner of some partners of the current j but not of all:
         // those beyond its a2 coordinate that start beyond the parts of the limits taken from j, with
         // their place in the q list.
-        std::array<std::int16_t, ScratchSize> hStart1, hStart2, hStart3, hEnd3, hIndex;
+        std::array<std::int16_t, ListRoom> hStart1, hStart2, hStart3, hEnd3, hIndex;
         // The k part of the a3 reach limit.
-        std::array<std::int16_t, ScratchSize> kLim3;
+        std::array<std::int16_t, ListRoom> kLim3;
         // The bounds of each block of the k list, over its real entries.
         std::array<BlockBounds, ScratchSize / ScanBlock> kBlockBounds;
     };
