@@ -292,6 +292,8 @@ void PackingContext::addCornerPoints(Face face)
                 });
             }
         }
+        // Padding that reaches beyond no corner.
+        std::fill_n(w.qEnd2.begin() + blockerCount, ScanBlock, std::numeric_limits<std::int16_t>::min());
     }
 
     // The k list is padded to whole blocks; positions tell the real entries and the wall (the first)
@@ -303,10 +305,34 @@ void PackingContext::addCornerPoints(Face face)
         return a;
     }();
     const int kBlocks = (kCount + ScanBlock - 1) / ScanBlock;
-    for (int kk = kCount; kk < kBlocks * ScanBlock; ++kk)
-        w.kEnd2[kk] = w.kEnd3[kk] = w.kStart1[kk] = w.kStart2[kk] = w.kLim3[kk] = 0;
+    // The padding repeats the far faces of the last block's first entry, so that it changes none of the
+    // block's bounds; the flags leave it out by position.
+    std::fill_n(w.kEnd2.begin() + kCount, ScanBlock, w.kEnd2[(kBlocks - 1) * ScanBlock]);
+    std::fill_n(w.kEnd3.begin() + kCount, ScanBlock, w.kEnd3[(kBlocks - 1) * ScanBlock]);
+    std::fill_n(w.kStart1.begin() + kCount, ScanBlock, std::int16_t { 0 });
+    std::fill_n(w.kStart2.begin() + kCount, ScanBlock, std::int16_t { 0 });
+    std::fill_n(w.kLim3.begin() + kCount, ScanBlock, std::int16_t { 0 });
     const int wallEnd3 = w.kEnd3[0];
-    const int kMaxEnd3 = *std::max_element(w.kEnd3.begin(), w.kEnd3.begin() + kCount);
+    int kMaxEnd3 = std::numeric_limits<std::int16_t>::min();
+    for (int block = 0; block < kBlocks; ++block) {
+        const std::int16_t* end2 = w.kEnd2.data() + block * ScanBlock;
+        const std::int16_t* end3 = w.kEnd3.data() + block * ScanBlock;
+        // Halves folded lane by lane (vector operations), then the last eight.
+        std::int16_t least3[8], most3[8], most2[8];
+        for (int l = 0; l < 8; ++l) {
+            least3[l] = std::min(end3[l], end3[l + 8]);
+            most3[l] = std::max(end3[l], end3[l + 8]);
+            most2[l] = std::max(end2[l], end2[l + 8]);
+        }
+        BlockBounds& bb = w.kBlockBounds[static_cast<std::size_t>(block)];
+        bb = { least3[0], most3[0], most2[0] };
+        for (int l = 1; l < 8; ++l) {
+            bb.minEnd3 = std::min(bb.minEnd3, least3[l]);
+            bb.maxEnd3 = std::max(bb.maxEnd3, most3[l]);
+            bb.maxEnd2 = std::max(bb.maxEnd2, most2[l]);
+        }
+        kMaxEnd3 = std::max<int>(kMaxEnd3, bb.maxEnd3);
+    }
     static_assert(std::endian::native == std::endian::little, "the k flags are read eight at a time, lowest first");
 
     // The two boxes that covered corners last, the latest first: neighbouring corners are mostly covered
@@ -337,74 +363,91 @@ void PackingContext::addCornerPoints(Face face)
             std::swap(lastCover, otherCover);
             continue;
         }
-        {
-            const int whole
-                = findCover(blockerCount, e2, std::min(base1, Top16), std::min(base2, Top16), base3, partnersEnd3);
-            if (whole >= 0) {
-                otherCover = lastCover;
-                lastCover = whole;
-                continue;
-            }
+        // Every partner's limits are at least the parts taken from j, so a box beyond e2 that starts within
+        // those parts covers the corner of every partner that ends before it on a3.
+        int whole;
+        const int coveredBelow3 = farthestCover(
+            blockerCount, e2, std::min(base1, Top16), std::min(base2, Top16), base3, partnersEnd3, whole);
+        if (whole >= 0) {
+            otherCover = lastCover;
+            lastCover = whole;
+            continue;
         }
 
         // The k partners of this j: the wall, and with the wall as j every box, otherwise the boxes whose
-        // far a3-face lies before j's and whose far a2-face lies beyond j's. Neighbouring corners are
-        // mostly covered by the same box, so partners whose corner the last covering box covers are
-        // dropped here too. Flagged a block at a time in a form that the compiler turns into vector
-        // compares, then taken in k order eight flags at a time.
-        {
-            const auto j2 = static_cast<std::int16_t>(e2), j3 = static_cast<std::int16_t>(jEnd3);
-            const std::uint8_t wallJ = jj == 0 ? 1 : 0;
-            const auto count = static_cast<std::int16_t>(kCount);
-            const auto b1 = static_cast<std::int16_t>(std::min(base1, Top16));
-            const auto b2 = static_cast<std::int16_t>(std::min(base2, Top16));
-            const auto b3 = static_cast<std::int16_t>(base3);
-            // A box that covers nothing when there is no last covering box among the near ones.
-            const bool cached = lastCover < blockerCount && w.qEnd2[lastCover] > e2;
-            const std::int16_t qs1 = cached ? w.qStart1[lastCover] : std::int16_t { 0 };
-            const std::int16_t qs2 = cached ? w.qStart2[lastCover] : std::int16_t { 0 };
-            const std::int16_t qs3 = cached ? w.qStart3[lastCover] : std::int16_t { 0 };
-            const std::int16_t qe3 = cached ? w.qEnd3[lastCover] : std::numeric_limits<std::int16_t>::min();
-            for (int at = 0; at < kBlocks * ScanBlock; at += ScanBlock) {
+        // far a3-face lies before j's and whose far a2-face lies beyond j's. Partners that end before
+        // coveredBelow3 on a3, or whose corner the last covering box covers, are covered and dropped here.
+        // Flagged a block at a time in a form that the compiler turns into vector compares, then taken in
+        // k order eight flags at a time; a block whose bounds leave no partner is passed over.
+        const auto j2 = static_cast<std::int16_t>(e2), j3 = static_cast<std::int16_t>(jEnd3);
+        const std::uint8_t wallJ = jj == 0 ? 1 : 0;
+        const auto count = static_cast<std::int16_t>(kCount);
+        const auto b1 = static_cast<std::int16_t>(std::min(base1, Top16));
+        const auto b2 = static_cast<std::int16_t>(std::min(base2, Top16));
+        const auto b3 = static_cast<std::int16_t>(base3);
+        const auto below3 = static_cast<std::int16_t>(coveredBelow3);
+        // The covering boxes left for the partners' own searches, collected once a search is needed.
+        int hardCount = -1;
+        for (int block = 0; block < kBlocks; ++block) {
+            const BlockBounds& bb = w.kBlockBounds[static_cast<std::size_t>(block)];
+            if (bb.maxEnd3 < below3 || (jj != 0 && block != 0 && (bb.minEnd3 >= j3 || bb.maxEnd2 <= j2)))
+                continue;
+            const int at = block * ScanBlock;
+            std::uint8_t pairs[ScanBlock];
+            {
+                // A box that covers nothing when there is no last covering box among the near ones.
+                const bool cached = lastCover < blockerCount && w.qEnd2[lastCover] > e2;
+                const std::int16_t qs1 = cached ? w.qStart1[lastCover] : std::int16_t { 0 };
+                const std::int16_t qs2 = cached ? w.qStart2[lastCover] : std::int16_t { 0 };
+                const std::int16_t qs3 = cached ? w.qStart3[lastCover] : std::int16_t { 0 };
+                const std::int16_t qe3 = cached ? w.qEnd3[lastCover] : std::numeric_limits<std::int16_t>::min();
                 const std::int16_t* end2 = w.kEnd2.data() + at;
                 const std::int16_t* end3 = w.kEnd3.data() + at;
                 const std::int16_t* start1 = w.kStart1.data() + at;
                 const std::int16_t* start2 = w.kStart2.data() + at;
                 const std::int16_t* lim3 = w.kLim3.data() + at;
                 const std::int16_t* position = positions.data() + at;
-                // Written to a local block first, so that the compiler sees that it overlaps no input.
-                std::uint8_t pairs[ScanBlock];
                 for (int l = 0; l < ScanBlock; ++l) {
                     const std::uint8_t partner = ((end3[l] < j3) & (end2[l] > j2)) | wallJ | (position[l] == 0);
                     const std::uint8_t coveredByLast = (qs1 <= std::max(b1, start1[l]))
                         & (qs2 <= std::max(b2, start2[l])) & (qs3 <= std::max(b3, lim3[l])) & (qe3 > end3[l]);
-                    pairs[l] = (position[l] < count) & partner & (coveredByLast ^ 1);
+                    pairs[l] = (position[l] < count) & partner & (coveredByLast ^ 1) & (end3[l] >= below3);
                 }
-                std::copy_n(pairs, ScanBlock, w.kPairs.data() + at);
             }
-        }
-        for (int at = 0; at < kCount; at += 8) {
-            std::uint64_t flags;
-            std::memcpy(&flags, w.kPairs.data() + at, sizeof flags);
-            for (; flags != 0; flags &= flags - 1) {
-                const int kk = at + std::countr_zero(flags) / 8;
-                const int e3 = w.kEnd3[kk];
-                const int lim1 = std::max(base1, static_cast<int>(w.kStart1[kk]));
-                const int lim2 = std::max(base2, static_cast<int>(w.kStart2[kk]));
-                const int lim3 = std::max(base3, e3 + mss);
-                if (coversCorner(lastCover, e2, lim1, lim2, lim3, e3))
-                    continue;
-                if (coversCorner(otherCover, e2, lim1, lim2, lim3, e3)) {
-                    std::swap(lastCover, otherCover);
-                    continue;
+            for (int half = 0; half < ScanBlock; half += 8) {
+                std::uint64_t flags;
+                std::memcpy(&flags, pairs + half, sizeof flags);
+                for (; flags != 0; flags &= flags - 1) {
+                    const int kk = at + half + std::countr_zero(flags) / 8;
+                    const int e3 = w.kEnd3[kk];
+                    const int lim1 = std::max(base1, static_cast<int>(w.kStart1[kk]));
+                    const int lim2 = std::max(base2, static_cast<int>(w.kStart2[kk]));
+                    const int lim3 = std::max(base3, e3 + mss);
+                    if (coversCorner(lastCover, e2, lim1, lim2, lim3, e3))
+                        continue;
+                    if (coversCorner(otherCover, e2, lim1, lim2, lim3, e3)) {
+                        std::swap(lastCover, otherCover);
+                        continue;
+                    }
+                    // The first search of a j goes through the whole list; the hard boxes are collected
+                    // when a second one follows.
+                    int cover;
+                    if (hardCount == -1) {
+                        hardCount = -2;
+                        cover = findCover(
+                            blockerCount, e2, std::min(lim1, Top16), std::min(lim2, Top16), std::min(lim3, Top16), e3);
+                    } else {
+                        if (hardCount < 0)
+                            hardCount = collectHardCovers(blockerCount, e2, b1, b2, b3, below3);
+                        cover = findHardCover(
+                            hardCount, std::min(lim1, Top16), std::min(lim2, Top16), std::min(lim3, Top16), e3);
+                    }
+                    if (cover >= 0) {
+                        otherCover = lastCover;
+                        lastCover = cover;
+                    } else
+                        appendCorner(face, bj, w.kBox[kk], { t, e2, e3 }, { lim1 - t, lim2 - e2, lim3 - e3 });
                 }
-                const int cover = findCover(
-                    blockerCount, e2, std::min(lim1, Top16), std::min(lim2, Top16), std::min(lim3, Top16), e3);
-                if (cover >= 0) {
-                    otherCover = lastCover;
-                    lastCover = cover;
-                } else
-                    appendCorner(face, bj, w.kBox[kk], { t, e2, e3 }, { lim1 - t, lim2 - e2, lim3 - e3 });
             }
         }
     }
@@ -449,68 +492,169 @@ int PackingContext::findCover(int count, int e2, int lim1, int lim2, int lim3, i
     return -1;
 }
 
+int PackingContext::collectHardCovers(int count, int e2, int lim1, int lim2, int lim3, int below3)
+{
+    CornerScratch& w = m_corner;
+    const auto c2 = static_cast<std::int16_t>(e2), l1 = static_cast<std::int16_t>(lim1),
+               l2 = static_cast<std::int16_t>(lim2), l3 = static_cast<std::int16_t>(lim3),
+               c3 = static_cast<std::int16_t>(below3);
+    int hard = 0;
+    for (int at = 0; at < count; at += ScanBlock) {
+        const std::int16_t* end2 = w.qEnd2.data() + at;
+        const std::int16_t* start1 = w.qStart1.data() + at;
+        const std::int16_t* start2 = w.qStart2.data() + at;
+        const std::int16_t* start3 = w.qStart3.data() + at;
+        const std::int16_t* end3 = w.qEnd3.data() + at;
+        std::uint8_t keep[ScanBlock];
+        for (int l = 0; l < ScanBlock; ++l) {
+            const std::uint8_t within = (start1[l] <= l1) & (start2[l] <= l2) & (start3[l] <= l3);
+            keep[l] = (end2[l] > c2) & (within ^ 1) & (end3[l] > c3);
+        }
+        for (int half = 0; half < ScanBlock; half += 8) {
+            std::uint64_t k8;
+            std::memcpy(&k8, keep + half, sizeof k8);
+            forEachFlag(k8, at + half, [&](int q) {
+                w.hStart1[hard] = w.qStart1[q];
+                w.hStart2[hard] = w.qStart2[q];
+                w.hStart3[hard] = w.qStart3[q];
+                w.hEnd3[hard] = w.qEnd3[q];
+                w.hIndex[hard] = static_cast<std::int16_t>(q);
+                ++hard;
+            });
+        }
+        if (end2[ScanBlock - 1] <= c2)
+            break;
+    }
+    // Padding that covers nothing.
+    std::fill_n(w.hEnd3.begin() + hard, ScanBlock, std::numeric_limits<std::int16_t>::min());
+    return hard;
+}
+
+int PackingContext::findHardCover(int count, int lim1, int lim2, int lim3, int e3) const
+{
+    const CornerScratch& w = m_corner;
+    const auto l1 = static_cast<std::int16_t>(lim1), l2 = static_cast<std::int16_t>(lim2),
+               l3 = static_cast<std::int16_t>(lim3), c3 = static_cast<std::int16_t>(e3);
+    for (int at = 0; at < count; at += ScanBlock) {
+        const std::int16_t* start1 = w.hStart1.data() + at;
+        const std::int16_t* start2 = w.hStart2.data() + at;
+        const std::int16_t* start3 = w.hStart3.data() + at;
+        const std::int16_t* end3 = w.hEnd3.data() + at;
+        std::uint8_t hits[ScanBlock];
+        for (int l = 0; l < ScanBlock; ++l)
+            hits[l] = (start1[l] <= l1) & (start2[l] <= l2) & (start3[l] <= l3) & (end3[l] > c3);
+        std::uint64_t low, high;
+        std::memcpy(&low, hits, sizeof low);
+        std::memcpy(&high, hits + 8, sizeof high);
+        if (low != 0)
+            return w.hIndex[at + std::countr_zero(low) / 8];
+        if (high != 0)
+            return w.hIndex[at + 8 + std::countr_zero(high) / 8];
+    }
+    return -1;
+}
+
+int PackingContext::farthestCover(int count, int e2, int lim1, int lim2, int lim3, int beyond3, int& found) const
+{
+    const CornerScratch& w = m_corner;
+    const auto c2 = static_cast<std::int16_t>(e2), l1 = static_cast<std::int16_t>(lim1),
+               l2 = static_cast<std::int16_t>(lim2), l3 = static_cast<std::int16_t>(lim3);
+    // A bound above every 16-bit value stays above.
+    const auto b3 = static_cast<std::int16_t>(std::min<int>(beyond3, std::numeric_limits<std::int16_t>::max()));
+    const bool anyBeyond = beyond3 < std::numeric_limits<std::int16_t>::max();
+    constexpr std::int16_t None = std::numeric_limits<std::int16_t>::min();
+    std::int16_t farthest[ScanBlock];
+    std::fill_n(farthest, ScanBlock, None);
+    found = -1;
+    // The list is padded to whole blocks with boxes that reach beyond nothing.
+    for (int at = 0; at < count; at += ScanBlock) {
+        const std::int16_t* end2 = w.qEnd2.data() + at;
+        const std::int16_t* start1 = w.qStart1.data() + at;
+        const std::int16_t* start2 = w.qStart2.data() + at;
+        const std::int16_t* start3 = w.qStart3.data() + at;
+        const std::int16_t* end3 = w.qEnd3.data() + at;
+        std::uint8_t hits[ScanBlock];
+        for (int l = 0; l < ScanBlock; ++l) {
+            // All ones for a box within the limits, else none; written without a branch so that the
+            // compiler turns the block into vector operations.
+            const auto within = static_cast<std::int16_t>(
+                -((end2[l] > c2) & (start1[l] <= l1) & (start2[l] <= l2) & (start3[l] <= l3)));
+            const auto value = static_cast<std::int16_t>((end3[l] & within) | (None & ~within));
+            farthest[l] = farthest[l] > value ? farthest[l] : value;
+            hits[l] = value > b3;
+        }
+        std::uint64_t low, high;
+        std::memcpy(&low, hits, sizeof low);
+        std::memcpy(&high, hits + 8, sizeof high);
+        if (anyBeyond && (low | high) != 0) {
+            found = at + (low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8);
+            return beyond3 + 1;
+        }
+        // In descending order: once a block ends at or before e2, so do all after it.
+        if (end2[ScanBlock - 1] <= c2)
+            break;
+    }
+    // Halves folded lane by lane (vector operations), then the last eight.
+    static_assert(ScanBlock == 16);
+    std::int16_t folded[8];
+    for (int l = 0; l < 8; ++l)
+        folded[l] = std::max(farthest[l], farthest[l + 8]);
+    std::int16_t most = folded[0];
+    for (int l = 1; l < 8; ++l)
+        most = std::max(most, folded[l]);
+    return most;
+}
+
 void PackingContext::appendCorner(
     Face face, int bj, int bk, const std::array<int, 3>& at, const std::array<int, 3>& reach)
 {
     ++spaceCount;
     growSpaces();
-    FreeSpace& s = spaces[spaceCount];
-    resetSpaceEntry(s);
-    // The face's axes a1, a2, a3 as list fields.
-    std::int16_t* corner[3];
-    std::int16_t* ext[3];
+    // Built whole and stored once.
+    FreeSpace s;
+    s.blocker = -1;
+    s.tag = 1;
+    const auto a1 = static_cast<std::int16_t>(at[0]), a2 = static_cast<std::int16_t>(at[1]),
+               a3 = static_cast<std::int16_t>(at[2]);
+    const auto r1 = static_cast<std::int16_t>(reach[0]), r2 = static_cast<std::int16_t>(reach[1]),
+               r3 = static_cast<std::int16_t>(reach[2]);
+    // The face's axes a1, a2, a3 as list fields, and the box whose top carries the corner, or the floor.
+    int carrier;
     switch (face) {
     case Face::Top:
-        corner[0] = &s.x, corner[1] = &s.y, corner[2] = &s.z;
-        ext[0] = &s.extX, ext[1] = &s.extY, ext[2] = &s.extZ;
+        s.x = a1, s.y = a2, s.z = a3;
+        s.extX = r1, s.extY = r2, s.extZ = r3;
+        carrier = curBox;
         break;
     case Face::FarY:
-        corner[0] = &s.y, corner[1] = &s.z, corner[2] = &s.x;
-        ext[0] = &s.extY, ext[1] = &s.extZ, ext[2] = &s.extX;
+        s.y = a1, s.z = a2, s.x = a3;
+        s.extY = r1, s.extZ = r2, s.extX = r3;
+        carrier = bk;
         break;
     default:
-        corner[0] = &s.z, corner[1] = &s.x, corner[2] = &s.y;
-        ext[0] = &s.extZ, ext[1] = &s.extX, ext[2] = &s.extY;
+        s.z = a1, s.x = a2, s.y = a3;
+        s.extZ = r1, s.extX = r2, s.extY = r3;
+        carrier = bj;
         break;
     }
-    for (int a = 0; a < 3; ++a) {
-        *corner[a] = static_cast<std::int16_t>(at[a]);
-        *ext[a] = static_cast<std::int16_t>(reach[a]);
-    }
-    s.tag = 1;
-
-    if (supportFrac < 1.0f || supportFracB < 1.0f) {
-        // The box whose top carries the corner, or the floor.
-        int carrier;
-        switch (face) {
-        case Face::Top:
-            carrier = curBox;
-            break;
-        case Face::FarY:
-            carrier = bk;
-            break;
-        default:
-            carrier = bj;
-            break;
-        }
-        if (carrier == 0) {
-            s.supStartY = 0;
-            s.supEndY = spaces[0].extY;
-            s.supStartZ = 0;
-            s.supEndZ = spaces[0].extZ;
-        } else {
-            const int startY = packY[carrier] - s.y;
-            const int startZ = packZ[carrier] - s.z;
-            s.supStartY = static_cast<std::int16_t>(startY);
-            s.supEndY = static_cast<std::int16_t>(startY + packDY[carrier]);
-            s.supStartZ = static_cast<std::int16_t>(startZ);
-            s.supEndZ = static_cast<std::int16_t>(startZ + packDZ[carrier]);
-        }
+    if (carrier == 0 || !(supportFrac < 1.0f || supportFracB < 1.0f)) {
+        s.supStartY = 0;
+        s.supEndY = spaces[0].extY;
+        s.supStartZ = 0;
+        s.supEndZ = spaces[0].extZ;
+    } else {
+        const int startY = packY[carrier] - s.y;
+        const int startZ = packZ[carrier] - s.z;
+        s.supStartY = static_cast<std::int16_t>(startY);
+        s.supEndY = static_cast<std::int16_t>(startY + packDY[carrier]);
+        s.supStartZ = static_cast<std::int16_t>(startZ);
+        s.supEndZ = static_cast<std::int16_t>(startZ + packDZ[carrier]);
         if (s.supStartY < 0)
             s.supStartY = 0;
         if (s.supStartZ < 0)
             s.supStartZ = 0;
     }
+    spaces[spaceCount] = s;
 }
 
 void PackingContext::mergeSupport(int a, int b) { mergeSupportOf(spaces[a], spaces[b]); }
@@ -529,34 +673,100 @@ void PackingContext::mergeSupportOf(FreeSpace& sa, const FreeSpace& sb) const
     }
 }
 
+void PackingContext::prepareCornerIndex(int entries)
+{
+    // At most half full, so that a probe ends soon.
+    std::size_t size = 64;
+    while (size < static_cast<std::size_t>(entries) * 2)
+        size *= 2;
+    if (m_cornerIndexPlace.size() < size) {
+        m_cornerIndexPlace.assign(size, 0);
+        m_cornerIndexEntry.assign(size, 0);
+        m_cornerIndexStamp.assign(size, 0);
+        m_cornerIndexUse = 0;
+    }
+    m_cornerIndexMask = static_cast<std::uint32_t>(size - 1);
+    // A new stamp empties the table; on wrapping around the stamps are cleared once.
+    if (++m_cornerIndexUse == 0) {
+        std::fill(m_cornerIndexStamp.begin(), m_cornerIndexStamp.end(), 0);
+        m_cornerIndexUse = 1;
+    }
+}
+
+namespace {
+
+    std::uint32_t cornerHash(std::uint64_t place)
+    {
+        return static_cast<std::uint32_t>((place * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+
+} // namespace
+
+int PackingContext::findCorner(std::uint64_t place) const
+{
+    for (std::uint32_t h = cornerHash(place) & m_cornerIndexMask;; h = (h + 1) & m_cornerIndexMask) {
+        if (m_cornerIndexStamp[h] != m_cornerIndexUse)
+            return 0;
+        if (m_cornerIndexPlace[h] == place)
+            return m_cornerIndexEntry[h];
+    }
+}
+
+void PackingContext::indexCorner(std::uint64_t place, int entry)
+{
+    for (std::uint32_t h = cornerHash(place) & m_cornerIndexMask;; h = (h + 1) & m_cornerIndexMask) {
+        if (m_cornerIndexStamp[h] != m_cornerIndexUse) {
+            m_cornerIndexStamp[h] = m_cornerIndexUse;
+            m_cornerIndexPlace[h] = place;
+            m_cornerIndexEntry[h] = entry;
+            return;
+        }
+        if (m_cornerIndexPlace[h] == place) {
+            // The later entry is the one found, as a search from the end finds it.
+            m_cornerIndexEntry[h] = entry;
+            return;
+        }
+    }
+}
+
 void PackingContext::pruneFreeSpaces()
 {
     double w1, w2, w3;
     sortWeights(w1, w2, w3);
     const bool sorting = fillAxis >= 1 && fillAxis <= 4;
     const bool withSupport = supportFrac < 1.0f || supportFracB < 1.0f;
-    // The new entries are taken in order. Entries 1..kept are the list so far, in key order; a new entry
-    // that coincides with one of them is merged into it and leaves a gap behind, so that the entries
-    // after it need not move up one by one (a placement can add hundreds of corners, most of them again).
-    int kept = firstNewSpace - 1;
+    // The new entries are taken in order. A new entry that coincides with an entry of the list so far
+    // (1..kept0) or with an earlier new one is merged into it; the others are kept after the list in
+    // their order and then merged into it by key. The list is in key order, and each of them goes after
+    // the entries of a smaller or equal key: the same as inserting them one by one.
+    const int kept0 = firstNewSpace - 1;
+    prepareCornerIndex(spaceCount);
+    {
+        // New corners lie on a far face of the box just placed; only entries on one of those planes can
+        // coincide with them. Any other new corner lets every entry in.
+        const Bounds& cb = m_bounds[curBox];
+        const std::int16_t fx = cb.hi[0], fy = cb.hi[1], fz = cb.hi[2];
+        bool onFaces = true;
+        for (int read = firstNewSpace; read <= spaceCount && onFaces; ++read) {
+            const FreeSpace& sn = spaces[read];
+            onFaces = sn.x == fx || sn.y == fy || sn.z == fz;
+        }
+        for (int i = 1; i <= kept0; ++i) {
+            const FreeSpace& si = spaces[i];
+            if (!onFaces || si.x == fx || si.y == fy || si.z == fz)
+                indexCorner(placeOf(si), i);
+        }
+    }
+    int kept = kept0;
     for (int read = firstNewSpace; read <= spaceCount; ++read) {
         FreeSpace sn = spaces[read];
         // The corner and its tag compared as one word.
         const std::uint64_t place = placeOf(sn);
-        int j = kept;
-        while (j >= 1 && placeOf(spaces[j]) != place)
-            --j;
+        const int j = findCorner(place);
         if (j < 1) {
-            // After the entries of a smaller or equal key (a stable insertion).
-            int at = kept + 1;
-            if (sorting) {
-                const float key = static_cast<float>(sn.x * w1 + sn.y * w2 + sn.z * w3);
-                while (at > 1 && spaceKey(at - 1, w1, w2, w3) > key)
-                    --at;
-                std::copy_backward(spaces.begin() + at, spaces.begin() + kept + 1, spaces.begin() + kept + 2);
-            }
-            spaces[at] = sn;
             ++kept;
+            spaces[kept] = sn;
+            indexCorner(place, kept);
             continue;
         }
         FreeSpace& sj = spaces[j];
@@ -582,6 +792,32 @@ void PackingContext::pruneFreeSpaces()
         }
     }
     spaceCount = kept;
+    const int added = kept - kept0;
+    if (!sorting || added == 0)
+        return;
+
+    // The kept new entries in key order, equal keys in their order.
+    if (m_newCorners.size() < static_cast<std::size_t>(added))
+        m_newCorners.resize(static_cast<std::size_t>(added));
+    for (int n = 0; n < added; ++n) {
+        const FreeSpace& sn = spaces[kept0 + 1 + n];
+        const float key = static_cast<float>(sn.x * w1 + sn.y * w2 + sn.z * w3);
+        int at = n;
+        while (at > 0 && m_newCorners[static_cast<std::size_t>(at - 1)].key > key) {
+            m_newCorners[static_cast<std::size_t>(at)] = m_newCorners[static_cast<std::size_t>(at - 1)];
+            --at;
+        }
+        m_newCorners[static_cast<std::size_t>(at)] = { key, sn };
+    }
+    // Merged from the end: an entry of the list moves behind a new one only when its key is larger.
+    int old = kept0;
+    int out = kept;
+    for (int n = added - 1; n >= 0; --n) {
+        const NewCorner& nc = m_newCorners[static_cast<std::size_t>(n)];
+        while (old >= 1 && spaceKey(old, w1, w2, w3) > nc.key)
+            spaces[out--] = spaces[old--];
+        spaces[out--] = nc.space;
+    }
 }
 
 } // namespace solver

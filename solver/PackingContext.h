@@ -290,16 +290,25 @@ private:
     // packing never allocates.
     static constexpr int ScanBlock = 16;
     static constexpr int ScratchSize = (PackArraySize + ScanBlock - 1) / ScanBlock * ScanBlock;
+    // Room for a whole block of padding written after the last entry of a list.
+    static constexpr int ListRoom = ScratchSize + ScanBlock;
+    struct BlockBounds {
+        std::int16_t minEnd3, maxEnd3, maxEnd2;
+    };
     struct CornerScratch {
         // Boxes that bound a corner on a2 (j) and on a3 (k), the wall first.
-        std::array<std::int16_t, ScratchSize> jBox, jEnd2, jEnd3, jStart1, jStart3;
-        std::array<std::int16_t, ScratchSize> kBox, kEnd2, kEnd3, kStart1, kStart2;
+        std::array<std::int16_t, ListRoom> jBox, jEnd2, jEnd3, jStart1, jStart3;
+        std::array<std::int16_t, ListRoom> kBox, kEnd2, kEnd3, kStart1, kStart2;
         // Boxes that may cover a new corner, in descending order of their far a2-face.
-        std::array<std::int16_t, ScratchSize> qStart1, qStart2, qStart3, qEnd2, qEnd3;
+        std::array<std::int16_t, ListRoom> qStart1, qStart2, qStart3, qEnd2, qEnd3;
+        // The covering boxes that may cover a corner of some partners of the current j but not of all:
+        // those beyond its a2 coordinate that start beyond the parts of the limits taken from j, with
+        // their place in the q list.
+        std::array<std::int16_t, ListRoom> hStart1, hStart2, hStart3, hEnd3, hIndex;
         // The k part of the a3 reach limit.
-        std::array<std::int16_t, ScratchSize> kLim3;
-        // 1 for the k partners of the current j still to be tested, 0 for the others and the padding.
-        std::array<std::uint8_t, ScratchSize> kPairs;
+        std::array<std::int16_t, ListRoom> kLim3;
+        // The bounds of each block of the k list, over its real entries.
+        std::array<BlockBounds, ScratchSize / ScanBlock> kBlockBounds;
     };
     // The placed boxes' bounds in sequence order as parallel arrays, padded with boxes that meet nothing,
     // for the collision scan.
@@ -315,6 +324,15 @@ private:
     // Index of a box among the count covering boxes that covers the corner at a2 coordinate e2 and a3
     // coordinate e3 with the given 16-bit reach limits, or -1.
     int findCover(int count, int e2, int lim1, int lim2, int lim3, int e3) const;
+    // The farthest a3 far face of the covering boxes that reach beyond e2 and start within the limits, or
+    // the smallest 16-bit value: every corner before it on a3 with these limits or larger ones is covered.
+    // The search stops at the first such box that reaches beyond beyond3, found being its index (else -1).
+    int farthestCover(int count, int e2, int lim1, int lim2, int lim3, int beyond3, int& found) const;
+    // Collects the hard covering boxes (see CornerScratch) for a j with these limit parts whose partners
+    // end at or beyond below3 on a3; returns their number.
+    int collectHardCovers(int count, int e2, int lim1, int lim2, int lim3, int below3);
+    // The q index of a hard covering box that covers the corner at a3 coordinate e3 with these limits, or -1.
+    int findHardCover(int count, int lim1, int lim2, int lim3, int e3) const;
     void clearPlaced();
     void appendPlaced(int b);
     void rebuildAfterRemoval();
@@ -322,6 +340,23 @@ private:
     // Widens the supporting surface of a by that of b (mergeSupport on entries).
     void mergeSupportOf(FreeSpace& a, const FreeSpace& b) const;
     void resetSpaceEntry(FreeSpace& s) const;
+
+    // An index of the free-space entries by corner and tag for one free-space update: a table with open
+    // addressing whose slots count only when they carry the stamp of the current update.
+    void prepareCornerIndex(int entries);
+    int findCorner(std::uint64_t place) const; // the entry, or 0
+    void indexCorner(std::uint64_t place, int entry);
+    std::vector<std::uint64_t> m_cornerIndexPlace;
+    std::vector<std::int32_t> m_cornerIndexEntry;
+    std::vector<std::uint32_t> m_cornerIndexStamp;
+    std::uint32_t m_cornerIndexUse = 0;
+    std::uint32_t m_cornerIndexMask = 0;
+    // The new entries an update keeps, with their keys, while they are merged into the list.
+    struct NewCorner {
+        float key = 0;
+        FreeSpace space;
+    };
+    std::vector<NewCorner> m_newCorners;
 
     std::vector<std::int16_t> m_placedBoxes;
     PlacedLists m_placed {};
