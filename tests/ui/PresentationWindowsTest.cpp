@@ -491,4 +491,30 @@ TEST_F(PresentationTest, ThePictureShowsItsTitleInEveryLanguage)
     lang::SetLanguage(true, lang::English);
 }
 
+// At its size of first showing, in every language and in both modes, the picture's buttons stand side by side
+// inside the window: none overlaps its neighbour or runs past the window's edge.
+TEST_F(PresentationTest, ThePictureButtonsFitSideBySideInEveryLanguage)
+{
+    makeTwoContainerTask();
+    solve();
+    for (int language : { lang::English, lang::French, lang::Italian, lang::Spanish }) {
+        lang::SetLanguage(true, language);
+        openPicture();
+        distr->resize(780, 540);
+        for (bool chart : { false, true }) {
+            if (distr->view().ChartMode != chart)
+                distr->DiagButton->click();
+            QApplication::processEvents();
+            const QPushButton* row[] = { distr->TuneButton, distr->PrintButton, distr->DiagButton, distr->CloseButton };
+            for (size_t i = 1; i < std::size(row); ++i)
+                EXPECT_LT(row[i - 1]->geometry().right(), row[i]->geometry().left())
+                    << language << (chart ? " chart " : " picture ") << row[i]->objectName().toStdString();
+            EXPECT_LE(distr->CloseButton->geometry().right(), distr->width() - 1) << language;
+            EXPECT_GE(distr->CloseButton->width(), distr->CloseButton->minimumWidth()) << language;
+        }
+        distr->hide();
+    }
+    lang::SetLanguage(true, lang::English);
+}
+
 } // namespace
