@@ -227,6 +227,11 @@ TTasksForm::~TTasksForm()
 {
     for (int id : m_recaptionIds)
         lang::unregisterRecaption(id);
+    // The controls are destroyed after this part of the page: the focus leaving the name edit on the way must
+    // not call into a page that is half gone.
+    NameEdit->removeEventFilter(this);
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
 }
 
 void TTasksForm::buildControls()
