@@ -140,18 +140,14 @@ TEST_F(PresentationTest, OneLoadedContainerOpensAloneAndTheSequenceStepsBothWays
     EXPECT_FALSE(distr->NextButton->isEnabled());
     EXPECT_FALSE(distr->DiagButton->isEnabled());
 
-    struct Step {
-        void (ui::TDistrForm::*press)();
-        int shown;
-    };
-    const Step steps[] = { { &ui::TDistrForm::OneButtonClick, 1 }, { &ui::TDistrForm::PlsButtonClick, 2 },
-        { &ui::TDistrForm::PlsButtonClick, 3 }, { &ui::TDistrForm::MinButtonClick, 2 },
-        { &ui::TDistrForm::MinButtonClick, 1 }, { &ui::TDistrForm::MinButtonClick, 1 },
-        { &ui::TDistrForm::SumButtonClick, load }, { &ui::TDistrForm::PlsButtonClick, load } };
-    for (const Step& step : steps) {
-        (distr->*step.press)();
-        EXPECT_EQ(view.ShownCount, step.shown);
-        EXPECT_EQ(view.DrawnCount, step.shown);
+    // The buttons themselves, pressed as the user presses them.
+    const std::pair<QPushButton*, int> steps[] = { { distr->OneButton, 1 }, { distr->PlsButton, 2 },
+        { distr->PlsButton, 3 }, { distr->MinButton, 2 }, { distr->MinButton, 1 }, { distr->MinButton, 1 },
+        { distr->SumButton, load }, { distr->PlsButton, load } };
+    for (const auto& [button, shown] : steps) {
+        button->click();
+        EXPECT_EQ(view.ShownCount, shown) << button->objectName().toStdString();
+        EXPECT_EQ(view.DrawnCount, shown) << button->objectName().toStdString();
     }
 
     // A Load track moved away from normal shows the whole container; the next step puts it back first.
