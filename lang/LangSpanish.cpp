@@ -156,13 +156,13 @@ namespace detail {
                 { 21, "Borrar solución actual" },
                 { 22, "Iniciar solución" },
             },
-            "Problema guardando archivos de datos.\r\r"
-            "Ejecutar este programa sin privilegios necesarios\r"
+            "Problema al guardar los archivos de datos.\r\r"
+            "Ejecutar este programa sin los permisos necesarios\r"
             "de lectura/escritura puede dañar los datos.\r\r"
             "Compruebe que su usuario puede crear, escribir\r"
             "y borrar archivos en la carpeta de trabajo\r"
             "y que el disco no está lleno ni es de solo lectura.\r"
-            "Después inicie el programa de nuevo.",
+            "Después vuelva a iniciar el programa.",
             {
                 "Las medidas deben ser enteros positivos hasta",
                 "Los pesos no deben ser negativos.",
