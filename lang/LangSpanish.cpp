@@ -220,6 +220,12 @@ namespace detail {
                 "Ce&rrar",
                 "No se encuentra la página de ayuda",
                 "Falta la página de ayuda %1 en la carpeta %2. Al reinstalar %3 se restauran las páginas de ayuda.",
+                "No queda espacio libre en el disco",
+                "Se ha superado la cuota de disco",
+                "Permiso denegado",
+                "El disco es de solo lectura",
+                "Error de entrada/salida",
+                "No existe el archivo o la carpeta",
             },
         };
         return texts;
