@@ -13,15 +13,16 @@ namespace {
 
 int g_signalPipe[2] = { -1, -1 };
 
-// A termination request (log-out, kill) closes the main window as the user would, so the pending edits
-// are posted and the settings saved; the handler itself only wakes the event loop.
+// A termination request (log-out, kill) closes the main window as the user would, whatever windows are
+// open over it, so the pending edits are posted and the settings saved; the handler itself only wakes the
+// event loop.
 void onTerminate(int)
 {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
 }
 
-void closeOnTermination(QWidget* mainWindow)
+void closeOnTermination(ui::TTasksForm* mainWindow)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return;
@@ -29,7 +30,7 @@ void closeOnTermination(QWidget* mainWindow)
     QObject::connect(notifier, &QSocketNotifier::activated, mainWindow, [mainWindow] {
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(g_signalPipe[1], &byte, 1);
-        mainWindow->close();
+        mainWindow->terminate();
     });
     struct sigaction action { };
     action.sa_handler = onTerminate;

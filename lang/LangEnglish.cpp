@@ -215,6 +215,12 @@ namespace detail {
                 "Clos&e",
                 "Help page not found",
                 "The help page %1 is missing from the folder %2. Reinstalling %3 puts the help pages back.",
+                "No space left on device",
+                "Disk quota exceeded",
+                "Permission denied",
+                "Read-only file system",
+                "Input/output error",
+                "No such file or directory",
             },
         };
         return texts;

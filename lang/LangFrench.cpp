@@ -226,6 +226,12 @@ namespace detail {
                 "&Fermer",
                 "Page d'aide introuvable",
                 "La page d'aide %1 manque dans le dossier %2. Réinstaller %3 remet les pages d'aide en place.",
+                "Plus d'espace libre sur le disque",
+                "Quota de disque dépassé",
+                "Autorisation refusée",
+                "Le disque est en lecture seule",
+                "Erreur d'entrée/sortie",
+                "Fichier ou dossier introuvable",
             },
         };
         return texts;

@@ -222,6 +222,12 @@ namespace detail {
                 "Pagina della guida non trovata",
                 "Nella cartella %2 manca la pagina della guida %1. Reinstallando %3 le pagine della guida tornano al "
                 "loro posto.",
+                "Spazio esaurito sul disco",
+                "Quota del disco superata",
+                "Permesso negato",
+                "Il disco è in sola lettura",
+                "Errore di input/output",
+                "File o cartella inesistente",
             },
         };
         return texts;

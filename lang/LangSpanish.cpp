@@ -156,13 +156,13 @@ namespace detail {
                 { 21, "Borrar solución actual" },
                 { 22, "Iniciar solución" },
             },
-            "Problema guardando archivos de datos.\r\r"
-            "Ejecutar este programa sin privilegios necesarios\r"
+            "Problema al guardar los archivos de datos.\r\r"
+            "Ejecutar este programa sin los permisos necesarios\r"
             "de lectura/escritura puede dañar los datos.\r\r"
             "Compruebe que su usuario puede crear, escribir\r"
             "y borrar archivos en la carpeta de trabajo\r"
             "y que el disco no está lleno ni es de solo lectura.\r"
-            "Después inicie el programa de nuevo.",
+            "Después vuelva a iniciar el programa.",
             {
                 "Las medidas deben ser enteros positivos hasta",
                 "Los pesos no deben ser negativos.",
@@ -220,6 +220,12 @@ namespace detail {
                 "Ce&rrar",
                 "No se encuentra la página de ayuda",
                 "Falta la página de ayuda %1 en la carpeta %2. Al reinstalar %3 se restauran las páginas de ayuda.",
+                "No queda espacio libre en el disco",
+                "Se ha superado la cuota de disco",
+                "Permiso denegado",
+                "El disco es de solo lectura",
+                "Error de entrada/salida",
+                "No existe el archivo o la carpeta",
             },
         };
         return texts;

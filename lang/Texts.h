@@ -81,8 +81,16 @@ enum class Extra : int {
     HelpClose, // "Clos&e"
     HelpMissingHeading, // "Help page not found"
     HelpMissingText, // %1 the page, %2 the folder, %3 the program's name
+    // Why a file could not be read or written, for the system's most common reasons (in English the system's
+    // own words); the other reasons are named in the system's words in every language.
+    SystemNoSpace, // "No space left on device"
+    SystemQuota, // "Disk quota exceeded"
+    SystemDenied, // "Permission denied"
+    SystemReadOnly, // "Read-only file system"
+    SystemInputOutput, // "Input/output error"
+    SystemNotFound, // "No such file or directory"
 };
-inline constexpr int ExtraCount = int(Extra::HelpMissingText) + 1;
+inline constexpr int ExtraCount = int(Extra::SystemNotFound) + 1;
 QString ExtraText(Extra id);
 
 // Message numbers of the messages that live in the extra table. Messages name their texts by number

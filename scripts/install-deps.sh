@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libjpeg62-turbo-dev
     libgtest-dev libgmock-dev fontconfig fonts-dejavu-core fonts-liberation2 xvfb xauth x11-utils poppler-utils
-    desktop-file-utils sqlite3 qt6-translations-l10n "$@")
+    desktop-file-utils sqlite3 qt6-translations-l10n openbox xdotool "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the whole suite, the solver and storage
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the solver tests under
-# ThreadSanitizer, and each fuzz target for a short while. Exits non-zero when any of them fails.
+# Installs what is missing, builds, and runs every test: the whole suite, the solver, storage and window
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer (the windows offscreen), the solver
+# tests under ThreadSanitizer, and each fuzz target for a short while. Exits non-zero when any of them
+# fails.
 #   KELVARO_QUICK=1 runs the whole suite only.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,9 +15,10 @@ export QT_QPA_PLATFORM=offscreen
 
 asan="${KELVARO_ASAN_BUILD_DIR:-$root/build-asan}"
 cmake -S "$root" -B "$asan" -G Ninja -DKELVARO_BUILD_TESTS=ON -DKELVARO_SANITIZE=ON
-cmake --build "$asan" --parallel "$(nproc)" --target kelvaro_solver_tests kelvaro_taskdb_tests
+cmake --build "$asan" --parallel "$(nproc)" --target kelvaro_solver_tests kelvaro_taskdb_tests \
+    kelvaro_widgets_tests kelvaro_present_tests kelvaro_ui_tests
 (cd "$asan" && ctest --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 1800 \
-    -R '^(solver|taskdb)\.')
+    -R '^(solver|taskdb|widgets|present|ui)\.')
 
 # The search packs on worker threads: its tests run again under ThreadSanitizer.
 tsan="${KELVARO_TSAN_BUILD_DIR:-$root/build-tsan}"

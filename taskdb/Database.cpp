@@ -72,7 +72,7 @@ bool Database::createIn(const QString& folder, QString* error)
     if (!placed && (errno == EPERM || errno == EOPNOTSUPP) && !QFileInfo::exists(path))
         placed = ::rename(tempName.constData(), pathName.constData()) == 0;
     if (!placed) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const QString reason = systemErrorText(errno);
         QFile::remove(temp);
         return fail(QStringLiteral("%1: %2").arg(path, reason));
     }
@@ -95,7 +95,7 @@ namespace {
     {
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) {
-            *reason = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            *reason = QStringLiteral("%1: %2").arg(path, systemErrorText(errno));
             return -1;
         }
         auto refuse = [&](const QString& text) {
@@ -107,8 +107,7 @@ namespace {
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
             return refuse(QStringLiteral("%1 is not a regular file").arg(path));
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-            return refuse(errno == EWOULDBLOCK ? QStringLiteral("database is locked")
-                                               : QString::fromLocal8Bit(std::strerror(errno)));
+            return refuse(errno == EWOULDBLOCK ? QStringLiteral("database is locked") : systemErrorText(errno));
         char header[sizeof sqliteHeader] = {};
         if (::pread(fd, header, sizeof header, 0) != ssize_t(sizeof header)
             || std::memcmp(header, sqliteHeader, sizeof header) != 0)

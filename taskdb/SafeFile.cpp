@@ -1,5 +1,7 @@
 #include "taskdb/SafeFile.h"
 
+#include "lang/Texts.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,7 +20,28 @@ namespace {
 
     QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
-    QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+    // The reasons a user can act on speak the active language; the rarer ones are the system's words.
+    QString errnoText(int code)
+    {
+        using lang::Extra;
+        switch (code) {
+        case ENOSPC:
+            return lang::ExtraText(Extra::SystemNoSpace);
+        case EDQUOT:
+            return lang::ExtraText(Extra::SystemQuota);
+        case EACCES:
+        case EPERM:
+            return lang::ExtraText(Extra::SystemDenied);
+        case EROFS:
+            return lang::ExtraText(Extra::SystemReadOnly);
+        case EIO:
+            return lang::ExtraText(Extra::SystemInputOutput);
+        case ENOENT:
+            return lang::ExtraText(Extra::SystemNotFound);
+        default:
+            return QString::fromLocal8Bit(std::strerror(code));
+        }
+    }
 
     bool fail(QString* error, const QString& text)
     {

@@ -18,6 +18,7 @@
 #include "ui/TSolutForm.h"
 #include "ui/TTasksForm.h"
 #include "ui/TTuneForm.h"
+#include "widgets/AltLetters.h"
 #include "widgets/DataControls.h"
 #include "widgets/HelpFilter.h"
 #include "widgets/Hints.h"
@@ -120,6 +121,7 @@ bool Program::checkFolders()
 void Program::createWindows()
 {
     widgets::HelpFilter::install();
+    widgets::AltLetterFilter::install();
     widgets::HintFilter::install();
     m_wait = std::make_unique<widgets::TWaitForm>();
     m_ui.setWaitForm(m_wait.get());

@@ -37,6 +37,8 @@ namespace ui {
 namespace {
 
     constexpr int kHelpContext = 7;
+    // The least width of the design, for the English captions.
+    constexpr int kMinWidth = 594;
     constexpr int kMsgPrintImage = 99;
     constexpr int kCapSingle = 11, kCapLast = 12, kCapFirst = 13, kCapAll = 14, kCapPrev = 15, kCapNext = 16,
                   kCapImage = 17, kCapChart = 18, kCapChartTitle = 19, kCapPictureTitle = 20;
@@ -107,7 +109,7 @@ TDistrForm::~TDistrForm()
 
 void TDistrForm::buildControls()
 {
-    setMinimumSize(594, 388);
+    setMinimumSize(kMinWidth, 388);
     setMaximumSize(1608, 1208);
     resize(780, 540);
     Panel1 = new QWidget(this);
@@ -341,6 +343,15 @@ void TDistrForm::fitButtons()
         QString text = b->text();
         text.remove(QLatin1Char('&'));
         b->setFixedWidth(std::max(48, b->fontMetrics().horizontalAdvance(text) + 14));
+    }
+    // Longer captions (French) need more than the least width of the design: the window never gets narrower
+    // than its button row, or the last buttons would overlap.
+    if (layout()) {
+        layout()->activate();
+        const int row = layout()->minimumSize().width();
+        setMinimumWidth(std::max(kMinWidth, row));
+        if (width() < minimumWidth())
+            resize(minimumWidth(), height());
     }
 }
 

@@ -22,6 +22,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -227,6 +228,11 @@ TTasksForm::~TTasksForm()
 {
     for (int id : m_recaptionIds)
         lang::unregisterRecaption(id);
+    // The controls are destroyed after this part of the page: the focus leaving the name edit on the way must
+    // not call into a page that is half gone.
+    NameEdit->removeEventFilter(this);
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
 }
 
 void TTasksForm::buildControls()
@@ -1081,17 +1087,57 @@ void TTasksForm::closeAfterWork()
         m_closeTimer = new QTimer(this);
         m_closeTimer->setInterval(50);
         connect(m_closeTimer, &QTimer::timeout, this, [this] {
+            if (m_terminating && dismissTopWindow())
+                return;
             if (workRunning() || QApplication::activeModalWidget()) {
                 // A run that starts only now clears the flag: it is set again until the work is over.
                 if (m_ui.longWorkActive())
                     m_wait.setEscAbort(true);
                 return;
             }
-            m_closeTimer->stop();
-            close();
+            if (!m_terminating) {
+                m_closeTimer->stop();
+                close();
+                return;
+            }
+            // The messages of the close itself are answered as Esc answers them too: the timer runs on
+            // until the page is closed.
+            if (!m_closed)
+                close();
+            if (m_closed && !isVisible()) {
+                m_closeTimer->stop();
+                QApplication::quit();
+            }
         });
     }
     m_closeTimer->start();
+}
+
+void TTasksForm::terminate()
+{
+    m_terminating = true;
+    closeAfterWork();
+}
+
+bool TTasksForm::dismissTopWindow()
+{
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        return true;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == &m_wait)
+        return false;
+    // A window that refuses Esc (a question without a cancel button, an editor holding a row it cannot
+    // store) is closed without an answer on the next tries.
+    m_dismissTries = modal == m_lastDismissed ? m_dismissTries + 1 : 0;
+    m_lastDismissed = modal;
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (m_dismissTries == 0 || !dialog)
+        modal->close();
+    else
+        dialog->done(QDialog::Rejected);
+    return true;
 }
 
 void TTasksForm::closeEvent(QCloseEvent* event)

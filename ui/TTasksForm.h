@@ -45,6 +45,11 @@ public:
         widgets::TWaitForm& wait, QWidget* parent = nullptr);
     ~TTasksForm() override;
 
+    // A request from outside to end the program (log-out, kill): every window in the way is closed as Esc
+    // closes it, a run is stopped as Esc stops it, and then the page closes the normal way and the program
+    // ends.
+    void terminate();
+
     // Controls, named as the handlers and the other windows know them.
     widgets::DbNavigator* TasksNavigator;
     widgets::DbEdit* NameEdit;
@@ -171,6 +176,8 @@ private:
     // Closing while work runs: the run is stopped as Esc stops it, and the page closes once the work and
     // every message about its result are done.
     void closeAfterWork();
+    // While terminating: closes the popup menu or modal window on top, as Esc would. False when none is up.
+    bool dismissTopWindow();
 
     taskdb::TDMForm& m_dm;
     taskdb::TaskEvents& m_events;
@@ -183,6 +190,9 @@ private:
     bool m_closed = false;
     int m_commandDepth = 0;
     QTimer* m_closeTimer = nullptr;
+    bool m_terminating = false;
+    QWidget* m_lastDismissed = nullptr;
+    int m_dismissTries = 0;
     bool m_inDeactivate = false;
 };
 

@@ -716,12 +716,17 @@ void DbEdit::typed(const QString& text)
 {
     if (isReadOnly() || !m_dataset.isOpen())
         return;
-    // Typing into an empty view begins a new row, as the data-aware edits of a table do.
-    const bool ok = (m_dataset.isEditing() || (m_dataset.isEmpty() ? m_dataset.insert() : m_dataset.edit()))
-        && m_dataset.setValue(m_field, text);
+    // Typing into an empty view begins a new row, as the data-aware edits of a table do. A table may store
+    // its new row at once (with defaults such as a placeholder name): what was typed is then an edit of it.
+    // The new row shows its own values on the way: the cursor goes back where the typing left it.
+    const int cursor = cursorPosition();
+    const bool ok = (m_dataset.isEditing() || !m_dataset.isEmpty() || m_dataset.insert())
+        && (m_dataset.isEditing() || m_dataset.edit()) && m_dataset.setValue(m_field, text);
     if (!ok) {
         reportRefusal(m_dataset, this);
         refresh();
+    } else if (QLineEdit::text() == text) {
+        setCursorPosition(cursor);
     }
 }
 

@@ -137,7 +137,9 @@ void TWaitForm::changeEvent(QEvent* event)
 // The caption moves the window, as a title bar does.
 bool TWaitForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == TitleBar) {
+    const QEvent::Type type = event->type();
+    if (watched == TitleBar
+        && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             m_dragFrom = mouse->globalPosition().toPoint() - frameGeometry().topLeft();

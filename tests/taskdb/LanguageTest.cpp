@@ -1,11 +1,14 @@
 #include "RulesFixture.h"
 #include "lang/Texts.h"
+#include "taskdb/SafeFile.h"
 #include "taskdb/SettingsFile.h"
 #include "taskdb/SettingsLink.h"
 #include "taskdb/SolverGlue.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -160,6 +163,37 @@ TEST_F(LanguageTest, SavedLanguageIsTheOneLastApplied)
     collectSettings(*dm, saved);
     EXPECT_EQ(saved.Language, lang::Italian);
     lang::SetLanguage(true, lang::English);
+}
+
+// Why a file failed, as a message box shows it: the reasons a user can act on in the active language (in
+// English the system's own words), the rarer ones in the system's words.
+TEST(FileErrorLanguage, CommonReasonsSpeakTheActiveLanguage)
+{
+    struct Case {
+        int code;
+        int language;
+        const char* text;
+    };
+    const Case cases[] = {
+        { ENOSPC, lang::English, "No space left on device" },
+        { ENOSPC, lang::French, "Plus d'espace libre sur le disque" },
+        { ENOSPC, lang::Italian, "Spazio esaurito sul disco" },
+        { ENOSPC, lang::Spanish, "No queda espacio libre en el disco" },
+        { EACCES, lang::French, "Autorisation refusée" },
+        { EPERM, lang::Spanish, "Permiso denegado" },
+        { EROFS, lang::Italian, "Il disco è in sola lettura" },
+        { EDQUOT, lang::French, "Quota de disque dépassé" },
+        { EIO, lang::Spanish, "Error de entrada/salida" },
+        { ENOENT, lang::Italian, "File o cartella inesistente" },
+    };
+    for (const Case& c : cases) {
+        lang::SetLanguage(false, c.language);
+        EXPECT_EQ(systemErrorText(c.code).toStdString(), c.text) << c.code << " in " << c.language;
+    }
+    // Too rare to translate: the system's words.
+    lang::SetLanguage(false, lang::French);
+    EXPECT_EQ(systemErrorText(EMFILE), QString::fromLocal8Bit(std::strerror(EMFILE)));
+    lang::SetLanguage(false, lang::English);
 }
 
 } // namespace

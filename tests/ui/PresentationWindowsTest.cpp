@@ -140,18 +140,14 @@ TEST_F(PresentationTest, OneLoadedContainerOpensAloneAndTheSequenceStepsBothWays
     EXPECT_FALSE(distr->NextButton->isEnabled());
     EXPECT_FALSE(distr->DiagButton->isEnabled());
 
-    struct Step {
-        void (ui::TDistrForm::*press)();
-        int shown;
-    };
-    const Step steps[] = { { &ui::TDistrForm::OneButtonClick, 1 }, { &ui::TDistrForm::PlsButtonClick, 2 },
-        { &ui::TDistrForm::PlsButtonClick, 3 }, { &ui::TDistrForm::MinButtonClick, 2 },
-        { &ui::TDistrForm::MinButtonClick, 1 }, { &ui::TDistrForm::MinButtonClick, 1 },
-        { &ui::TDistrForm::SumButtonClick, load }, { &ui::TDistrForm::PlsButtonClick, load } };
-    for (const Step& step : steps) {
-        (distr->*step.press)();
-        EXPECT_EQ(view.ShownCount, step.shown);
-        EXPECT_EQ(view.DrawnCount, step.shown);
+    // The buttons themselves, pressed as the user presses them.
+    const std::pair<QPushButton*, int> steps[] = { { distr->OneButton, 1 }, { distr->PlsButton, 2 },
+        { distr->PlsButton, 3 }, { distr->MinButton, 2 }, { distr->MinButton, 1 }, { distr->MinButton, 1 },
+        { distr->SumButton, load }, { distr->PlsButton, load } };
+    for (const auto& [button, shown] : steps) {
+        button->click();
+        EXPECT_EQ(view.ShownCount, shown) << button->objectName().toStdString();
+        EXPECT_EQ(view.DrawnCount, shown) << button->objectName().toStdString();
     }
 
     // A Load track moved away from normal shows the whole container; the next step puts it back first.
@@ -486,6 +482,32 @@ TEST_F(PresentationTest, ThePictureShowsItsTitleInEveryLanguage)
         EXPECT_NE(distr->windowTitle(), title) << "the chart has a title of its own";
         distr->DiagButton->click();
         EXPECT_EQ(distr->windowTitle().toStdString(), title.toStdString()) << language;
+        distr->hide();
+    }
+    lang::SetLanguage(true, lang::English);
+}
+
+// At its size of first showing, in every language and in both modes, the picture's buttons stand side by side
+// inside the window: none overlaps its neighbour or runs past the window's edge.
+TEST_F(PresentationTest, ThePictureButtonsFitSideBySideInEveryLanguage)
+{
+    makeTwoContainerTask();
+    solve();
+    for (int language : { lang::English, lang::French, lang::Italian, lang::Spanish }) {
+        lang::SetLanguage(true, language);
+        openPicture();
+        distr->resize(780, 540);
+        for (bool chart : { false, true }) {
+            if (distr->view().ChartMode != chart)
+                distr->DiagButton->click();
+            QApplication::processEvents();
+            const QPushButton* row[] = { distr->TuneButton, distr->PrintButton, distr->DiagButton, distr->CloseButton };
+            for (size_t i = 1; i < std::size(row); ++i)
+                EXPECT_LT(row[i - 1]->geometry().right(), row[i]->geometry().left())
+                    << language << (chart ? " chart " : " picture ") << row[i]->objectName().toStdString();
+            EXPECT_LE(distr->CloseButton->geometry().right(), distr->width() - 1) << language;
+            EXPECT_GE(distr->CloseButton->width(), distr->CloseButton->minimumWidth()) << language;
+        }
         distr->hide();
     }
     lang::SetLanguage(true, lang::English);

@@ -630,6 +630,38 @@ TEST_F(TaskPageTest, TypingANewTasksNameReplacesThePlaceholder)
     EXPECT_EQ(form->NameEdit->text(), "Day two B");
 }
 
+// With no task at all, Alt and the letter of a command that does not apply does nothing (it is no letter typed
+// into the focused name edit), and a name typed there begins the first task under that name.
+TEST_F(TaskPageTest, AnEmptyTaskListIgnoresDisabledAcceleratorsAndTakesATypedName)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(dm->tasks.isEmpty());
+    form->NameEdit->setFocus();
+    ASSERT_TRUE(form->NameEdit->hasFocus());
+    script->take();
+
+    // Container Library, Box Library, Solve, Solution, View, Print: all disabled without a task.
+    for (const Qt::Key letter : { Qt::Key_C, Qt::Key_B, Qt::Key_L, Qt::Key_S, Qt::Key_V, Qt::Key_P }) {
+        QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
+        EXPECT_TRUE(script->empty()) << script->shown()[0].text.toStdString();
+        EXPECT_TRUE(dm->tasks.isEmpty()) << letter;
+        EXPECT_EQ(form->NameEdit->text(), QString()) << letter;
+        EXPECT_TRUE(form->NameEdit->hasFocus()) << letter;
+    }
+
+    QTest::keyClicks(form->NameEdit, "Day one");
+    EXPECT_TRUE(script->empty()) << script->shown()[0].text.toStdString();
+    EXPECT_EQ(form->NameEdit->text(), "Day one");
+    QTest::keyClick(form->NameEdit, Qt::Key_Tab);
+    ASSERT_EQ(dm->tasks.recordCount(), 1);
+    EXPECT_EQ(dm->tasks.asString("Name"), "Day one");
+    EXPECT_FALSE(dm->tasks.isEditing());
+    EXPECT_TRUE(form->ContsButton->isEnabled());
+    EXPECT_TRUE(script->empty());
+}
+
 // The pale yellow starts at the first library column (Mark); the row's own counts, the used count included,
 // keep the window colour; the available side's totals are light yellow, E8FFFF in blue-green-red order.
 TEST_F(TaskPageTest, TheYellowColumnsAreTheLibrarysAndTheTotalsTakeTheirColours)
