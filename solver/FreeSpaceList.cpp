@@ -342,6 +342,16 @@ void PackingContext::addCornerPoints(Face face)
         return q < blockerCount && w.qEnd2[q] > e2 && w.qStart1[q] <= lim1 && w.qStart2[q] <= lim2
             && w.qStart3[q] <= lim3 && w.qEnd3[q] > e3;
     };
+    // The two most recent covering boxes are tried first; the one that covers becomes the most recent.
+    const auto coveredByRecent = [&](int e2, int lim1, int lim2, int lim3, int e3) {
+        if (coversCorner(lastCover, e2, lim1, lim2, lim3, e3))
+            return true;
+        if (coversCorner(otherCover, e2, lim1, lim2, lim3, e3)) {
+            std::swap(lastCover, otherCover);
+            return true;
+        }
+        return false;
+    };
     for (int jj = 0; jj < jCount; ++jj) {
         const int bj = w.jBox[jj];
         const int e2 = w.jEnd2[jj];
@@ -357,12 +367,8 @@ void PackingContext::addCornerPoints(Face face)
         // (below j's far a3-face, or the wall's).
         const int partnersEnd3 = jj == 0 ? kMaxEnd3 : std::max(jEnd3 - 1, wallEnd3);
         // (The covering boxes are in descending order of their far a2-face: those beyond e2 come first.)
-        if (coversCorner(lastCover, e2, base1, base2, base3, partnersEnd3))
+        if (coveredByRecent(e2, base1, base2, base3, partnersEnd3))
             continue;
-        if (coversCorner(otherCover, e2, base1, base2, base3, partnersEnd3)) {
-            std::swap(lastCover, otherCover);
-            continue;
-        }
         // Every partner's limits are at least the parts taken from j, so a box beyond e2 that starts within
         // those parts covers the corner of every partner that ends before it on a3.
         int whole;
@@ -423,12 +429,8 @@ void PackingContext::addCornerPoints(Face face)
                     const int lim1 = std::max(base1, static_cast<int>(w.kStart1[kk]));
                     const int lim2 = std::max(base2, static_cast<int>(w.kStart2[kk]));
                     const int lim3 = std::max(base3, e3 + mss);
-                    if (coversCorner(lastCover, e2, lim1, lim2, lim3, e3))
+                    if (coveredByRecent(e2, lim1, lim2, lim3, e3))
                         continue;
-                    if (coversCorner(otherCover, e2, lim1, lim2, lim3, e3)) {
-                        std::swap(lastCover, otherCover);
-                        continue;
-                    }
                     // The first search of a j goes through the whole list; the hard boxes are collected
                     // when a second one follows.
                     int cover;
