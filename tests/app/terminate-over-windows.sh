@@ -5,6 +5,7 @@
 # close the normal way by itself: exit 0, the settings saved, the database closed and whole, a run ended as
 # Esc ends it. The waits below are hang limits only: they stop a program that never gets there.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/furniture-task.sh"
 
 if [ "${1:-}" != --inside ]; then
     exe="$1"
@@ -92,21 +93,7 @@ start
 terminate "nothing open"
 
 # The furniture shipment twice over, with a long time limit: a run that goes on until it is stopped.
-sql="INSERT INTO conts (Type, Mark, Length, Width, Height, LoadWt, FillDir, Temp, Avail, Cost) VALUES
-    ('20'' dry', 'D20', 5898, 2352, 2393, 28200, 'Length', 0, 0, 1000),
-    ('40'' dry', 'D40', 12032, 2352, 2393, 26700, 'Length', 0, 0, 1600),
-    ('40'' high cube', 'H40', 12032, 2352, 2698, 26500, 'Length', 0, 0, 1800);
-INSERT INTO tasks (Name, Solut, OnSide, OnBack, TurnOn, DefltOn, Power, Time, Rand, Qw, Qc, Qr, BB, BW, Last, Over)
-    VALUES ('Furniture', 0, 1, 1, 1, 1, 20, 555, 1, 0, 0, 0, 0, 0, 1, 25);
-INSERT INTO tc (TaskID, TypeID, Avail, Used, Cost) SELECT 1, TypeID, 4, 0, Cost FROM conts;"
-kind=0
-while IFS=, read -r total name length width height weight mark turn side back; do
-    kind=$((kind + 1))
-    sql+="
-INSERT INTO boxes (Kind, Mark, Length, Width, Height, Weight, TurnOn, OnSide, OnBack, Temp, Total, Cost)
-    VALUES ('$name', '$mark', $length, $width, $height, $weight, $turn, $side, $back, 0, 0, 10);
-INSERT INTO tb (TaskID, KindID, Total, Placed, Cost) VALUES (1, $kind, $((total * 2)), 0, 10);"
-done < <(tail -n +2 "$csv")
+sql="$(tail -n +2 "$csv" | furniture_task_sql Furniture 2)"
 sqlite3 "$db" "$sql"
 # The task is current at the next start.
 sed -i '1s/^[0-9]*/1/' "$ini"

@@ -5,6 +5,7 @@
 # that runs on; what is checked is how the program left its work folder: the process ended by itself with
 # exit 0, the database is whole, the solution is stored whole or not at all, and the settings were saved.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../furniture-task.sh"
 
 if [ "${1:-}" != --inside ]; then
     exe="$1"
@@ -35,21 +36,7 @@ kill -TERM "$pid"
 wait "$pid"
 
 # A furniture shipment: three container types, four units of each, and 1000 boxes of 32 kinds.
-sql="INSERT INTO conts (Type, Mark, Length, Width, Height, LoadWt, FillDir, Temp, Avail, Cost) VALUES
-    ('20'' dry', 'D20', 5898, 2352, 2393, 28200, 'Length', 0, 0, 1000),
-    ('40'' dry', 'D40', 12032, 2352, 2393, 26700, 'Length', 0, 0, 1600),
-    ('40'' high cube', 'H40', 12032, 2352, 2698, 26500, 'Length', 0, 0, 1800);
-INSERT INTO tasks (Name, Solut, OnSide, OnBack, TurnOn, DefltOn, Power, Time, Rand, Qw, Qc, Qr, BB, BW, Last, Over)
-    VALUES ('Shipment 1000', 0, 1, 1, 1, 1, 20, 555, 1, 0, 0, 0, 0, 0, 1, 25);
-INSERT INTO tc (TaskID, TypeID, Avail, Used, Cost) SELECT 1, TypeID, 4, 0, Cost FROM conts;"
-kind=0
-while IFS=, read -r total name length width height weight mark turn side back; do
-    kind=$((kind + 1))
-    sql+="
-INSERT INTO boxes (Kind, Mark, Length, Width, Height, Weight, TurnOn, OnSide, OnBack, Temp, Total, Cost)
-    VALUES ('$name', '$mark', $length, $width, $height, $weight, $turn, $side, $back, 0, 0, 10);
-INSERT INTO tb (TaskID, KindID, Total, Placed, Cost) VALUES (1, $kind, $total, 0, 10);"
-done <<'BOXES'
+sql="$(furniture_task_sql 'Shipment 1000' 1 <<'BOXES'
 24,Sofa 3-seat,2000,900,800,95,S3,1,0,0
 12,Sofa 2-seat,1600,900,800,75,S2,1,0,0
 20,Armchair,950,850,800,38,AC,1,0,0
@@ -83,6 +70,7 @@ done <<'BOXES'
 152,Small appliance,400,300,300,6,SA,1,1,1
 40,Vacuum cleaner,450,350,300,9,VC,1,1,1
 BOXES
+)"
 sqlite3 "$db" "$sql"
 [ "$(sqlite3 "$db" 'SELECT sum(Total) FROM tb WHERE TaskID = 1')" = 1000 ] || { echo "the task does not hold 1000 boxes" >&2; exit 1; }
 # The task is current at the next start, and Same Floor is off until the user checks it.
