@@ -42,7 +42,9 @@ trap finish EXIT
 frame=""
 for _ in $(seq 1 600); do
     kill -0 "$pid" 2>/dev/null || { echo "kelvaro ended before its task page showed" >&2; exit 1; }
-    id="$(xwininfo -root -tree | awk '/"Kelvaro 1.94  - Task page"/ && !id { id = $1 } END { print id }')"
+    # The tree cannot be read while a window (the splash) goes away: that is a try to make again.
+    tree="$(xwininfo -root -tree 2>/dev/null)" || { sleep 0.1; continue; }
+    id="$(awk '/"Kelvaro 1.94  - Task page"/ && !id { id = $1 } END { print id }' <<<"$tree")"
     if [ -n "$id" ]; then
         extents="$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')"
         if [ -n "$extents" ]; then
