@@ -1,19 +1,14 @@
 #include "widgets/AltLetters.h"
 
+#include "widgets/AppFilter.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
 namespace widgets {
 
-void AltLetterFilter::install()
-{
-    static AltLetterFilter* filter = nullptr;
-    if (filter)
-        return;
-    filter = new AltLetterFilter(qApp);
-    qApp->installEventFilter(filter);
-}
+void AltLetterFilter::install() { installAppFilterOnce<AltLetterFilter>(); }
 
 bool AltLetterFilter::eventFilter(QObject* watched, QEvent* event)
 {

@@ -1,5 +1,7 @@
 #include "widgets/HelpFilter.h"
 
+#include "widgets/AppFilter.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -54,14 +56,7 @@ std::vector<int> takeRecordedHelpRequests()
     return out;
 }
 
-void HelpFilter::install()
-{
-    static HelpFilter* filter = nullptr;
-    if (filter)
-        return;
-    filter = new HelpFilter(qApp);
-    qApp->installEventFilter(filter);
-}
+void HelpFilter::install() { installAppFilterOnce<HelpFilter>(); }
 
 bool HelpFilter::eventFilter(QObject* watched, QEvent* event)
 {

@@ -1,5 +1,7 @@
 #include "widgets/Hints.h"
 
+#include "widgets/AppFilter.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -31,14 +33,7 @@ void setAllWindowHints(bool on)
         setWindowHints(window, on);
 }
 
-void HintFilter::install()
-{
-    static HintFilter* filter = nullptr;
-    if (filter)
-        return;
-    filter = new HintFilter(qApp);
-    qApp->installEventFilter(filter);
-}
+void HintFilter::install() { installAppFilterOnce<HintFilter>(); }
 
 bool HintFilter::eventFilter(QObject* watched, QEvent* event)
 {
