@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <map>
 #include <set>
 
 namespace {
@@ -158,7 +159,8 @@ std::vector<std::pair<std::string, QString>> textsOf(int language)
 }
 
 // French sets a no-break space before : ; ? and !, Italian and Spanish no blank at all, and a Spanish question
-// opens with ¿ in the same text (or, for message 14, in message 15 that completes it).
+// opens with ¿ in the same text (or, for message 14, in message 15 that completes it). No language sets a blank
+// before a comma.
 TEST(CaptionTables, TextsFollowTheTypographyOfTheirLanguage)
 {
     const QChar noBreak(0x00A0);
@@ -166,6 +168,9 @@ TEST(CaptionTables, TextsFollowTheTypographyOfTheirLanguage)
         for (const auto& [where, text] : textsOf(language)) {
             SCOPED_TRACE(where + ": " + text.toStdString());
             for (qsizetype i = 1; i < text.size(); ++i) {
+                if (text[i] == QLatin1Char(',')) {
+                    EXPECT_NE(text[i - 1], QLatin1Char(' '));
+                }
                 if (!QStringLiteral(":;?!").contains(text[i]))
                     continue;
                 const QChar before = text[i - 1];
@@ -179,6 +184,34 @@ TEST(CaptionTables, TextsFollowTheTypographyOfTheirLanguage)
                 EXPECT_EQ(text.count(QChar(0x00BF)), text.count(QLatin1Char('?')));
             }
         }
+    }
+}
+
+// One word, or one abbreviation, for each size in a language: the task page's size columns read as the
+// libraries' or shorten the same words, and the solution page's size label uses the abbreviations of its
+// positions grid.
+TEST(CaptionTables, EveryWindowNamesTheSizesAlike)
+{
+    for (int language : { lang::French, lang::Italian, lang::Spanish }) {
+        std::map<std::string, QString> text;
+        for (const ui::Caption& c : ui::captionTable(language))
+            text[std::string(c.window) + " " + c.object + " " + c.property] = QString::fromUtf8(c.text);
+        QStringList abbreviations;
+        for (int size = 0; size < 3; ++size) {
+            SCOPED_TRACE(std::to_string(language) + " size " + std::to_string(size));
+            const QString library = text["TBoxForm DBGrid1 column " + std::to_string(3 + size)];
+            EXPECT_EQ(text["TCntForm DBGrid1 column " + std::to_string(4 + size)].toStdString(), library.toStdString());
+            for (const char* grid : { "ContsGrid", "BoxesGrid" }) {
+                const QString task = text["TTasksForm " + std::string(grid) + " column " + std::to_string(8 + size)];
+                const bool shortened = task.endsWith(QLatin1Char('.')) && library.startsWith(task.chopped(1));
+                EXPECT_TRUE(task == library || shortened) << task.toStdString() << " for " << library.toStdString();
+            }
+            abbreviations << text["TSolutForm PositGrid column " + std::to_string(5 + size)].section(' ', 0, 0);
+        }
+        for (const char* label : { "Label7", "Label11" })
+            EXPECT_EQ(text[std::string("TSolutForm ") + label + " text"].toStdString(),
+                abbreviations.join(", ").toStdString())
+                << language;
     }
 }
 
