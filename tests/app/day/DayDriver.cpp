@@ -528,10 +528,22 @@ void importMenuItem(const char* item)
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
 }
 
+// The header option of the import menu, whether the box library is up or not.
+bool headerOptionChecked()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != QLatin1String("BoxForm"))
+            continue;
+        if (auto* head = w->findChild<QAction*>(QStringLiteral("ImpPopHead")))
+            return head->isChecked();
+    }
+    fail("the box library has no header option");
+}
+
 // The first task of the README on the furniture shipment (first-task.sh): three container types made by hand,
-// the box kinds imported from KELVARO_DAY_IMPORT (comma separated, header line), Ignore Last Container unchecked
-// in the settings, solved with every box loaded, the picture looked at, the solution exported. With
-// KELVARO_DAY_SHOTS the solved task page and the picture are pictured.
+// the box kinds imported from KELVARO_DAY_IMPORT (comma separated, header line; the header option unchecked
+// again after it), Ignore Last Container unchecked in the settings, solved with every box loaded, the picture
+// looked at, the solution exported. With KELVARO_DAY_SHOTS the solved task page and the picture are pictured.
 void theFirstTask()
 {
     add(
@@ -582,14 +594,20 @@ void theFirstTask()
     add(
         "comma separated lines", [] { return up("BoxForm") && idle(); }, [] { importMenuItem("ImpPopSep1"); });
     add("with a header line", idle, [] {
-        if (!part<QMenu>("BoxForm", "ImpPopup")->findChild<QAction*>(QStringLiteral("ImpPopHead"))->isChecked())
+        if (!headerOptionChecked())
             importMenuItem("ImpPopHead");
     });
     add("import the box list", idle, [] { importMenuItem("ImpPopFile"); });
+    // The option is kept: left on, it would drop the first box kind of the next list without a header line.
     add(
-        "copy the quantities to the task",
+        "uncheck the header option again",
         [] { return idle() && grid("BoxForm", "DBGrid1")->model()->rowCount() >= 32; },
-        [] { click("BoxForm", "MoveButton"); });
+        [] {
+            importMenuItem("ImpPopHead");
+            if (headerOptionChecked())
+                fail("the header option is still checked");
+        });
+    add("copy the quantities to the task", idle, [] { click("BoxForm", "MoveButton"); });
     add("close the box library", idle, [] { click("BoxForm", "CloseButton"); });
     // The settings leave an under-filled last container out, with its boxes; the README has the user switch
     // that off so that every box is loaded.
@@ -646,7 +664,12 @@ void theFirstTask()
         "close the solution page", [] { return QApplication::activeModalWidget() == window("SolutForm"); },
         [] { click("SolutForm", "CloseButton"); });
     add(
-        "exit", [] { return idle() && gone("SolutForm"); }, [] { click("TasksForm", "ExitButton"); });
+        "exit", [] { return idle() && gone("SolutForm"); },
+        [] {
+            if (headerOptionChecked())
+                fail("the first task leaves the header option checked");
+            click("TasksForm", "ExitButton");
+        });
 }
 
 // The installed program (installed.sh): it carries its icon, and F1 on the task page opens the page from the
