@@ -214,7 +214,7 @@ const Caption captionsItalian[] = {
     { "TOptForm", "QgUpDn", "hint", "Aiuta a caricare i gruppi di articoli uguali nello stesso container" },
     { "TOptForm", "KeepRadio", "text", "Mantieni impostazioni attuali" },
     { "TOptForm", "KeepRadio", "hint", "Mantieni le impostazioni attive al cambio di operazione" },
-    { "TOptForm", "TaskRadio", "text", "Carica quelle dell'operazione" },
+    { "TOptForm", "TaskRadio", "text", "Carica le impostazioni dell'operazione" },
     { "TOptForm", "TaskRadio", "hint", "Carica le impostazioni salvate con la soluzione dell'operazione" },
     { "TOptForm", "DefltButton", "text", "&Predefinite" },
     { "TOptForm", "DefltButton", "hint", "Attiva le impostazioni predefinite dell'ottimizzatore" },
