@@ -532,12 +532,14 @@ bool TOptForm::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A message box or another window taking the focus is not leaving the field.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        const bool taken = leaving && fieldExit(field);
+        if (gap || taken)
             break;
-        // A refused up-down does not see the event: it would put its last value back over the text to mend.
-        if (!fieldExit(field) && !gap)
-            return true;
-        break;
+        // An up-down puts its last value back over a text it has not taken: only its edit hears that the focus
+        // went, and the text stays for the user to mend (or to be taken when the window is left).
+        QCoreApplication::sendEvent(field->findChild<QLineEdit*>(), event);
+        return true;
     }
     default:
         break;

@@ -7,11 +7,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace taskdb;
 
@@ -237,21 +239,58 @@ TEST_F(OptFormTest, UpDownsTakeATypedNumberWithinTheirRange)
     EXPECT_EQ(dm->ActiveOpt.Intens, 6);
 }
 
-// A refused typed number keeps the window open when it is closed, as a refused gap does.
-TEST_F(OptFormTest, ARefusedTypedNumberKeepsTheWindowOpen)
+// Records each message as the scripted answers do, and also stands a real box over the window until it has taken
+// the focus, as the program's message boxes do.
+class ModalBoxUi : public ScriptedUi {
+public:
+    void tell(const taskdb::Message& message) override
+    {
+        ScriptedUi::tell(message);
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(QStringLiteral("Refused"));
+        QTimer poll;
+        int polls = 0;
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            // The second limit only ends a wait that would otherwise hang.
+            if (QApplication::activeWindow() == &box || ++polls > 2000)
+                box.accept();
+        });
+        poll.start(5);
+        box.exec();
+        EXPECT_LE(polls, 2000) << "the message box never became the active window";
+    }
+};
+
+// A refused typed number stays in the up-down under its message for the user to mend, with the focus, and
+// keeps the window open when it is closed, as a refused gap does.
+TEST_F(OptFormTest, ARefusedTypedNumberStaysUnderItsMessageAndKeepsTheWindowOpen)
 {
-    ASSERT_TRUE(showActive());
-    form->TimeUpDn->setFocus();
-    form->TimeUpDn->selectAll();
-    QTest::keyClicks(form->TimeUpDn, "9999");
-    EXPECT_FALSE(form->close());
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(ui.shown.size(), 1u);
+    ModalBoxUi boxes;
+    ui::TOptForm window(*dm, *events, boxes);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSpinBox* time = window.TimeUpDn;
+    time->setFocus();
+    time->selectAll();
+    QTest::keyClicks(time, "x5");
+    QTest::keyClick(time, Qt::Key_Return);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(time->text(), "x5");
+    EXPECT_EQ(dm->ActiveOpt.Time, 555);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(window.focusWidget(), time);
+
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(time->text(), "x5");
     EXPECT_EQ(dm->ActiveOpt.Time, 555);
 
-    form->TimeUpDn->selectAll();
-    QTest::keyClicks(form->TimeUpDn, "60");
-    EXPECT_TRUE(form->close());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    time->selectAll();
+    QTest::keyClicks(time, "60");
+    EXPECT_TRUE(window.close());
     EXPECT_EQ(dm->ActiveOpt.Time, 60);
 }
 
