@@ -1,9 +1,11 @@
 #include "ui/TOptForm.h"
 
 #include "lang/Texts.h"
+#include "taskdb/BoxImport.h"
 #include "taskdb/DataModule.h"
 #include "taskdb/TaskEvents.h"
 #include "ui/Recaption.h"
+#include "ui/WindowParts.h"
 #include "widgets/DataControls.h"
 #include "widgets/Guard.h"
 #include "widgets/HelpFilter.h"
@@ -24,6 +26,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace ui {
 
@@ -72,6 +76,22 @@ namespace {
         widget->setStyleSheet(QStringLiteral("background-color: #%1;").arg(rgb, 6, 16, QLatin1Char('0')));
     }
 
+    // An up-down whose edit lets every key through: the text is checked when it is taken (Enter, leaving the
+    // field), where a refusal can say why, instead of keys that are silently ignored.
+    class TypedUpDown : public QSpinBox {
+    public:
+        using QSpinBox::QSpinBox;
+
+    protected:
+        QValidator::State validate(QString& text, int& pos) const override
+        {
+            const QValidator::State state = QSpinBox::validate(text, pos);
+            return state == QValidator::Invalid ? QValidator::Intermediate : state;
+        }
+    };
+
+    bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
 } // namespace
 
 TOptForm::TOptForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::DataModuleUi& ui, QWidget* parent)
@@ -97,8 +117,7 @@ TOptForm::TOptForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::Data
     buildOptSheet(OptSheet);
     buildExchSheet(ExchSheet);
 
-    CloseButton = new QPushButton(this);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton = plainButton(this, "CloseButton");
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -137,16 +156,24 @@ TOptForm::~TOptForm()
 QSpinBox* TOptForm::upDown(OptRow row, const char* name)
 {
     const taskdb::OptRowRange range = taskdb::optRowRange(row);
-    auto* box = new QSpinBox;
+    // Intensity changes only through the arrows, as the read-only edit beside an up-down; the others also
+    // take a number typed into them.
+    const bool typed = row != OptRow::Intens;
+    QSpinBox* box = typed ? new TypedUpDown : new QSpinBox;
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(range.range.min, range.range.max);
     box->setSingleStep(range.step);
     box->setWrapping(false);
     box->setAlignment(Qt::AlignRight);
     box->setFixedWidth(kControlWidth);
-    // The value changes only through the arrows, as the read-only edit beside an up-down.
     box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    box->findChild<QLineEdit*>()->setReadOnly(true);
+    if (typed) {
+        // A typed number is taken whole, not keystroke by keystroke.
+        box->setKeyboardTracking(false);
+        box->installEventFilter(this);
+    } else {
+        box->findChild<QLineEdit*>()->setReadOnly(true);
+    }
     connect(box, &QSpinBox::valueChanged, this, [this, row, box](int) { upDownClick(row, box); });
     return box;
 }
@@ -250,8 +277,7 @@ void TOptForm::buildOptSheet(QWidget* page)
     TaskRadio->setChecked(true);
     connect(KeepRadio, &QRadioButton::clicked, this, &TOptForm::KeepRadioClick);
     connect(TaskRadio, &QRadioButton::clicked, this, &TOptForm::TaskRadioClick);
-    DefltButton = new QPushButton;
-    DefltButton->setObjectName(QStringLiteral("DefltButton"));
+    DefltButton = plainButton(nullptr, "DefltButton");
     connect(DefltButton, &QPushButton::clicked, this, &TOptForm::DefltButtonClick);
     auto* radios = new QVBoxLayout;
     radios->addWidget(KeepRadio);
@@ -277,21 +303,17 @@ void TOptForm::buildExchSheet(QWidget* page)
     bold.setBold(true);
     Label13->setFont(bold);
     auto button = [this](const char* name, void (TOptForm::*handler)()) {
-        auto* b = new QPushButton;
-        b->setObjectName(QString::fromLatin1(name));
+        QPushButton* b = plainButton(nullptr, name);
         b->setMinimumWidth(220);
         connect(b, &QPushButton::clicked, this, [this, handler] { widgets::guarded([&] { (this->*handler)(); }); });
         return b;
     };
     AddButton = button("AddButton", &TOptForm::AddButtonClick);
-    ExpButton = new QPushButton;
-    ImpButton = new QPushButton;
-    HomeButton = new QPushButton;
+    HomeButton = plainButton(nullptr, "HomeButton");
+    ExpButton = plainButton(nullptr, "ExpButton");
+    ImpButton = plainButton(nullptr, "ImpButton");
     int index = 0;
     for (QPushButton* b : { HomeButton, ExpButton, ImpButton }) {
-        b->setObjectName(index == 0 ? QStringLiteral("HomeButton")
-                : index == 1        ? QStringLiteral("ExpButton")
-                                    : QStringLiteral("ImpButton"));
         b->setMinimumWidth(220);
         connect(b, &QPushButton::clicked, this, [this, index] { widgets::guarded([&] { switchTo(index); }); });
         ++index;
@@ -370,13 +392,23 @@ void TOptForm::QwDBEdChange()
     }
 }
 
+bool TOptForm::takeValue(OptRow row, QSpinBox* box, qint64 value)
+{
+    if (!taskdb::setActiveSetting(m_dm.ActiveOpt, row, value, m_ui))
+        return false;
+    // The up-down shows what was stored: a typed 35 in the bind group row is taken as 30.
+    const QSignalBlocker block(box);
+    box->setValue(taskdb::activeControlValue(m_dm.ActiveOpt, row));
+    CurrOptSetColors();
+    return true;
+}
+
 void TOptForm::upDownClick(OptRow row, QSpinBox* box)
 {
-    if (!taskdb::setActiveSetting(m_dm.ActiveOpt, row, box->value(), m_ui)) {
+    if (!takeValue(row, box, box->value())) {
         const QSignalBlocker block(box);
         box->setValue(taskdb::activeControlValue(m_dm.ActiveOpt, row));
     }
-    CurrOptSetColors();
 }
 
 void TOptForm::LastCheckClick()
@@ -400,79 +432,131 @@ void TOptForm::DefltButtonClick()
     ShowOptSettings();
 }
 
-QLineEdit* TOptForm::focusedGapEdit() const
+const TOptForm::Row* TOptForm::typedUpDownRow(const QObject* object) const
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == BBEdit)
-        return BBEdit;
-    if (focus == BWEdit)
-        return BWEdit;
+    if (!object || object == PowerUpDn || !qobject_cast<const QSpinBox*>(object))
+        return nullptr;
+    for (const Row& r : m_rows) {
+        if (r.active == object)
+            return &r;
+    }
     return nullptr;
 }
 
-bool TOptForm::gapEditExit(QLineEdit* edit)
+QWidget* TOptForm::focusedField() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == BBEdit || focus == BWEdit || typedUpDownRow(focus))
+        return focus;
+    return nullptr;
+}
+
+bool TOptForm::fieldExit(QWidget* field)
 {
     if (m_validating)
         return true;
     m_validating = true;
-    QString text = edit->text();
     bool ok = false;
     {
         // The refusal is this window's, whichever window the user went to.
         widgets::MessageOwner owner(this);
-        ok = taskdb::setGapFromText(m_dm.ActiveOpt, edit == BBEdit ? OptRow::BB : OptRow::BW, &text, m_ui);
+        if (const Row* r = typedUpDownRow(field)) {
+            auto* box = static_cast<QSpinBox*>(field);
+            // A text that is no whole number is refused as a number out of range would be, with the range.
+            const qint64 value
+                = taskdb::parseWholeNumber(box->text().trimmed()).value_or(std::numeric_limits<qint64>::max());
+            ok = takeValue(r->row, box, value);
+        } else {
+            auto* edit = static_cast<QLineEdit*>(field);
+            QString text = edit->text();
+            ok = taskdb::setGapFromText(m_dm.ActiveOpt, edit == BBEdit ? OptRow::BB : OptRow::BW, &text, m_ui);
+            edit->setText(text);
+            if (ok)
+                CurrOptSetColors();
+        }
     }
-    edit->setText(text);
-    if (ok) {
-        CurrOptSetColors();
-    } else {
-        // Back to the edit, in this window, for the user to mend the value.
+    if (!ok) {
+        // Back to the field, in this window, for the user to mend the value.
         raise();
         activateWindow();
-        edit->setFocus();
+        field->setFocus();
     }
     m_validating = false;
     return ok;
 }
 
+void TOptForm::restoreField(QWidget* field)
+{
+    if (const Row* r = typedUpDownRow(field)) {
+        auto* box = static_cast<QSpinBox*>(field);
+        const QSignalBlocker block(box);
+        box->setValue(taskdb::activeControlValue(m_dm.ActiveOpt, r->row));
+        box->selectAll();
+    } else {
+        static_cast<QLineEdit*>(field)->setText(m_savedGapText[field == BBEdit ? 0 : 1]);
+    }
+}
+
 bool TOptForm::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (!edit || (edit != BBEdit && edit != BWEdit))
+    const bool gap = watched == BBEdit || watched == BWEdit;
+    if (!gap && !typedUpDownRow(watched))
         return QDialog::eventFilter(watched, event);
-    QString& saved = m_savedGapText[edit == BBEdit ? 0 : 1];
+    auto* field = static_cast<QWidget*>(watched);
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (!m_validating) {
+        if (gap && !m_validating) {
+            auto* edit = static_cast<QLineEdit*>(field);
             edit->setText(edit->text().trimmed());
             if (taskdb::gapValue(edit->text()))
-                saved = edit->text();
+                m_savedGapText[edit == BBEdit ? 0 : 1] = edit->text();
         }
         break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape) {
-            edit->setText(saved);
+            restoreField(field);
             return true;
         }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (gapEditExit(edit))
-                (edit == BBEdit ? static_cast<QWidget*>(BWEdit) : CloseButton)->setFocus();
+        if (isEnterKey(key)) {
+            if (fieldExit(field)) {
+                if (gap)
+                    (field == BBEdit ? static_cast<QWidget*>(BWEdit) : CloseButton)->setFocus();
+                else
+                    static_cast<QSpinBox*>(field)->selectAll();
+            }
             return true;
         }
         break;
     }
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // A message box or another window taking the focus is not leaving the edit.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            gapEditExit(edit);
-        break;
+        // A message box or another window taking the focus is not leaving the field.
+        const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        const bool taken = leaving && fieldExit(field);
+        if (gap || taken)
+            break;
+        // An up-down puts its last value back over a text it has not taken: only its edit hears that the focus
+        // went, and the text stays for the user to mend (or to be taken when the window is left).
+        QCoreApplication::sendEvent(field->findChild<QLineEdit*>(), event);
+        return true;
     }
     default:
         break;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TOptForm::keyPressEvent(QKeyEvent* event)
+{
+    // No button is the window's default: Enter that no field took presses the button with the focus, or
+    // nothing at all.
+    if (isEnterKey(event->key())) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TOptForm::ExchControls()
@@ -563,14 +647,14 @@ void TOptForm::changeEvent(QEvent* event)
     if (isActiveWindow()) {
         ExchControls();
     } else if (isVisible()) {
-        if (QLineEdit* edit = focusedGapEdit())
-            gapEditExit(edit);
+        if (QWidget* field = focusedField())
+            fieldExit(field);
     }
 }
 
 void TOptForm::closeEvent(QCloseEvent* event)
 {
-    if (QLineEdit* edit = focusedGapEdit(); edit && !gapEditExit(edit)) {
+    if (QWidget* field = focusedField(); field && !fieldExit(field)) {
         event->ignore();
         return;
     }

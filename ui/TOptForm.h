@@ -63,6 +63,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -83,12 +84,21 @@ private:
     widgets::DbEdit* taskEdit(const char* field, const char* name);
     QString activeText(const Row& row) const;
     QString taskText(const Row& row) const;
+    // The one way a value reaches the active settings from an up-down, clicked or typed: stored when it lies in
+    // the row's range (the up-down then shows what was stored), else refused with the range in the message.
+    bool takeValue(taskdb::OptRow row, QSpinBox* box, qint64 value);
     void upDownClick(taskdb::OptRow row, QSpinBox* box);
     void QwDBEdChange();
     void firstPlacement();
-    QLineEdit* focusedGapEdit() const;
-    // The exit check of a gap edit; false (with the message shown) when the text is refused.
-    bool gapEditExit(QLineEdit* edit);
+    // The row of an up-down that takes typed numbers (all but Intensity); null for any other object.
+    const Row* typedUpDownRow(const QObject* object) const;
+    // The gap edit or typed up-down that has the focus, whose text is checked on leaving it.
+    QWidget* focusedField() const;
+    // The exit check of a field; false (with the message shown, the focus back in the field) when the text is
+    // refused.
+    bool fieldExit(QWidget* field);
+    // Esc in a field: its last valid value back.
+    void restoreField(QWidget* field);
 
     void LastCheckClick();
     void TaskRadioClick();

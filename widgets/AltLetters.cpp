@@ -19,6 +19,7 @@ bool AltLetterFilter::eventFilter(QObject* watched, QEvent* event)
     const Qt::KeyboardModifiers mods = key->modifiers();
     if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier))
         return false;
+    // Not only letters: Alt with a digit or a sign would type it just the same.
     if (key->text().isEmpty() || !key->text().at(0).isPrint())
         return false;
     return !qobject_cast<QMenu*>(watched);

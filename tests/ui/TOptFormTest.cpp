@@ -7,11 +7,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace taskdb;
 
@@ -29,6 +31,14 @@ protected:
     {
         form.reset();
         RulesTest::TearDown();
+    }
+
+    // The window shown and active, so that fields take the focus and keys.
+    bool showActive()
+    {
+        form->show();
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
     }
 
     static bool tinted(const QWidget* w) { return w->styleSheet().contains("ffeeee", Qt::CaseInsensitive); }
@@ -111,6 +121,177 @@ TEST_F(OptFormTest, GapEditsTakeValidGapsOnlyAndEscRestores)
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(edit->text(), "7");
     EXPECT_EQ(dm->ActiveOpt.BB, 7);
+}
+
+// Enter in a field is the field's own: it never presses Defaults, Close or any other button. Only a button
+// that has the focus is pressed by it.
+TEST_F(OptFormTest, EnterInAFieldPressesNoButton)
+{
+    dm->TaskOptSet = false;
+    dm->ActiveOpt.Intens = 7;
+    dm->ActiveOpt.Time = 100;
+    dm->ActiveOpt.Over = 0;
+    dm->ActiveOpt.BB = 3;
+    dm->ActiveOpt.LastOff = false;
+    form->ShowOptSettings();
+    const OptimizerSettings before = dm->ActiveOpt;
+    int clicks = 0;
+    for (QPushButton* button : form->findChildren<QPushButton*>())
+        QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    ASSERT_TRUE(showActive());
+
+    const std::vector<QWidget*> fields { form->PowerUpDn, form->TimeUpDn, form->RandUpDn, form->QwUpDn, form->QcUpDn,
+        form->QrUpDn, form->LastCheck, form->BBEdit, form->BWEdit, form->OverUpDn, form->QgUpDn, form->KeepRadio,
+        form->TaskRadio };
+    for (QWidget* field : fields) {
+        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+            const std::string name = field->objectName().toStdString();
+            field->setFocus();
+            ASSERT_TRUE(field->hasFocus()) << name;
+            QTest::keyClick(field, key);
+            EXPECT_EQ(clicks, 0) << name;
+            EXPECT_EQ(dm->ActiveOpt, before) << name;
+            EXPECT_TRUE(form->isVisible()) << name;
+        }
+    }
+    EXPECT_TRUE(ui.shown.empty());
+
+    form->DefltButton->setFocus();
+    QTest::keyClick(form->DefltButton, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(dm->ActiveOpt, OptimizerSettings {});
+}
+
+// A whole number typed into an up-down (all but Intensity) is taken on Enter or on leaving the field when it
+// lies in the row's range, as a click on the up-down would take it; anything else is refused with the range,
+// the text and the focus staying in the field until it is mended or Esc puts the value back.
+TEST_F(OptFormTest, UpDownsTakeATypedNumberWithinTheirRange)
+{
+    struct Case {
+        const char* box;
+        OptRow row;
+        const char* typed;
+        Qt::Key key;
+        int taken; // the value the up-down shows after it; -1 for a refusal
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "TimeUpDn", OptRow::Time, "120", Qt::Key_Return, 120, "" },
+        { "RandUpDn", OptRow::Rand, "0042", Qt::Key_Tab, 42, "" },
+        { "QwUpDn", OptRow::Qw, "95", Qt::Key_Enter, 95, "" },
+        { "QgUpDn", OptRow::Qg, "35", Qt::Key_Return, 30, "" },
+        { "OverUpDn", OptRow::Over, "0", Qt::Key_Tab, 0, "" },
+        { "TimeUpDn", OptRow::Time, "4", Qt::Key_Return, -1,
+            "'Time Limit (sec)' must be a whole number from 5 to 5555" },
+        { "TimeUpDn", OptRow::Time, "5560", Qt::Key_Tab, -1,
+            "'Time Limit (sec)' must be a whole number from 5 to 5555" },
+        { "QrUpDn", OptRow::Qr, "-5", Qt::Key_Tab, -1, "'Left Items Factor' must be a whole number from 0 to 100" },
+        { "QcUpDn", OptRow::Qc, "abc", Qt::Key_Return, -1, "'Net Cost Factor' must be a whole number from 0 to 100" },
+        { "QwUpDn", OptRow::Qw, "12a", Qt::Key_Tab, -1, "'Weight Factor,%' must be a whole number from 0 to 95" },
+        { "RandUpDn", OptRow::Rand, "", Qt::Key_Return, -1, "'Random Line No' must be a whole number from 1 to 555" },
+    };
+    newTask("T");
+    dm->TaskOptSet = false;
+    ASSERT_TRUE(showActive());
+    for (const Case& c : cases) {
+        dm->ActiveOpt = OptimizerSettings {};
+        form->ShowOptSettings();
+        clearMessages();
+        auto* box = form->findChild<QSpinBox*>(c.box);
+        const std::string name = std::string(c.box) + " '" + c.typed + "'";
+        ASSERT_TRUE(white(box)) << name;
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus()) << name;
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, c.typed);
+        EXPECT_EQ(box->text(), c.typed) << name; // every key reaches the edit
+        QTest::keyClick(box, c.key);
+
+        OptimizerSettings expected {};
+        if (c.taken >= 0) {
+            EXPECT_TRUE(ui.shown.empty()) << name;
+            EXPECT_EQ(box->value(), c.taken) << name;
+            EXPECT_EQ(box->text(), QString::number(c.taken)) << name;
+            EXPECT_EQ(activeControlValue(dm->ActiveOpt, c.row), c.taken) << name;
+            // Everything else as it was, and the row is tinted as after a click: the task keeps the defaults.
+            ASSERT_TRUE(setActiveSetting(expected, c.row, c.taken, ui));
+            EXPECT_EQ(dm->ActiveOpt, expected) << name;
+            EXPECT_TRUE(tinted(box)) << name;
+            continue;
+        }
+        ASSERT_EQ(ui.shown.size(), 1u) << name;
+        EXPECT_EQ(ui.shown[0].compose(lang::MsgText), QString::fromUtf8(c.refusal)) << name;
+        EXPECT_EQ(dm->ActiveOpt, expected) << name;
+        EXPECT_TRUE(box->hasFocus()) << name;
+        EXPECT_EQ(box->text(), c.typed) << name;
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_EQ(box->value(), activeControlValue(expected, c.row)) << name;
+        EXPECT_EQ(box->text(), QString::number(box->value())) << name;
+        EXPECT_EQ(ui.shown.size(), 1u) << name;
+    }
+
+    // Intensity keeps its read-only edit: only the arrows move it.
+    form->PowerUpDn->setFocus();
+    QTest::keyClicks(form->PowerUpDn, "12");
+    EXPECT_EQ(dm->ActiveOpt.Intens, 5);
+    QTest::keyClick(form->PowerUpDn, Qt::Key_Up);
+    EXPECT_EQ(dm->ActiveOpt.Intens, 6);
+}
+
+// Records each message as the scripted answers do, and also stands a real box over the window until it has taken
+// the focus, as the program's message boxes do.
+class ModalBoxUi : public ScriptedUi {
+public:
+    void tell(const taskdb::Message& message) override
+    {
+        ScriptedUi::tell(message);
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(QStringLiteral("Refused"));
+        QTimer poll;
+        int polls = 0;
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            // The second limit only ends a wait that would otherwise hang.
+            if (QApplication::activeWindow() == &box || ++polls > 2000)
+                box.accept();
+        });
+        poll.start(5);
+        box.exec();
+        EXPECT_LE(polls, 2000) << "the message box never became the active window";
+    }
+};
+
+// A refused typed number stays in the up-down under its message for the user to mend, with the focus, and
+// keeps the window open when it is closed, as a refused gap does.
+TEST_F(OptFormTest, ARefusedTypedNumberStaysUnderItsMessageAndKeepsTheWindowOpen)
+{
+    ModalBoxUi boxes;
+    ui::TOptForm window(*dm, *events, boxes);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSpinBox* time = window.TimeUpDn;
+    time->setFocus();
+    time->selectAll();
+    QTest::keyClicks(time, "x5");
+    QTest::keyClick(time, Qt::Key_Return);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(time->text(), "x5");
+    EXPECT_EQ(dm->ActiveOpt.Time, 555);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(window.focusWidget(), time);
+
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(time->text(), "x5");
+    EXPECT_EQ(dm->ActiveOpt.Time, 555);
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    time->selectAll();
+    QTest::keyClicks(time, "60");
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(dm->ActiveOpt.Time, 60);
 }
 
 TEST_F(OptFormTest, DefaultsKeepTheModeAndTaskRadioLoadsTheTask)
