@@ -1067,15 +1067,16 @@ void TTasksForm::FormClose()
 void TTasksForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Opened again (not restored from an icon), the page widens afresh to what its grids need.
+    if (!m_shown) {
+        m_shown = true;
+        widgets::guarded([this] { FormShow(); }, {}, this);
+    }
+    // Opened (not restored from an icon), the page widens afresh to what its grids need; after the first
+    // placement, which gives it its design width whatever it was widened to before.
     if (!event->spontaneous()) {
         m_gridsNeedSeen = { 0, 0 };
         widenForGrids();
     }
-    if (m_shown)
-        return;
-    m_shown = true;
-    widgets::guarded([this] { FormShow(); }, {}, this);
 }
 
 bool TTasksForm::workRunning() const { return m_commandDepth > 0 || m_ui.longWorkActive(); }
