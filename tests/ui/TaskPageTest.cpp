@@ -1,6 +1,7 @@
 #include "TaskPageFixture.h"
 
 #include "taskdb/SolverGlue.h"
+#include "ui/GridColumnWidths.h"
 #include "ui/TOptForm.h"
 #include "ui/TSolutForm.h"
 #include "widgets/DataControls.h"
@@ -371,15 +372,15 @@ TEST_F(TaskPageTest, ColumnsGrowWithTheGridAndNeverShrink)
     widgets::DataGrid& grid = *form->ContsGrid;
     const std::vector<int> saved { 40, 20, -1, 20, 20, 10, 10, 10, 10, 10, 10, 160, 0 };
     grid.resize(50 + 2 * 160, 100);
-    ui::TTasksForm::ScaleGridColumns(grid, saved);
+    ui::ScaleGridColumns(grid, saved);
     EXPECT_EQ(grid.listedWidths(), (std::vector<int> { 80, 40, -1, 40, 40, 20, 20, 20, 20, 20, 20 }));
     grid.resize(100, 100);
-    ui::TTasksForm::ScaleGridColumns(grid, saved);
+    ui::ScaleGridColumns(grid, saved);
     EXPECT_EQ(grid.listedWidths()[0], 40);
     // Widths taken while nothing had a width: nothing to scale from, nothing changes.
     std::vector<int> empty(13, 0);
     empty[2] = -1;
-    ui::TTasksForm::ScaleGridColumns(grid, empty);
+    ui::ScaleGridColumns(grid, empty);
     EXPECT_EQ(grid.listedWidths()[0], 40);
 }
 
