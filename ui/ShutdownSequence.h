@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QCloseEvent;
@@ -66,7 +67,8 @@ private:
     int m_commandDepth = 0;
     bool m_closed = false;
     bool m_terminating = false;
-    QWidget* m_lastDismissed = nullptr;
+    // Guarded: a window gone since may leave its address to a new one, which is no second try.
+    QPointer<QWidget> m_lastDismissed;
     int m_dismissTries = 0;
 };
 
