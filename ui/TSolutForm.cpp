@@ -4,6 +4,7 @@
 #include "present/Reports.h"
 #include "present/SolutionExport.h"
 #include "taskdb/DataModule.h"
+#include "ui/GridColumnWidths.h"
 #include "ui/Recaption.h"
 #include "ui/TDistrForm.h"
 #include "ui/TTasksForm.h"
@@ -312,17 +313,11 @@ void TSolutForm::FormShow()
 void TSolutForm::FormResize()
 {
     if (SolutColWidths.empty()) {
-        auto save = [](const widgets::DataGrid& grid) {
-            std::vector<int> widths = grid.listedWidths();
-            widths.push_back(TTasksForm::SumColumnWidths(grid));
-            widths.push_back(grid.width());
-            return widths;
-        };
-        SolutColWidths = save(*SolutGrid);
-        PositColWidths = save(*PositGrid);
+        SolutColWidths = takeColumnWidths(*SolutGrid);
+        PositColWidths = takeColumnWidths(*PositGrid);
     }
-    TTasksForm::ScaleGridColumns(*SolutGrid, SolutColWidths);
-    TTasksForm::ScaleGridColumns(*PositGrid, PositColWidths);
+    ScaleGridColumns(*SolutGrid, SolutColWidths);
+    ScaleGridColumns(*PositGrid, PositColWidths);
 }
 
 void TSolutForm::ChartButtonClick()
@@ -402,9 +397,9 @@ void TSolutForm::fitTitles()
 {
     // The columns make room for the titles of the language shown, the saved widths with them.
     std::vector<int> distrWidths;
-    TTasksForm::fitTitles(*SolutGrid, SolutColWidths);
-    TTasksForm::fitTitles(*PositGrid, PositColWidths);
-    TTasksForm::fitTitles(*DistrGrid, distrWidths);
+    ui::fitTitles(*SolutGrid, SolutColWidths);
+    ui::fitTitles(*PositGrid, PositColWidths);
+    ui::fitTitles(*DistrGrid, distrWidths);
 }
 
 } // namespace ui

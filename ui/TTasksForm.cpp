@@ -7,7 +7,9 @@
 #include "taskdb/SolverGlue.h"
 #include "taskdb/TaskEvents.h"
 #include "taskdb/WorkFolder.h"
+#include "ui/GridColumnWidths.h"
 #include "ui/Recaption.h"
+#include "ui/ShutdownSequence.h"
 #include "widgets/DataControls.h"
 #include "widgets/DialogUi.h"
 #include "widgets/Guard.h"
@@ -22,21 +24,16 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScreen>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace ui {
 
@@ -213,6 +210,8 @@ TTasksForm::TTasksForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::
 {
     setObjectName("TasksForm");
     buildControls();
+    m_gridWidths = std::make_unique<TaskGridWidths>(*this, *ContsGrid, *BoxesGrid);
+    m_shutdown = std::make_unique<ShutdownSequence>(*this, m_ui, m_wait, [this] { FormClose(); });
     FormCreate();
     ui::recaption::addWindow(QStringLiteral("TTasksForm"), this);
     ui::recaption::setCustomizeSource(this, [this] { return m_dm.Customize; });
@@ -273,7 +272,7 @@ void TTasksForm::buildControls()
     BoxesGrid->setObjectName("BoxesGrid");
     BoxesGrid->setColumns(taskColumns(false, m_dm));
     for (DataGrid* grid : { ContsGrid, BoxesGrid }) {
-        connect(grid, &DataGrid::columnsFitted, this, &TTasksForm::widenForGrids);
+        connect(grid, &DataGrid::columnsFitted, this, [this] { m_gridWidths->widenPage(); });
         connect(grid, &DataGrid::keyDown, this, [this, grid](int key) { GridEditKeyCheck(key, grid); });
         connect(grid, &DataGrid::doubleClickedCell, this, [this, grid] { GridEditKeyCheck(Qt::Key_Return, grid); });
     }
@@ -550,63 +549,7 @@ void TTasksForm::FormCreate()
 void TTasksForm::retranslate(int language)
 {
     ui::recaption::apply(QStringLiteral("TTasksForm"), this, language, m_dm.Customize);
-    fitTitles(*ContsGrid, ContColWidths);
-    fitTitles(*BoxesGrid, BoxColWidths);
-}
-
-void TTasksForm::fitTitles(DataGrid& grid, std::vector<int>& saved)
-{
-    // A column is never narrower than its title in the language shown; the saved widths grow with it, so
-    // the scaling keeps the title whole too.
-    const QFontMetrics metrics(grid.horizontalHeader()->font());
-    const std::vector<int> widths = grid.listedWidths();
-    for (int i = 0; i < int(widths.size()); ++i) {
-        const int need = metrics.horizontalAdvance(grid.columns()[size_t(i)].title) + 6;
-        if (widths[size_t(i)] < 0 || widths[size_t(i)] >= need)
-            continue;
-        grid.setListedWidth(i, need);
-        if (size_t(i) + 2 < saved.size() && saved[size_t(i)] < need) {
-            saved[saved.size() - 2] += need - saved[size_t(i)];
-            saved[size_t(i)] = need;
-        }
-    }
-}
-
-int TTasksForm::gridWidthInSight(const DataGrid& grid, const std::vector<int>& saved)
-{
-    const std::vector<int> widths = saved.size() < 2 ? grid.listedWidths() : saved;
-    const int n = saved.size() < 2 ? int(widths.size()) : int(widths.size()) - 2;
-    // The columns at their saved widths or as wide as their texts; ScaleGridColumns leaves 50 for the rest.
-    int sum = 50;
-    for (int i = 0; i < n; ++i) {
-        if (widths[size_t(i)] >= 0)
-            sum += std::max(widths[size_t(i)], grid.neededWidth(i));
-    }
-    return sum;
-}
-
-void TTasksForm::widenForGrids()
-{
-    if (!ContColWidths.empty()) {
-        ScaleGridColumns(*ContsGrid, ContColWidths);
-        ScaleGridColumns(*BoxesGrid, BoxColWidths);
-    }
-    if (!isVisible() || isMaximized() || isFullScreen())
-        return;
-    const int contsNeed = gridWidthInSight(*ContsGrid, ContColWidths);
-    const int boxesNeed = gridWidthInSight(*BoxesGrid, BoxColWidths);
-    // Only a wider need widens the page: a page the user narrowed by hand stays so while the texts keep their
-    // widths (typing a quantity must not make it jump), and it never grows past the screen.
-    if (contsNeed <= m_gridsNeedSeen[0] && boxesNeed <= m_gridsNeedSeen[1])
-        return;
-    m_gridsNeedSeen = { std::max(contsNeed, m_gridsNeedSeen[0]), std::max(boxesNeed, m_gridsNeedSeen[1]) };
-    int extra = std::max(contsNeed - ContsGrid->width(), boxesNeed - BoxesGrid->width());
-    if (const QScreen* shown = screen()) {
-        const QRect room = shown->availableGeometry();
-        extra = std::min(extra, room.right() - frameGeometry().right());
-    }
-    if (extra > 0)
-        resize(width() + extra, height());
+    m_gridWidths->fitTitles();
 }
 
 void TTasksForm::applyLanguage(int language)
@@ -622,9 +565,8 @@ void TTasksForm::applyLanguage(int language)
 void TTasksForm::afterLanguage(int)
 {
     // The caption tables have re-captioned the page by now: the columns make room for the new titles.
-    fitTitles(*ContsGrid, ContColWidths);
-    fitTitles(*BoxesGrid, BoxColWidths);
-    widenForGrids();
+    m_gridWidths->fitTitles();
+    m_gridWidths->widenPage();
     SolutControls(m_dm.TaskSolved);
     NewFileNameCaption();
     ShowActiveDatabase();
@@ -803,11 +745,7 @@ void TTasksForm::PlaceWaitForm()
 
 void TTasksForm::RunButtonClick()
 {
-    ++m_commandDepth;
-    const struct Done {
-        int& depth;
-        ~Done() { --depth; }
-    } done { m_commandDepth };
+    const ShutdownSequence::Command command(*m_shutdown);
     // A failure anywhere leaves no half-written row behind: the pending edits of the task go.
     widgets::guarded([this] { runCommand(); },
         [this] {
@@ -950,77 +888,9 @@ void TTasksForm::ExitButtonClick()
     close();
 }
 
-int TTasksForm::SumColumnWidths(const DataGrid& grid)
-{
-    int sum = 0;
-    for (int w : grid.listedWidths())
-        sum += w > 0 ? w : 0;
-    return sum;
-}
-
-void TTasksForm::SaveTaskColumnWidths()
-{
-    auto save = [](const DataGrid& grid) {
-        std::vector<int> widths = grid.listedWidths();
-        widths.push_back(SumColumnWidths(grid));
-        widths.push_back(grid.width());
-        return widths;
-    };
-    ContColWidths = save(*ContsGrid);
-    BoxColWidths = save(*BoxesGrid);
-}
-
-void TTasksForm::ScaleGridColumns(DataGrid& grid, const std::vector<int>& widths)
-{
-    if (widths.size() < 2)
-        return;
-    const int n = int(widths.size()) - 2;
-    const int total = widths[size_t(n)];
-    // Nothing visible had a width when they were taken: nothing to scale from.
-    if (total <= 0)
-        return;
-    // The room beyond the saved widths goes to the columns in their proportions, less what the columns widened
-    // by their texts take already, so that the grid shows them all as soon as it is wide enough.
-    const int room = grid.width() - 50;
-    const auto columnsAt = [&](float factor) {
-        int sum = 0;
-        for (int i = 0; i < n; ++i) {
-            if (widths[size_t(i)] >= 0)
-                sum += std::max(int(std::nearbyint(float(widths[size_t(i)]) * factor)), grid.neededWidth(i));
-        }
-        return sum;
-    };
-    float factor = 1.0f;
-    float most = std::max(1.0f, float(room) / float(total));
-    if (columnsAt(most) <= room)
-        factor = most;
-    else {
-        for (int step = 0; step < 24; ++step) {
-            const float middle = (factor + most) / 2;
-            if (columnsAt(middle) <= room)
-                factor = middle;
-            else
-                most = middle;
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        if (widths[size_t(i)] >= 0)
-            grid.setListedWidth(i, int(std::nearbyint(float(widths[size_t(i)]) * factor)));
-    }
-}
-
-void TTasksForm::FreeColumnWidthArrays()
-{
-    ContColWidths.clear();
-    BoxColWidths.clear();
-}
-
 void TTasksForm::FormResize()
 {
-    if (ContColWidths.empty())
-        SaveTaskColumnWidths();
-    ScaleGridColumns(*ContsGrid, ContColWidths);
-    ScaleGridColumns(*BoxesGrid, BoxColWidths);
+    m_gridWidths->pageResized();
     ResetFormPlacementFlags();
 }
 
@@ -1060,99 +930,26 @@ void TTasksForm::FormClose()
     if (taskdb::saveSettingsAtClose(m_dm, taskdb::workFolder(), &error) == taskdb::CloseSave::Failed)
         widgets::messageBox(
             MsgType::Error, Buttons::Ok, widgets::msgText(kMsgIniWrite) + QLatin1Char('\r') + error, 0, this);
-    FreeColumnWidthArrays();
+    m_gridWidths->FreeColumnWidthArrays();
     m_dm.TablesActive(false);
 }
 
 void TTasksForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Opened again (not restored from an icon), the page widens afresh to what its grids need.
-    if (!event->spontaneous()) {
-        m_gridsNeedSeen = { 0, 0 };
-        widenForGrids();
+    if (!m_shown) {
+        m_shown = true;
+        widgets::guarded([this] { FormShow(); }, {}, this);
     }
-    if (m_shown)
-        return;
-    m_shown = true;
-    widgets::guarded([this] { FormShow(); }, {}, this);
+    // Opened (not restored from an icon), the page widens afresh to what its grids need; after the first
+    // placement, which gives it its design width whatever it was widened to before.
+    if (!event->spontaneous())
+        m_gridWidths->pageOpened();
 }
 
-bool TTasksForm::workRunning() const { return m_commandDepth > 0 || m_ui.longWorkActive(); }
+void TTasksForm::terminate() { m_shutdown->terminate(); }
 
-void TTasksForm::closeAfterWork()
-{
-    m_wait.setEscAbort(true);
-    if (!m_closeTimer) {
-        m_closeTimer = new QTimer(this);
-        m_closeTimer->setInterval(50);
-        connect(m_closeTimer, &QTimer::timeout, this, [this] {
-            if (m_terminating && dismissTopWindow())
-                return;
-            if (workRunning() || QApplication::activeModalWidget()) {
-                // A run that starts only now clears the flag: it is set again until the work is over.
-                if (m_ui.longWorkActive())
-                    m_wait.setEscAbort(true);
-                return;
-            }
-            if (!m_terminating) {
-                m_closeTimer->stop();
-                close();
-                return;
-            }
-            // The messages of the close itself are answered as Esc answers them too: the timer runs on
-            // until the page is closed.
-            if (!m_closed)
-                close();
-            if (m_closed && !isVisible()) {
-                m_closeTimer->stop();
-                QApplication::quit();
-            }
-        });
-    }
-    m_closeTimer->start();
-}
-
-void TTasksForm::terminate()
-{
-    m_terminating = true;
-    closeAfterWork();
-}
-
-bool TTasksForm::dismissTopWindow()
-{
-    if (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-        return true;
-    }
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == &m_wait)
-        return false;
-    // A window that refuses Esc (a question without a cancel button, an editor holding a row it cannot
-    // store) is closed without an answer on the next tries.
-    m_dismissTries = modal == m_lastDismissed ? m_dismissTries + 1 : 0;
-    m_lastDismissed = modal;
-    auto* dialog = qobject_cast<QDialog*>(modal);
-    if (m_dismissTries == 0 || !dialog)
-        modal->close();
-    else
-        dialog->done(QDialog::Rejected);
-    return true;
-}
-
-void TTasksForm::closeEvent(QCloseEvent* event)
-{
-    if (!m_closed && workRunning()) {
-        event->ignore();
-        closeAfterWork();
-        return;
-    }
-    if (!m_closed) {
-        m_closed = true;
-        widgets::guarded([this] { FormClose(); }, {}, this);
-    }
-    event->accept();
-}
+void TTasksForm::closeEvent(QCloseEvent* event) { m_shutdown->closeEvent(event); }
 
 void TTasksForm::resizeEvent(QResizeEvent* event)
 {
@@ -1176,7 +973,7 @@ bool TTasksForm::eventFilter(QObject* watched, QEvent* event)
 void TTasksForm::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || m_closed)
+    if (event->type() != QEvent::ActivationChange || m_shutdown->closed())
         return;
     if (isActiveWindow())
         FormActivate();

@@ -3,8 +3,8 @@
 #include "taskdb/DataModuleUi.h"
 
 #include <QWidget>
-#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -16,7 +16,6 @@ class QMenu;
 class QPagedPaintDevice;
 class QPrinter;
 class QPushButton;
-class QTimer;
 
 namespace taskdb {
 class TDMForm;
@@ -35,6 +34,9 @@ class UpDown;
 } // namespace widgets
 
 namespace ui {
+
+class ShutdownSequence;
+class TaskGridWidths;
 
 // The task page: the main window. It shows the current task of the active database with its container and
 // box rows, the totals, the turn rules and stacking options, and leads to every other window.
@@ -100,20 +102,6 @@ public:
     bool UpdatePositTT();
     void PlaceWaitForm();
 
-    // Column widths: taken at the first resize, scaled at every one.
-    void SaveTaskColumnWidths();
-    static int SumColumnWidths(const widgets::DataGrid& grid);
-    static void ScaleGridColumns(widgets::DataGrid& grid, const std::vector<int>& widths);
-    void FreeColumnWidthArrays();
-    std::vector<int> ContColWidths, BoxColWidths;
-    static void fitTitles(widgets::DataGrid& grid, std::vector<int>& saved);
-    // The grid width at which every column, scaled as ScaleGridColumns scales it and widened to its texts, is in
-    // sight without scrolling sideways.
-    static int gridWidthInSight(const widgets::DataGrid& grid, const std::vector<int>& saved);
-    // Widens the page when the texts of its grids have widened columns beyond the grids' right edge.
-    void widenForGrids();
-    std::array<int, 2> m_gridsNeedSeen { 0, 0 }; // the widest need of the two grids widened for so far
-
     void ShowNoPrinterMessage();
     // Every caption, hint and column title in the language (0 English, 1 French, 3 Italian, 4 Spanish).
     void retranslate(int language);
@@ -171,13 +159,6 @@ private:
     void afterLanguage(int language);
     void NameEditExit();
     void DescrEditExit();
-    // A run or other long work is going on, or the Solve command has yet to handle its result.
-    bool workRunning() const;
-    // Closing while work runs: the run is stopped as Esc stops it, and the page closes once the work and
-    // every message about its result are done.
-    void closeAfterWork();
-    // While terminating: closes the popup menu or modal window on top, as Esc would. False when none is up.
-    bool dismissTopWindow();
 
     taskdb::TDMForm& m_dm;
     taskdb::TaskEvents& m_events;
@@ -187,13 +168,9 @@ private:
     QActionGroup* m_langGroup = nullptr;
     std::vector<int> m_recaptionIds;
     bool m_shown = false;
-    bool m_closed = false;
-    int m_commandDepth = 0;
-    QTimer* m_closeTimer = nullptr;
-    bool m_terminating = false;
-    QWidget* m_lastDismissed = nullptr;
-    int m_dismissTries = 0;
     bool m_inDeactivate = false;
+    std::unique_ptr<TaskGridWidths> m_gridWidths;
+    std::unique_ptr<ShutdownSequence> m_shutdown;
 };
 
 } // namespace ui

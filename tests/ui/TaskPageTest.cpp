@@ -1,6 +1,7 @@
 #include "TaskPageFixture.h"
 
 #include "taskdb/SolverGlue.h"
+#include "ui/GridColumnWidths.h"
 #include "ui/TOptForm.h"
 #include "ui/TSolutForm.h"
 #include "widgets/DataControls.h"
@@ -15,11 +16,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -369,17 +372,65 @@ TEST_F(TaskPageTest, ColumnsGrowWithTheGridAndNeverShrink)
     widgets::DataGrid& grid = *form->ContsGrid;
     const std::vector<int> saved { 40, 20, -1, 20, 20, 10, 10, 10, 10, 10, 10, 160, 0 };
     grid.resize(50 + 2 * 160, 100);
-    ui::TTasksForm::ScaleGridColumns(grid, saved);
+    ui::ScaleGridColumns(grid, saved);
     EXPECT_EQ(grid.listedWidths(), (std::vector<int> { 80, 40, -1, 40, 40, 20, 20, 20, 20, 20, 20 }));
     grid.resize(100, 100);
-    ui::TTasksForm::ScaleGridColumns(grid, saved);
+    ui::ScaleGridColumns(grid, saved);
     EXPECT_EQ(grid.listedWidths()[0], 40);
     // Widths taken while nothing had a width: nothing to scale from, nothing changes.
     std::vector<int> empty(13, 0);
     empty[2] = -1;
-    ui::TTasksForm::ScaleGridColumns(grid, empty);
+    ui::ScaleGridColumns(grid, empty);
     EXPECT_EQ(grid.listedWidths()[0], 40);
 }
+
+// The furniture shipment with names of the fields' full 25 characters, opened for the first time in each language:
+// the page comes up wide enough to show every column of both grids side by side, as far as the screen lets it.
+class FirstShowWidth : public TaskPageTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(FirstShowWidth, ThePageOpensShowingEveryColumn)
+{
+    const int dry = addContainer("20' dry", 5898, 2352, 2393, 28200);
+    const int cube = addContainer("40' high cube", 12032, 2352, 2698, 26500);
+    const int named = addContainer("Dry van 20ft Lyon-Basel 1", 5898, 2352, 2393, 28200);
+    addTask("Furniture shipment");
+    for (int type : { dry, cube, named })
+        addTaskContainer(type, 4);
+    const struct {
+        const char* kind;
+        int length, width, height, weight, total;
+    } kinds[] = { { "Sofa 3-seat", 2000, 900, 800, 95, 6 }, { "Refrigerator", 700, 680, 1850, 85, 8 },
+        { "Dining chair 2-pack", 900, 550, 600, 16, 40 }, { "Bed frame flatpack", 2000, 450, 150, 55, 16 },
+        { "Carton box extra large 25", 1200, 800, 800, 35, 12 } };
+    for (const auto& k : kinds)
+        addTaskBox(addBox(k.kind, k.length, k.width, k.height, k.weight), k.total);
+    dm->Language = GetParam();
+
+    form->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    const QRect room = form->screen()->availableGeometry();
+    EXPECT_LE(form->frameGeometry().right(), room.right());
+    for (const widgets::DataGrid* grid : { form->ContsGrid, form->BoxesGrid }) {
+        if (grid->horizontalHeader()->length() <= grid->viewport()->width())
+            continue;
+        // Columns out of sight only where the screen's edge stops the page.
+        EXPECT_EQ(form->frameGeometry().right(), room.right())
+            << grid->objectName().toStdString() << ": " << grid->horizontalHeader()->length() << " wide in "
+            << grid->viewport()->width() << ", the page " << form->width() << " wide";
+    }
+    form->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, FirstShowWidth,
+    ::testing::Values(lang::English, lang::French, lang::Italian, lang::Spanish),
+    [](const ::testing::TestParamInfo<int>& p) {
+        return std::string(p.param == lang::French ? "French"
+                : p.param == lang::Italian         ? "Italian"
+                : p.param == lang::Spanish         ? "Spanish"
+                                                   : "English");
+    });
 
 TEST_F(TaskPageTest, TheTaskReportGoesToAPdfWithTheTaskAndItsRows)
 {
