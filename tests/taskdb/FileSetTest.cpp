@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace taskdb;
@@ -104,6 +105,35 @@ TEST(FileSet, LeftoversGoAndEverythingElseStays)
     ASSERT_TRUE(QFile::remove(folder + "/b.csv"));
     removeFileSetLeftovers(folder);
     EXPECT_TRUE(entriesOf(sets).isEmpty()) << entriesOf(sets).join(", ").toStdString();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A replaced file keeps its permission bits, whatever the umask; a symbolic link to it stays a link and the
+// file it leads to changes.
+TEST(SafeFile, AReplacedFileKeepsItsRightsAndItsLink)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/real.ini";
+    const QString link = dir.path() + "/linked.ini";
+    writeFile(file, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+    ASSERT_TRUE(makeLink(file, link));
+    const mode_t saved = ::umask(022);
+    QString error;
+    EXPECT_TRUE(replaceFileWhole(link, "new", &error)) << error.toStdString();
+    ::umask(saved);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(file), "new");
+    struct stat info { };
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({ "linked.ini", "real.ini" }));
 }
 
 // Every file written whole fails on a full disk with the system's reason and leaves the earlier file.
