@@ -1,8 +1,10 @@
 #include "taskdb/WorkFolder.h"
 
+#include "taskdb/BoxImport.h"
 #include "taskdb/Database.h"
 #include "taskdb/Messages.h"
 #include "taskdb/SafeFile.h"
+#include "taskdb/SettingsFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -183,6 +185,12 @@ bool CheckProgramFolderWR(const QString& folder, QString* warning)
     if (warning)
         *warning = QStringLiteral("Kelvaro:   ") + folderCheckText() + QStringLiteral("\r\r") + reason;
     return false;
+}
+
+void removeStartLeftovers()
+{
+    removeReplacementLeftover(settingsFilePath(workFolder()));
+    removeReplacementLeftover(pasteLogPath());
 }
 
 } // namespace taskdb

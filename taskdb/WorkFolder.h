@@ -45,4 +45,9 @@ bool CheckFileWR(const QString& fileName, QString* reason = nullptr);
 // ends.
 bool CheckProgramFolderWR(const QString& folder, QString* warning);
 
+// Removes what a save killed half-way left in the work folder (the settings file's and the paste log's
+// replacement files). Only the copy of the program that holds the database may run it: another copy may be
+// saving at that moment.
+void removeStartLeftovers();
+
 } // namespace taskdb
