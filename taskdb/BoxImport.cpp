@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <cerrno>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
@@ -77,18 +78,59 @@ std::optional<qint64> parseWholeNumber(QStringView s)
 
 namespace {
 
-    // The fields of one line, split at the separators. Blanks and tabs: a run of them is one separator, and
-    // those at the start belong to the first field. Commas: every comma ends a field, so empty fields count,
-    // but one at the end opens no further field. No quoting in either mode.
-    std::optional<std::vector<QStringView>> splitImportLine(QStringView line, bool comma)
+    // The fields of a comma-separated line: every comma ends a field, so empty fields count, but one at the
+    // end opens no further field. A field that starts (after blanks) with a double quote is quoted, as
+    // spreadsheets and our own export write a text holding a comma: it runs to the closing quote, commas
+    // included, two quotes inside it stand for one, and what follows the closing quote up to the next comma
+    // belongs to it. The texts of quoted fields are kept in unquoted.
+    std::optional<std::vector<QStringView>> splitCommaLine(QStringView line, std::deque<QString>* unquoted)
     {
-        auto isSeparator = [comma](QChar c) { return comma ? c == u',' : (c == u' ' || c == u'\t'); };
+        std::vector<QStringView> fields;
+        const qsizetype n = line.size();
+        for (qsizetype i = 0; i < n;) {
+            qsizetype start = i;
+            while (start < n && isTrimmed(line[start]))
+                ++start;
+            qsizetype end = 0; // the comma that ends the field, or the line's end
+            if (start < n && line[start] == u'"') {
+                QString text;
+                qsizetype k = start + 1;
+                for (; k < n; ++k) {
+                    if (line[k] == u'"' && !(k + 1 < n && line[k + 1] == u'"'))
+                        break;
+                    if (line[k] == u'"')
+                        ++k;
+                    text += line[k];
+                }
+                end = k < n ? line.indexOf(u',', k + 1) : n;
+                end = end < 0 ? n : end;
+                if (k < n)
+                    text += line.sliced(k + 1, end - k - 1);
+                unquoted->push_back(trimBoth(text).toString());
+                fields.push_back(unquoted->back());
+            } else {
+                end = line.indexOf(u',', i);
+                end = end < 0 ? n : end;
+                fields.push_back(trimBoth(line.sliced(i, end - i)));
+            }
+            if (fields.size() > kMaxFields)
+                return std::nullopt;
+            i = end + 1;
+        }
+        return fields;
+    }
+
+    // The fields of one line, split at the separators. Blanks and tabs: a run of them is one separator, and
+    // those at the start belong to the first field; no quoting. Commas: see splitCommaLine.
+    std::optional<std::vector<QStringView>> splitImportLine(QStringView line, bool comma, std::deque<QString>* unquoted)
+    {
+        if (comma)
+            return splitCommaLine(line, unquoted);
+        auto isSeparator = [](QChar c) { return c == u' ' || c == u'\t'; };
         std::vector<QStringView> fields;
         qsizetype start = 0;
         for (qsizetype i = 0; i < line.size(); ++i) {
-            if (!isSeparator(line[i]))
-                continue;
-            if (!comma && (i == 0 || isSeparator(line[i - 1])))
+            if (!isSeparator(line[i]) || i == 0 || isSeparator(line[i - 1]))
                 continue;
             fields.push_back(trimBoth(line.sliced(start, i - start)));
             start = i + 1;
@@ -427,6 +469,7 @@ BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& optio
     // Lines are read as views of the text: an import holds the text once, not a copy of every line.
     LineReader reader(text);
     QStringView rawLine;
+    std::deque<QString> unquoted; // the texts of the current line's quoted fields
     for (qint64 n = 1; reader.next(&rawLine); ++n) {
         const QStringView line = trimRight(rawLine);
         if (line.isEmpty())
@@ -436,7 +479,8 @@ BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& optio
             continue;
         }
         const qint64 row = qint64(result.boxes.size()) + 1;
-        const auto fields = splitImportLine(line, options.comma);
+        unquoted.clear();
+        const auto fields = splitImportLine(line, options.comma, &unquoted);
         auto fail = [&](std::vector<FailedCheck> checks) {
             result.failedRow = row;
             result.failedLine = n;
