@@ -13,6 +13,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace taskdb {
@@ -368,12 +369,14 @@ namespace {
         return true;
     }
 
-    bool storeBoxes(TDMForm& dm, const std::vector<ImportedBox>& boxes, qint64* failedAt, QString* error)
+    // On failure *failedAt is the box whose insert failed (boxes.size(): the commit), *code SQLite's result.
+    bool storeBoxes(TDMForm& dm, const std::vector<ImportedBox>& boxes, qint64* failedAt, QString* error, int* code)
     {
         Database& db = dm.database();
         WriteTransaction transaction(db);
         if (!transaction.isActive()) {
             *error = db.connection().lastError();
+            *code = db.connection().lastErrorCode();
             return false;
         }
         SqliteStatement insert(db.connection(),
@@ -389,11 +392,15 @@ namespace {
                 || !insert.exec()) {
                 *failedAt = qint64(i);
                 *error = db.connection().lastError();
+                *code = db.connection().lastErrorCode();
                 return false;
             }
         }
         *failedAt = qint64(boxes.size());
-        return transaction.commit(error);
+        if (transaction.commit(error))
+            return true;
+        *code = db.connection().lastErrorCode();
+        return false;
     }
 
 } // namespace
@@ -555,6 +562,16 @@ namespace {
             Message().msg(msg::ImportFormatError), 1, nothingImported() + QLatin1Char('\r') + reason);
     }
 
+    // A text of nothing but blanks, line ends and control characters (NUL bytes) holds no box: message 9, for
+    // a file as for the clipboard.
+    bool refuseEmptyText(DataModuleUi& ui, QStringView text)
+    {
+        if (!trimBoth(text).isEmpty())
+            return false;
+        ui.tell(Message::box(MsgType::Information, Buttons::Ok, kImportHelp).msg(msg::ClipboardEmpty));
+        return true;
+    }
+
     qint64 libraryKinds(TDMForm& dm)
     {
         return dm.database().connection().scalar(QStringLiteral("SELECT count(*) FROM main.boxes")).toLongLong();
@@ -573,10 +590,13 @@ qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, c
         ui.tell(unreadableFile(fileName, fault, readError));
         return 0;
     }
+    const QString text = decodeImportText(bytes);
+    bytes.clear();
+    if (refuseEmptyText(ui, text))
+        return 0;
     BoxImportOptions bounded = options;
     bounded.maxBoxes = std::max<qint64>(kMaxLibraryKinds - libraryKinds(dm), 0);
-    const BoxImportParse parse = parseBoxImport(decodeImportText(bytes), bounded);
-    bytes.clear();
+    const BoxImportParse parse = parseBoxImport(text, bounded);
     if (!parse.errors.empty()) {
         tellAll(ui, parse.errors);
         return 0;
@@ -599,9 +619,19 @@ qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, c
     }
     qint64 failedAt = 0;
     QString error;
-    if (!storeBoxes(dm, parse.boxes, &failedAt, &error)) {
-        ui.tell(importErrorMessage(
-            Message().msg(msg::DbBusyOrIncorrect).lineBreak().text(error), failedAt + 1, nothingImported()));
+    int code = 0;
+    if (!storeBoxes(dm, parse.boxes, &failedAt, &error, &code)) {
+        // A full disk is no fault of any line.
+        if (code == SQLITE_FULL)
+            ui.tell(Message::box(MsgType::Error, Buttons::Ok, kImportHelp)
+                        .text(QStringLiteral("%1: %2").arg(
+                            QDir::toNativeSeparators(Database::filePathIn(dm.database().folder())),
+                            systemErrorText(ENOSPC)))
+                        .lineBreak()
+                        .text(nothingImported()));
+        else
+            ui.tell(importErrorMessage(
+                Message().msg(msg::DbBusyOrIncorrect).lineBreak().text(error), failedAt + 1, nothingImported()));
         return 0;
     }
     const qint64 lastId = dm.database().connection().lastInsertRowId();
@@ -617,10 +647,8 @@ qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, c
 
 qint64 PasteBoxes(TDMForm& dm, DataModuleUi& ui, const QString& clipboardText, const BoxImportOptions& options)
 {
-    if (trimBoth(clipboardText).isEmpty()) {
-        ui.tell(Message::box(MsgType::Information, Buttons::Ok, kImportHelp).msg(msg::ClipboardEmpty));
+    if (refuseEmptyText(ui, clipboardText))
         return 0;
-    }
     if (refuseInExport(dm, ui))
         return 0;
     const QByteArray bytes = clipboardText.toUtf8();
