@@ -32,14 +32,15 @@ inline constexpr int kMaxExportBaseBytes = 200;
 // (the id keeps the files apart); the export itself is never refused for it.
 QString exportFileBase(const QString& taskName, int taskId, int database);
 
-// Writes the three files of the current task into the folder (created when missing), as one set (see
-// taskdb/FileSet.h): each is written in full and flushed to the disk before the three names switch to them
-// together, so a failure or a crash leaves the old three files, and a reader never finds a new file beside an
-// old one. A failure's reason names the file and the system's error. The views are walked and returned to the
-// rows that were current; the detail grids do not follow the walk.
+// Writes the three files of the current task into the folder (created when missing; a link to a folder is
+// followed) as ordinary files that change as one set (see taskdb/FileSet.h): a failure leaves the old three
+// files, and after a crash the next start or export leaves the whole old or the whole new three. A failure's
+// reason names the file and the system's error. The views are walked and returned to the rows that were
+// current; the detail grids do not follow the walk.
 ExportResult exportSolution(taskdb::TDMForm& dm, const QString& folder = solutionsFolder());
 
-// Removes what an export stopped by a crash left in the folder; the program runs it at start.
+// Finishes or undoes what an export stopped by a crash left in the folder; the program runs it at start, once
+// it holds the database.
 void removeExportLeftovers(const QString& folder = solutionsFolder());
 
 // A text value as the files hold it: unchanged when plain, else in double quotes with inner quotes doubled.

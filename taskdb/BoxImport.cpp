@@ -10,8 +10,10 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <cerrno>
+#include <deque>
 #include <limits>
 #include <optional>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace taskdb {
@@ -77,18 +79,59 @@ std::optional<qint64> parseWholeNumber(QStringView s)
 
 namespace {
 
-    // The fields of one line, split at the separators. Blanks and tabs: a run of them is one separator, and
-    // those at the start belong to the first field. Commas: every comma ends a field, so empty fields count,
-    // but one at the end opens no further field. No quoting in either mode.
-    std::optional<std::vector<QStringView>> splitImportLine(QStringView line, bool comma)
+    // The fields of a comma-separated line: every comma ends a field, so empty fields count, but one at the
+    // end opens no further field. A field that starts (after blanks) with a double quote is quoted, as
+    // spreadsheets and our own export write a text holding a comma: it runs to the closing quote, commas
+    // included, two quotes inside it stand for one, and what follows the closing quote up to the next comma
+    // belongs to it. The texts of quoted fields are kept in unquoted.
+    std::optional<std::vector<QStringView>> splitCommaLine(QStringView line, std::deque<QString>* unquoted)
     {
-        auto isSeparator = [comma](QChar c) { return comma ? c == u',' : (c == u' ' || c == u'\t'); };
+        std::vector<QStringView> fields;
+        const qsizetype n = line.size();
+        for (qsizetype i = 0; i < n;) {
+            qsizetype start = i;
+            while (start < n && isTrimmed(line[start]))
+                ++start;
+            qsizetype end = 0; // the comma that ends the field, or the line's end
+            if (start < n && line[start] == u'"') {
+                QString text;
+                qsizetype k = start + 1;
+                for (; k < n; ++k) {
+                    if (line[k] == u'"' && !(k + 1 < n && line[k + 1] == u'"'))
+                        break;
+                    if (line[k] == u'"')
+                        ++k;
+                    text += line[k];
+                }
+                end = k < n ? line.indexOf(u',', k + 1) : n;
+                end = end < 0 ? n : end;
+                if (k < n)
+                    text += line.sliced(k + 1, end - k - 1);
+                unquoted->push_back(trimBoth(text).toString());
+                fields.push_back(unquoted->back());
+            } else {
+                end = line.indexOf(u',', i);
+                end = end < 0 ? n : end;
+                fields.push_back(trimBoth(line.sliced(i, end - i)));
+            }
+            if (fields.size() > kMaxFields)
+                return std::nullopt;
+            i = end + 1;
+        }
+        return fields;
+    }
+
+    // The fields of one line, split at the separators. Blanks and tabs: a run of them is one separator, and
+    // those at the start belong to the first field; no quoting. Commas: see splitCommaLine.
+    std::optional<std::vector<QStringView>> splitImportLine(QStringView line, bool comma, std::deque<QString>* unquoted)
+    {
+        if (comma)
+            return splitCommaLine(line, unquoted);
+        auto isSeparator = [](QChar c) { return c == u' ' || c == u'\t'; };
         std::vector<QStringView> fields;
         qsizetype start = 0;
         for (qsizetype i = 0; i < line.size(); ++i) {
-            if (!isSeparator(line[i]))
-                continue;
-            if (!comma && (i == 0 || isSeparator(line[i - 1])))
+            if (!isSeparator(line[i]) || i == 0 || isSeparator(line[i - 1]))
                 continue;
             fields.push_back(trimBoth(line.sliced(start, i - start)));
             start = i + 1;
@@ -326,12 +369,14 @@ namespace {
         return true;
     }
 
-    bool storeBoxes(TDMForm& dm, const std::vector<ImportedBox>& boxes, qint64* failedAt, QString* error)
+    // On failure *failedAt is the box whose insert failed (boxes.size(): the commit), *code SQLite's result.
+    bool storeBoxes(TDMForm& dm, const std::vector<ImportedBox>& boxes, qint64* failedAt, QString* error, int* code)
     {
         Database& db = dm.database();
         WriteTransaction transaction(db);
         if (!transaction.isActive()) {
             *error = db.connection().lastError();
+            *code = db.connection().lastErrorCode();
             return false;
         }
         SqliteStatement insert(db.connection(),
@@ -347,11 +392,15 @@ namespace {
                 || !insert.exec()) {
                 *failedAt = qint64(i);
                 *error = db.connection().lastError();
+                *code = db.connection().lastErrorCode();
                 return false;
             }
         }
         *failedAt = qint64(boxes.size());
-        return transaction.commit(error);
+        if (transaction.commit(error))
+            return true;
+        *code = db.connection().lastErrorCode();
+        return false;
     }
 
 } // namespace
@@ -427,6 +476,7 @@ BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& optio
     // Lines are read as views of the text: an import holds the text once, not a copy of every line.
     LineReader reader(text);
     QStringView rawLine;
+    std::deque<QString> unquoted; // the texts of the current line's quoted fields
     for (qint64 n = 1; reader.next(&rawLine); ++n) {
         const QStringView line = trimRight(rawLine);
         if (line.isEmpty())
@@ -436,7 +486,8 @@ BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& optio
             continue;
         }
         const qint64 row = qint64(result.boxes.size()) + 1;
-        const auto fields = splitImportLine(line, options.comma);
+        unquoted.clear();
+        const auto fields = splitImportLine(line, options.comma, &unquoted);
         auto fail = [&](std::vector<FailedCheck> checks) {
             result.failedRow = row;
             result.failedLine = n;
@@ -511,6 +562,16 @@ namespace {
             Message().msg(msg::ImportFormatError), 1, nothingImported() + QLatin1Char('\r') + reason);
     }
 
+    // A text of nothing but blanks, line ends and control characters (NUL bytes) holds no box: message 9, for
+    // a file as for the clipboard.
+    bool refuseEmptyText(DataModuleUi& ui, QStringView text)
+    {
+        if (!trimBoth(text).isEmpty())
+            return false;
+        ui.tell(Message::box(MsgType::Information, Buttons::Ok, kImportHelp).msg(msg::ClipboardEmpty));
+        return true;
+    }
+
     qint64 libraryKinds(TDMForm& dm)
     {
         return dm.database().connection().scalar(QStringLiteral("SELECT count(*) FROM main.boxes")).toLongLong();
@@ -529,10 +590,13 @@ qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, c
         ui.tell(unreadableFile(fileName, fault, readError));
         return 0;
     }
+    const QString text = decodeImportText(bytes);
+    bytes.clear();
+    if (refuseEmptyText(ui, text))
+        return 0;
     BoxImportOptions bounded = options;
     bounded.maxBoxes = std::max<qint64>(kMaxLibraryKinds - libraryKinds(dm), 0);
-    const BoxImportParse parse = parseBoxImport(decodeImportText(bytes), bounded);
-    bytes.clear();
+    const BoxImportParse parse = parseBoxImport(text, bounded);
     if (!parse.errors.empty()) {
         tellAll(ui, parse.errors);
         return 0;
@@ -555,9 +619,19 @@ qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, c
     }
     qint64 failedAt = 0;
     QString error;
-    if (!storeBoxes(dm, parse.boxes, &failedAt, &error)) {
-        ui.tell(importErrorMessage(
-            Message().msg(msg::DbBusyOrIncorrect).lineBreak().text(error), failedAt + 1, nothingImported()));
+    int code = 0;
+    if (!storeBoxes(dm, parse.boxes, &failedAt, &error, &code)) {
+        // A full disk is no fault of any line.
+        if (code == SQLITE_FULL)
+            ui.tell(Message::box(MsgType::Error, Buttons::Ok, kImportHelp)
+                        .text(QStringLiteral("%1: %2").arg(
+                            QDir::toNativeSeparators(Database::filePathIn(dm.database().folder())),
+                            systemErrorText(ENOSPC)))
+                        .lineBreak()
+                        .text(nothingImported()));
+        else
+            ui.tell(importErrorMessage(
+                Message().msg(msg::DbBusyOrIncorrect).lineBreak().text(error), failedAt + 1, nothingImported()));
         return 0;
     }
     const qint64 lastId = dm.database().connection().lastInsertRowId();
@@ -573,10 +647,8 @@ qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, c
 
 qint64 PasteBoxes(TDMForm& dm, DataModuleUi& ui, const QString& clipboardText, const BoxImportOptions& options)
 {
-    if (trimBoth(clipboardText).isEmpty()) {
-        ui.tell(Message::box(MsgType::Information, Buttons::Ok, kImportHelp).msg(msg::ClipboardEmpty));
+    if (refuseEmptyText(ui, clipboardText))
         return 0;
-    }
     if (refuseInExport(dm, ui))
         return 0;
     const QByteArray bytes = clipboardText.toUtf8();

@@ -5,10 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,11 +17,16 @@ namespace taskdb {
 
 namespace {
 
-    // The largest file under a set's name that an earlier program's export could have written and that is
-    // still taken into a version by copying (a hard link takes any size).
-    constexpr qint64 kMaxCopiedFile = qint64(256) * 1024 * 1024;
+    // What earlier versions of the program kept: each name a symbolic link into this folder, and the
+    // suffix of a link being placed.
+    constexpr char kLinkSetsFolder[] = ".kelvaro-sets";
+    constexpr char kLinkSuffix[] = ".kelvaro-link";
+    // A record names a few files; the files of a link set are exports.
+    constexpr qint64 kMaxRecord = 64 * 1024;
+    constexpr qint64 kMaxLinkedFile = qint64(256) * 1024 * 1024;
 
     QByteArray native(const QString& path) { return QFile::encodeName(path); }
+    QString pathIn(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
 
     bool fail(QString* error, const QString& path, int code)
     {
@@ -45,13 +51,6 @@ namespace {
         return Entry::Other;
     }
 
-    // Whether a link leads to something (a name of a set whose version is gone leads nowhere).
-    bool leadsSomewhere(const QString& path)
-    {
-        struct stat info { };
-        return ::stat(native(path).constData(), &info) == 0;
-    }
-
     QString linkTarget(const QString& path)
     {
         QByteArray buffer(4096, Qt::Uninitialized);
@@ -67,252 +66,239 @@ namespace {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
-    // A version folder holds only plain files.
-    void removeVersion(const QString& folder)
+    QString temporaryOf(const QString& folder, const QString& name)
     {
-        for (const QString& name : entriesOf(folder))
-            ::unlink(native(folder + QLatin1Char('/') + name).constData());
-        ::rmdir(native(folder).constData());
+        return replacementFilePath(pathIn(folder, name));
+    }
+
+    bool validName(const QString& name)
+    {
+        return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0))
+            && name != QLatin1String(".") && name != QLatin1String("..");
+    }
+
+    // An flock on the folder itself, held while this object lives. Where the file system has no such locks
+    // (some network folders), the work goes on without one.
+    class FolderLock {
+    public:
+        FolderLock(const QString& folder, bool wait)
+            : m_fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        {
+            if (m_fd < 0)
+                return;
+            int rc;
+            do
+                rc = ::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+            while (rc != 0 && errno == EINTR);
+            m_busy = rc != 0 && errno == EWOULDBLOCK;
+        }
+        ~FolderLock()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        FolderLock(const FolderLock&) = delete;
+        FolderLock& operator=(const FolderLock&) = delete;
+
+        // The folder cannot be opened (it is missing), or another holds the lock.
+        bool unusable() const { return m_fd < 0 || m_busy; }
+
+    private:
+        int m_fd;
+        bool m_busy = false;
+    };
+
+    // Finishes the renames of every record in the folder. Returns the temporary files that must stay because
+    // their rename failed (their record stays too, for the next try).
+    QSet<QString> finishRecordedRenames(const QString& folder)
+    {
+        QSet<QString> kept;
+        const QString suffix = QLatin1String(kFileSetRecordSuffix);
+        for (const QString& name : entriesOf(folder)) {
+            const QString record = pathIn(folder, name);
+            QByteArray bytes;
+            if (!name.endsWith(suffix) || entryAt(record) != Entry::File
+                || !readSmallRegularFile(record, kMaxRecord, &bytes))
+                continue;
+            bool done = true;
+            QStringList temporaries;
+            for (const QString& file : QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                if (!validName(file))
+                    continue;
+                const QString temporary = temporaryOf(folder, file);
+                temporaries << temporary;
+                if (entryAt(temporary) == Entry::File
+                    && ::rename(native(temporary).constData(), native(pathIn(folder, file)).constData()) != 0)
+                    done = false;
+            }
+            syncFolder(folder);
+            if (done)
+                ::unlink(native(record).constData());
+            else
+                kept.unite(QSet<QString>(temporaries.begin(), temporaries.end()));
+        }
+        return kept;
+    }
+
+    void removeTemporaries(const QString& folder, const QSet<QString>& kept)
+    {
+        const QString suffix = replacementFilePath(QString());
+        for (const QString& name : entriesOf(folder)) {
+            const QString path = pathIn(folder, name);
+            if (name.endsWith(suffix) && !kept.contains(path) && entryAt(path) != Entry::Folder)
+                ::unlink(native(path).constData());
+        }
+    }
+
+    // The folder of an earlier version's link sets holds version folders of plain files and links.
+    void removeLinkSetsFolder(const QString& sets)
+    {
+        for (const QString& name : entriesOf(sets)) {
+            const QString path = pathIn(sets, name);
+            if (entryAt(path) == Entry::Folder) {
+                for (const QString& file : entriesOf(path))
+                    ::unlink(native(pathIn(path, file)).constData());
+                ::rmdir(native(path).constData());
+            } else {
+                ::unlink(native(path).constData());
+            }
+        }
+        ::rmdir(native(sets).constData());
+    }
+
+    // Puts an ordinary file with the content of from at to; false when it could not.
+    bool copyIntoPlace(const QString& from, const QString& to)
+    {
+        QByteArray bytes;
+        if (!readSmallRegularFile(from, kMaxLinkedFile, &bytes) || placeFileWhole(to, bytes) != 0)
+            return false;
+        crashPoint("fileset.converted");
+        return true;
+    }
+
+    // An earlier version kept each exported name as a link into the link sets folder. Every such link that
+    // leads to a file (a name, or a copy the user renamed to keep) becomes an ordinary file with its content;
+    // a file whose name was moved away comes back under its name; links that lead nowhere go. The folder
+    // goes only when every file is out of it.
+    void convertLinkSets(const QString& folder)
+    {
+        const QString sets = pathIn(folder, QLatin1String(kLinkSetsFolder));
+        if (entryAt(sets) != Entry::Folder)
+            return;
+        const QString prefix = QLatin1String(kLinkSetsFolder) + QLatin1Char('/');
+        bool whole = true;
+        for (const QString& name : entriesOf(folder)) {
+            const QString path = pathIn(folder, name);
+            if (entryAt(path) != Entry::Link || !linkTarget(path).startsWith(prefix))
+                continue;
+            if (name.endsWith(QLatin1String(kLinkSuffix)) || !QFileInfo::exists(path))
+                ::unlink(native(path).constData());
+            else if (!copyIntoPlace(path, path))
+                whole = false;
+        }
+        // A set's link has a name without a dot; others are leftovers of a switch.
+        for (const QString& set : entriesOf(sets)) {
+            const QString version = linkTarget(pathIn(sets, set));
+            if (set.contains(QLatin1Char('.')) || entryAt(pathIn(sets, set)) != Entry::Link || !validName(version)
+                || entryAt(pathIn(sets, version)) != Entry::Folder)
+                continue;
+            for (const QString& file : entriesOf(pathIn(sets, version))) {
+                if (entryAt(pathIn(folder, file)) == Entry::None
+                    && !copyIntoPlace(pathIn(pathIn(sets, version), file), pathIn(folder, file)))
+                    whole = false;
+            }
+        }
+        if (whole)
+            removeLinkSetsFolder(sets);
+    }
+
+    // Run only while the folder is locked.
+    void clearUp(const QString& folder)
+    {
+        removeTemporaries(folder, finishRecordedRenames(folder));
+        convertLinkSets(folder);
     }
 
     bool makeFolder(const QString& folder, QString* error)
     {
-        if (entryAt(folder) == Entry::Folder)
-            return true;
+        struct stat info { };
+        if (::stat(native(folder).constData(), &info) == 0)
+            return S_ISDIR(info.st_mode) || fail(error, folder, ENOTDIR);
+        // A link to a folder that is not there (a share that is not mounted) is not replaced by a folder.
+        if (entryAt(folder) == Entry::Link)
+            return fail(error, folder, ENOENT);
         QDir().mkpath(QFileInfo(folder).absolutePath());
         if (::mkdir(native(folder).constData(), 0777) == 0)
             return true;
         return fail(error, folder, errno == EEXIST ? ENOTDIR : errno);
     }
 
-    // A new, empty version folder of the set; its name, relative to the sets folder, goes to *version.
-    bool makeVersion(const QString& sets, const QString& set, QString* version, QString* error)
-    {
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            *version = set + QLatin1Char('.')
-                + QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, u'0');
-            const QString path = sets + QLatin1Char('/') + *version;
-            if (::mkdir(native(path).constData(), 0777) == 0) {
-                crashPoint("fileset.version");
-                return true;
-            }
-            // A failure names the folder the user knows, not the sets folder inside it.
-            if (errno != EEXIST)
-                return fail(error, QFileInfo(sets).path(), errno);
-        }
-        return fail(error, QFileInfo(sets).path(), EEXIST);
-    }
-
-    // Puts a link to target at path in one rename, whatever was at path (not a folder). A failure names
-    // shown, the path the user knows.
-    bool placeLink(
-        const QString& target, const QString& path, const QString& suffix, const QString& shown, QString* error)
-    {
-        const QByteArray tempName = native(path + suffix);
-        ::unlink(tempName.constData());
-        if (::symlink(native(target).constData(), tempName.constData()) != 0)
-            return fail(error, shown, errno);
-        if (::rename(tempName.constData(), native(path).constData()) != 0) {
-            const int code = errno;
-            ::unlink(tempName.constData());
-            return fail(error, shown, code);
-        }
-        return true;
-    }
-
-    // A file found under a set's name, taken into a version: linked when it is a regular file, else (a link
-    // of someone else's) its content copied when it leads to a readable regular file.
-    bool takeIntoVersion(const QString& from, const QString& to, QString* error)
-    {
-        if (entryAt(from) == Entry::File && ::link(native(from).constData(), native(to).constData()) == 0)
-            return true;
-        QByteArray bytes;
-        if (!readSmallRegularFile(from, kMaxCopiedFile, &bytes))
-            return true; // nothing a reader could have read there
-        const int code = writeNewFileSynced(to, bytes);
-        return code == 0 || fail(error, from, code);
-    }
-
-    struct Replacement {
-        QString folder, sets, set;
-        const std::vector<SetFile>& files;
-
-        QString setLink() const { return sets + QLatin1Char('/') + set; }
-        QString versionPath(const QString& version) const { return sets + QLatin1Char('/') + version; }
-        QString namePath(const SetFile& f) const { return folder + QLatin1Char('/') + f.name; }
-        QString nameTarget(const SetFile& f) const
-        {
-            return QLatin1String(kFileSetFolder) + QLatin1Char('/') + set + QLatin1Char('/') + f.name;
-        }
-
-        bool writeVersion(const QString& version, QString* error) const
-        {
-            for (const SetFile& f : files) {
-                // A failure names the file as the user knows it, not its place in the sets folder.
-                if (const int code = writeNewFileSynced(versionPath(version) + QLatin1Char('/') + f.name, f.bytes))
-                    return fail(error, namePath(f), code);
-                crashPoint("fileset.file");
-            }
-            syncFolder(versionPath(version));
-            return true;
-        }
-
-        // Switches the set's link to a version in one rename.
-        bool switchTo(const QString& version, QString* error) const
-        {
-            if (!placeLink(version, setLink(), QStringLiteral(".switch"), folder, error))
-                return false;
-            syncFolder(sets);
-            crashPoint("fileset.switched");
-            return true;
-        }
-
-        // Regular files under the names of a set that has no version yet become its first version, so
-        // that the names can become links without a reader ever finding old and new files side by side.
-        bool adoptFilesFound(QString* version, QString* error) const
-        {
-            bool any = false;
-            for (const SetFile& f : files)
-                any = any || (entryAt(namePath(f)) != Entry::None && linkTarget(namePath(f)) != nameTarget(f));
-            if (!any)
-                return true;
-            if (!makeVersion(sets, set, version, error))
-                return false;
-            for (const SetFile& f : files) {
-                const QString from = namePath(f);
-                if (entryAt(from) != Entry::None
-                    && !takeIntoVersion(from, versionPath(*version) + QLatin1Char('/') + f.name, error)) {
-                    removeVersion(versionPath(*version));
-                    version->clear();
-                    return false;
-                }
-            }
-            syncFolder(versionPath(*version));
-            crashPoint("fileset.adopted");
-            if (!switchTo(*version, error)) {
-                removeVersion(versionPath(*version));
-                version->clear();
-                return false;
-            }
-            return true;
-        }
-
-        bool placeNames(QString* error) const
-        {
-            for (const SetFile& f : files) {
-                if (entryAt(namePath(f)) == Entry::Link && linkTarget(namePath(f)) == nameTarget(f))
-                    continue;
-                if (!placeLink(nameTarget(f), namePath(f), QLatin1String(kFileSetLinkSuffix), namePath(f), error))
-                    return false;
-                crashPoint("fileset.name");
-            }
-            syncFolder(folder);
-            return true;
-        }
-    };
-
-    bool validName(const QString& name, bool set)
-    {
-        return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".")
-            && name != QLatin1String("..") && !(set && name.contains(QLatin1Char('.')));
-    }
-
 } // namespace
 
 bool replaceFileSet(const QString& folder, const QString& set, const std::vector<SetFile>& files, QString* error)
 {
-    if (!validName(set, true))
+    if (!validName(set))
         return fail(error, set, EINVAL);
     for (const SetFile& f : files) {
-        if (!validName(f.name, false))
+        if (!validName(f.name))
             return fail(error, f.name, EINVAL);
     }
     if (!makeFolder(folder, error))
         return false;
-    removeFileSetLeftovers(folder);
-    const Replacement r { folder, folder + QLatin1Char('/') + QLatin1String(kFileSetFolder), set, files };
-    // A folder under a name would refuse its link only after the new version was written: refused first.
+    const FolderLock lock(folder, true);
+    clearUp(folder);
+    // A folder under a name would refuse its rename only after the others were renamed: refused first.
     for (const SetFile& f : files) {
-        if (entryAt(r.namePath(f)) == Entry::Folder)
-            return fail(error, r.namePath(f), EISDIR);
+        if (entryAt(pathIn(folder, f.name)) == Entry::Folder)
+            return fail(error, pathIn(folder, f.name), EISDIR);
     }
-    if (!makeFolder(r.sets, error))
-        return false;
 
-    QString version;
-    if (!makeVersion(r.sets, set, &version, error))
-        return false;
-    QString previous = entryAt(r.setLink()) == Entry::Link ? linkTarget(r.setLink()) : QString();
-    const bool switched = r.writeVersion(version, error) && (!previous.isEmpty() || r.adoptFilesFound(&previous, error))
-        && r.placeNames(error) && r.switchTo(version, error);
-    if (!switched) {
-        removeVersion(r.versionPath(version));
-        removeFileSetLeftovers(folder);
-        return false;
+    QStringList written;
+    auto discard = [&written] {
+        for (const QString& temporary : written)
+            ::unlink(native(temporary).constData());
+    };
+    QByteArray record;
+    for (const SetFile& f : files) {
+        const QString temporary = temporaryOf(folder, f.name);
+        if (const int code = writeNewFileSynced(temporary, f.bytes)) {
+            discard();
+            return fail(error, pathIn(folder, f.name), code);
+        }
+        written << temporary;
+        record += f.name.toUtf8() + '\n';
+        crashPoint("fileset.file");
     }
-    if (!previous.isEmpty() && previous != version)
-        removeVersion(r.versionPath(previous));
+    // The temporary files' names reach the disk before the record that names them.
+    syncFolder(folder);
+    const QString recordPath = pathIn(folder, set + QLatin1String(kFileSetRecordSuffix));
+    if (const int code = placeFileWhole(recordPath, record)) {
+        discard();
+        return fail(error, folder, code);
+    }
+    crashPoint("fileset.recorded");
+    for (const SetFile& f : files) {
+        if (::rename(native(temporaryOf(folder, f.name)).constData(), native(pathIn(folder, f.name)).constData())
+            != 0) {
+            // Only a failing disk refuses a rename in a folder just written to; the record stays, so that the
+            // next clearing-up finishes the set.
+            return fail(error, pathIn(folder, f.name), errno);
+        }
+        crashPoint("fileset.renamed");
+    }
+    syncFolder(folder);
+    crashPoint("fileset.synced");
+    // Should this removal not reach the disk, the record comes back naming renames that are done, and the
+    // next clearing-up removes it.
+    ::unlink(native(recordPath).constData());
     return true;
 }
 
 void removeFileSetLeftovers(const QString& folder)
 {
-    const QString sets = folder + QLatin1Char('/') + QLatin1String(kFileSetFolder);
-    const QString setsPrefix = QLatin1String(kFileSetFolder) + QLatin1Char('/');
-    const QString linkSuffix = QLatin1String(kFileSetLinkSuffix);
-
-    // The names: links being placed, and links of sets whose version is gone, go; the sets the others
-    // lead to stay.
-    QSet<QString> namedSets;
-    for (const QString& name : entriesOf(folder)) {
-        const QString path = folder + QLatin1Char('/') + name;
-        if (entryAt(path) != Entry::Link)
-            continue;
-        const QString target = linkTarget(path);
-        if (name.endsWith(linkSuffix) && target.startsWith(setsPrefix)) {
-            ::unlink(native(path).constData());
-        } else if (target.startsWith(setsPrefix)) {
-            if (leadsSomewhere(path))
-                namedSets.insert(target.section(QLatin1Char('/'), 1, 1));
-            else
-                ::unlink(native(path).constData());
-        }
-    }
-    if (entryAt(sets) != Entry::Folder)
-        return;
-
-    // The sets folder is ours alone: a set's link that some name leads to, and the version it leads to,
-    // stay; everything else is left over.
-    QSet<QString> liveVersions;
-    const QStringList entries = entriesOf(sets);
-    for (const QString& name : entries) {
-        const QString path = sets + QLatin1Char('/') + name;
-        if (!name.contains(QLatin1Char('.')) && namedSets.contains(name) && entryAt(path) == Entry::Link) {
-            const QString version = linkTarget(path);
-            if (version.startsWith(name + QLatin1Char('.')) && !version.contains(QLatin1Char('/'))
-                && entryAt(sets + QLatin1Char('/') + version) == Entry::Folder)
-                liveVersions.insert(version);
-        }
-    }
-    for (const QString& name : entries) {
-        const QString path = sets + QLatin1Char('/') + name;
-        switch (entryAt(path)) {
-        case Entry::Folder:
-            if (!liveVersions.contains(name))
-                removeVersion(path);
-            break;
-        case Entry::Link:
-            if (!namedSets.contains(name) || !liveVersions.contains(linkTarget(path)))
-                ::unlink(native(path).constData());
-            break;
-        case Entry::File:
-        case Entry::Other:
-            ::unlink(native(path).constData());
-            break;
-        case Entry::None:
-            break;
-        }
-    }
+    const FolderLock lock(folder, false);
+    if (!lock.unusable())
+        clearUp(folder);
 }
 
 } // namespace taskdb

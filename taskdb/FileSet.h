@@ -6,16 +6,18 @@
 
 namespace taskdb {
 
-// Files that a reader must find all old or all new, wherever a crash stops their replacement (the three
-// files of a solution export).
+// Ordinary files that change together (the three files of a solution export): once the program has started
+// again, or replaced a set again, after a crash at any point, the names hold the whole old set or the whole
+// new one.
 //
-// Each file's name in the folder is a symbolic link, "<name>" -> ".kelvaro-sets/<set>/<name>", and
-// ".kelvaro-sets/<set>" is itself a link to a folder "<set>.<version>" beside it that holds one whole
-// version of the set. A new version is written and flushed to the disk in a folder of its own; one rename
-// of the set's link then switches every name at once, and the old version is removed. Until a set's first
-// version is in place its names lead nowhere, so a reader finds none of its files. Regular files found
-// under the names (written before the names were links) first become a version of their own, so that
-// they too give way as one.
+// The new files are written whole and flushed under temporary names ("<name>.kelvaro-new") beside the names;
+// a small record of the renames to come ("<set>.kelvaro-set") is flushed; the temporary files are renamed
+// onto the names; the folder is flushed and the record removed. A clearing-up that finds a record finishes
+// its renames (its files are whole by then); temporary files without a record are removed. A reader that
+// opens the names during the renames themselves may find files of both sets.
+//
+// A replacement and a clearing-up lock the folder (an flock on it), so that two of them, in this process or
+// another, never act on the folder at once. A folder that is a symbolic link to a folder is followed.
 
 // One file of a set: a plain file name in the folder and its content.
 struct SetFile {
@@ -23,18 +25,19 @@ struct SetFile {
     QByteArray bytes;
 };
 
-// The folder beside the names that holds the versions, and the suffix of a name's link while it is placed.
-inline constexpr char kFileSetFolder[] = ".kelvaro-sets";
-inline constexpr char kFileSetLinkSuffix[] = ".kelvaro-link";
+// The record of a set's renames, while they are under way.
+inline constexpr char kFileSetRecordSuffix[] = ".kelvaro-set";
 
-// Replaces the files of a set in folder (made when missing). set names the set among the folder's sets: a
-// name without '.' or '/'. On failure the old files stay as they were, nothing of the new version is left,
-// and the reason names the file and gives the system's error ("No space left on device").
+// Replaces the files of a set in folder (made when missing), after clearing up what an earlier replacement
+// left. set names the set among the folder's sets: a plain file name. On failure the old files stay as they
+// were, nothing of the new set is left, and the reason names the file and gives the system's error ("No space
+// left on device").
 bool replaceFileSet(const QString& folder, const QString& set, const std::vector<SetFile>& files, QString* error);
 
-// Removes what a replacement stopped part-way left in folder: versions no set's link leads to, links being
-// placed, names whose link leads to no file, sets no name leads to. Runs before each replacement and at
-// start; never touches a file that is not part of a set.
+// Clears up what a replacement stopped part-way left in folder: finishes recorded renames, removes temporary
+// files without a record. Files that an earlier version of the program kept as symbolic links into
+// ".kelvaro-sets" become ordinary files with their content, and that folder goes. Does nothing while a
+// replacement holds the folder (it clears up before it starts); never touches a file that is not ours.
 void removeFileSetLeftovers(const QString& folder);
 
 } // namespace taskdb

@@ -160,14 +160,18 @@ void syncFolder(const QString& folder)
 namespace {
 
     // Creates name (none may be there), writes bytes in full, flushes them to the disk and closes it. Every
-    // write, the flush and the close are checked: a full disk shows in any of them. Returns 0 or the error
-    // number; on failure nothing is left at name.
-    int writeSynced(const QByteArray& name, const QByteArray& bytes, mode_t mode, const char* writtenPoint)
+    // write, the flush and the close are checked: a full disk shows in any of them. With exactMode the file
+    // gets mode as it is, else as the umask narrows it. Returns 0 or the error number; on failure nothing is
+    // left at name.
+    int writeSynced(
+        const QByteArray& name, const QByteArray& bytes, mode_t mode, bool exactMode, const char* writtenPoint)
     {
         Descriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
         if (fd.get() < 0)
             return errno;
-        int code = writeAll(fd.get(), bytes) ? 0 : errno;
+        int code = exactMode && ::fchmod(fd.get(), mode) != 0 ? errno : 0;
+        if (code == 0 && !writeAll(fd.get(), bytes))
+            code = errno;
         crashPoint(writtenPoint);
         if (code == 0 && ::fsync(fd.get()) != 0)
             code = errno;
@@ -178,44 +182,67 @@ namespace {
         return code;
     }
 
+    // The file that replaceFileWhole changes for path: the file a symbolic link leads to, else path itself.
+    QString fileBehind(const QString& path)
+    {
+        const QFileInfo info(path);
+        if (info.isSymLink() && info.exists())
+            return info.canonicalFilePath();
+        return path;
+    }
+
+    // Writes bytes whole beside path and renames them over whatever entry path is. Returns 0 or the error
+    // number; on failure path is as it was and nothing else is left.
+    int replaceEntry(const QString& path, const QByteArray& bytes, mode_t mode, bool exactMode)
+    {
+        const QByteArray tempName = nativePath(replacementFilePath(path));
+        // Left by a save that was killed before its rename; never anyone else's, by its name.
+        if (::unlink(tempName.constData()) != 0 && errno != ENOENT)
+            return errno;
+        int code = writeSynced(tempName, bytes, mode, exactMode, "replace.written");
+        if (code == 0) {
+            crashPoint("replace.synced");
+            if (::rename(tempName.constData(), nativePath(path).constData()) != 0) {
+                code = errno;
+                ::unlink(tempName.constData());
+            }
+        }
+        if (code == 0)
+            syncFolder(QFileInfo(path).absolutePath());
+        return code;
+    }
+
 } // namespace
 
 int writeNewFileSynced(const QString& path, const QByteArray& bytes, unsigned mode)
 {
-    return writeSynced(nativePath(path), bytes, mode_t(mode), "file.written");
+    return writeSynced(nativePath(path), bytes, mode_t(mode), false, "file.written");
 }
 
 bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
-    const QString temp = replacementFilePath(path);
-    const QByteArray tempName = nativePath(temp);
-    // Left by a save that was killed before its rename; never anyone else's, by its name.
-    if (::unlink(tempName.constData()) != 0 && errno != ENOENT)
-        return fail(error, QStringLiteral("%1: %2").arg(temp, errnoText(errno)));
-
+    const QString target = fileBehind(path);
     // The new file takes the old one's permissions, so replacing it does not widen or narrow access.
     mode_t mode = 0644;
+    bool exactMode = false;
     struct stat old { };
-    if (::stat(nativePath(path).constData(), &old) == 0) {
+    if (::stat(nativePath(target).constData(), &old) == 0) {
         if (S_ISDIR(old.st_mode))
             return fail(error, QStringLiteral("%1 is a folder").arg(path));
         mode = old.st_mode & 07777;
+        exactMode = true;
     }
-
-    int code = writeSynced(tempName, bytes, mode, "replace.written");
-    if (code == 0) {
-        crashPoint("replace.synced");
-        if (::rename(tempName.constData(), nativePath(path).constData()) != 0) {
-            code = errno;
-            ::unlink(tempName.constData());
-        }
-    }
+    const int code = replaceEntry(target, bytes, mode, exactMode);
     // The reason names the file the user knows, not our temporary one.
-    if (code != 0)
-        return fail(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), errnoText(code)));
-    syncFolder(QFileInfo(path).absolutePath());
-    return true;
+    return code == 0 || fail(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), errnoText(code)));
 }
+
+void removeReplacementLeftover(const QString& path)
+{
+    ::unlink(nativePath(replacementFilePath(fileBehind(path))).constData());
+}
+
+int placeFileWhole(const QString& path, const QByteArray& bytes) { return replaceEntry(path, bytes, 0666, false); }
 
 void setCrashPointHook(CrashPointHook hook) { crashHook = hook; }
 

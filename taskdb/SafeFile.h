@@ -26,7 +26,19 @@ QString replacementFilePath(const QString& path);
 // renamed into place, so that a crash leaves the old file or the new one, never a mix. A replacement file
 // left behind by an earlier crash is removed first. On failure the old file is kept and nothing else is
 // left behind.
+// The new file keeps the old one's permission bits (the umask does not narrow them); it belongs to the user
+// who runs the program, and the old file's other hard links keep the old content. When path is a symbolic
+// link to a file, that file is replaced and the link stays; a link that leads nowhere is replaced by an
+// ordinary file.
 bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// What a replaceFileWhole of path killed before its rename leaves: removed when there.
+void removeReplacementLeftover(const QString& path);
+
+// Puts an ordinary file holding bytes at path in one rename, whatever entry was there (a symbolic link is
+// replaced, not followed), with the same safety as replaceFileWhole; the file takes the permissions that the
+// umask leaves of 0666. Returns 0, or the error number.
+int placeFileWhole(const QString& path, const QByteArray& bytes);
 
 // Writes a new file (none may be at path) in full and flushes it to the disk, checking every write, the
 // flush and the close, so that a full disk is reported ("No space left on device", systemErrorText)

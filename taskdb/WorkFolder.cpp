@@ -1,8 +1,10 @@
 #include "taskdb/WorkFolder.h"
 
+#include "taskdb/BoxImport.h"
 #include "taskdb/Database.h"
 #include "taskdb/Messages.h"
 #include "taskdb/SafeFile.h"
+#include "taskdb/SettingsFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -120,50 +122,75 @@ QStringList missingDatabaseLocations()
     return messages;
 }
 
-bool WriteTextLine(const QString& fileName, const QString& line)
+namespace {
+    bool failWith(QString* reason, const QFile& file, const QString& text)
+    {
+        if (reason)
+            *reason = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), text);
+        return false;
+    }
+} // namespace
+
+bool WriteTextLine(const QString& fileName, const QString& line, QString* reason)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
+        return failWith(reason, file, file.errorString());
     const QByteArray bytes = line.toUtf8() + '\n';
-    const bool written = file.write(bytes) == bytes.size();
-    const bool flushed = file.flush();
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const QString writeError = file.errorString();
     file.close();
-    return written && flushed && file.error() == QFileDevice::NoError;
+    if (!written || file.error() != QFileDevice::NoError)
+        return failWith(reason, file, written ? file.errorString() : writeError);
+    return true;
 }
 
-bool ReadTextLine(const QString& fileName, QString* line)
+bool ReadTextLine(const QString& fileName, QString* line, QString* reason)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
+        return failWith(reason, file, file.errorString());
     QByteArray bytes = file.readLine();
     if (file.error() != QFileDevice::NoError)
-        return false;
+        return failWith(reason, file, file.errorString());
     if (bytes.endsWith('\n'))
         bytes.chop(1);
     *line = QString::fromUtf8(bytes);
     return true;
 }
 
-bool CheckFileWR(const QString& fileName)
+bool CheckFileWR(const QString& fileName, QString* reason)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
     const QString line = QStringLiteral("Temp file for W/R check: ") + locale.toString(now.date(), QLocale::ShortFormat)
         + QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
     QString back;
-    const bool ok = WriteTextLine(fileName, line) && ReadTextLine(fileName, &back) && back == line;
-    return ok && QFile::remove(fileName);
+    QFile probe(fileName);
+    bool ok = WriteTextLine(fileName, line, reason) && ReadTextLine(fileName, &back, reason);
+    if (ok && back != line)
+        ok = failWith(reason, probe, QStringLiteral("the line read back differs from the line written"));
+    // The probe goes whatever failed, so that a failed check leaves nothing behind.
+    const bool removed = probe.remove();
+    if (ok && !removed)
+        ok = failWith(reason, probe, probe.errorString());
+    return ok;
 }
 
 bool CheckProgramFolderWR(const QString& folder, QString* warning)
 {
-    if (CheckFileWR(QDir(folder).filePath(QStringLiteral("z-temp-pr.bat"))))
+    QString reason;
+    if (CheckFileWR(QDir(folder).filePath(QStringLiteral("z-temp-pr.bat")), &reason))
         return true;
     if (warning)
-        *warning = QStringLiteral("Kelvaro:   ") + folderCheckText();
+        *warning = QStringLiteral("Kelvaro:   ") + folderCheckText() + QStringLiteral("\r\r") + reason;
     return false;
+}
+
+void removeStartLeftovers()
+{
+    removeReplacementLeftover(settingsFilePath(workFolder()));
+    removeReplacementLeftover(pasteLogPath());
 }
 
 } // namespace taskdb

@@ -36,11 +36,18 @@ bool prepareDatabaseLocations(QString* error);
 QStringList missingDatabaseLocations();
 QString DBLocationErrorText(const QString& place, const QString& alias);
 
-// Write check of a folder: writes the probe file "z-temp-pr.bat", reads it back and deletes it.
-bool WriteTextLine(const QString& fileName, const QString& line);
-bool ReadTextLine(const QString& fileName, QString* line);
-bool CheckFileWR(const QString& fileName);
-// Checks the folder; on failure gives the warning to show, after which the program ends.
+// Write check of a folder: writes the probe file "z-temp-pr.bat", reads it back and deletes it, also when a
+// step failed. On failure *reason names the file and what went wrong.
+bool WriteTextLine(const QString& fileName, const QString& line, QString* reason = nullptr);
+bool ReadTextLine(const QString& fileName, QString* line, QString* reason = nullptr);
+bool CheckFileWR(const QString& fileName, QString* reason = nullptr);
+// Checks the folder; on failure gives the warning to show, ending with the reason, after which the program
+// ends.
 bool CheckProgramFolderWR(const QString& folder, QString* warning);
+
+// Removes what a save killed half-way left in the work folder (the settings file's and the paste log's
+// replacement files). Only the copy of the program that holds the database may run it: another copy may be
+// saving at that moment.
+void removeStartLeftovers();
 
 } // namespace taskdb

@@ -110,8 +110,6 @@ bool Program::checkFolders()
         widgets::messageBox(MsgType::Warning, Buttons::Ok, error);
         return false;
     }
-    // An export stopped by a crash leaves no file a reader could take for its result.
-    present::removeExportLeftovers();
     const QStringList missing = taskdb::missingDatabaseLocations();
     for (const QString& message : missing)
         widgets::messageBox(MsgType::Plain, Buttons::Ok, message);
@@ -209,6 +207,10 @@ bool Program::start()
         widgets::messageBox(MsgType::Plain, Buttons::Ok, message);
         return false;
     }
+    // Only now, holding the database: a copy that loses it must not clear away what the copy that holds it is
+    // saving or exporting at this moment. A save or an export stopped by a crash is finished or undone here.
+    taskdb::removeStartLeftovers();
+    present::removeExportLeftovers();
     // PDF output needs no printer, so only a broken print system refuses printing.
     m_dm->NoPrinter = !present::printingAvailable();
     createDialogs();

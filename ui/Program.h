@@ -26,7 +26,8 @@ class TCntForm;
 class TBoxForm;
 
 // The program's objects in their start-up order: the text tables, the work folder and its write check,
-// the settings file, the database locations, the task page, the data module's tables, the progress window.
+// the settings file, the database locations, the task page, the data module's tables, the progress window;
+// once the tables are ours, what a save or an export stopped by a crash left is cleared up.
 // The windows of later issues are created after the task page and before the tables open.
 class Program {
 public:

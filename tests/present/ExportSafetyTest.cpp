@@ -1,5 +1,6 @@
-// What a full disk, a killed export and a long task name leave of the solution export and the PDF reports:
-// the three files are always a whole set, old or new, and a failure says why.
+// What a full disk, a killed export, a clearing-up during an export, the user's own handling of the files and
+// a long task name leave of the solution export and the PDF reports: the three names hold a whole set, old or
+// new, as ordinary files, and a failure says why.
 
 #include "CrashShim.h"
 #include "SmallDisk.h"
@@ -7,13 +8,14 @@
 
 #include "present/ReportRenderer.h"
 #include "present/SolutionExport.h"
-#include "taskdb/FileSet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QProcess>
 #include <array>
+#include <grp.h>
 #include <sys/stat.h>
 
 using namespace present;
@@ -43,6 +45,8 @@ Found readNames(const QStringList& paths)
 
 Found wholeSet(const Triple& bytes) { return { { true, true, true }, bytes }; }
 
+QByteArray readFile(const QString& path) { return readNames({ path, path, path }).bytes[0]; }
+
 void PrintTo(const Found& f, std::ostream* os)
 {
     for (size_t i = 0; i < 3; ++i)
@@ -54,8 +58,40 @@ QStringList entriesOf(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+bool makeLink(const QString& target, const QString& path)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// The files of a set as the program's previous version left them: each name a link into ".kelvaro-sets", where
+// the set's own link leads to the folder of its latest version.
+void makeLinkSet(const QString& folder, const QString& set, const QStringList& paths, const Triple& bytes)
+{
+    const QString version = set + ".0123456789abcdef";
+    const QString versionFolder = folder + "/.kelvaro-sets/" + version;
+    ASSERT_TRUE(QDir().mkpath(versionFolder));
+    ASSERT_TRUE(makeLink(version, folder + "/.kelvaro-sets/" + set));
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QFileInfo(paths[i]).fileName();
+        QFile f(versionFolder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes[size_t(i)]);
+        ASSERT_TRUE(makeLink(".kelvaro-sets/" + set + "/" + name, folder + "/" + name));
+    }
+}
+
 class ExportSafetyTest : public SolutionTest {
 protected:
+    QString folder() const { return tempPath() + "/solutions"; }
+    QString base() const { return exportFileBase("Load A", taskId, 0); }
+    // The three names of the fixture's task in a folder.
+    QStringList namesIn(const QString& folder) const
+    {
+        QStringList paths;
+        for (const char* suffix : { "-conts.csv", "-distr.csv", "-posit.csv" })
+            paths << folder + "/" + base() + suffix;
+        return paths;
+    }
     // Many more box positions in container 1: the files then take several pages of a disk.
     void addManyPositions()
     {
@@ -82,21 +118,16 @@ protected:
         EXPECT_EQ(found.present, (std::array<bool, 3> { true, true, true }));
         return found.bytes;
     }
-    // After an export: the three names, and in the sets folder the set's link and the one version it leads to.
-    void expectNothingLeftOver(const QString& folder)
+    // The folder holds the three names (and the others given) and nothing else, each an ordinary file.
+    void expectOnlyTheNames(const QString& folder, const QStringList& others = {})
     {
-        QStringList names;
+        QStringList names = others;
         for (const QString& p : m_paths)
             names << QFileInfo(p).fileName();
-        names << QLatin1String(taskdb::kFileSetFolder);
         names.sort();
         EXPECT_EQ(entriesOf(folder), names);
-        const QStringList sets = entriesOf(folder + "/" + taskdb::kFileSetFolder);
-        ASSERT_EQ(sets.size(), 2) << sets.join(", ").toStdString();
-        const QString set = exportFileBase("Load A", taskId, 0);
-        EXPECT_EQ(sets[0], set);
-        EXPECT_TRUE(sets[1].startsWith(set + ".")) << sets[1].toStdString();
-        EXPECT_EQ(entriesOf(folder + "/" + taskdb::kFileSetFolder + "/" + sets[1]).size(), 3);
+        for (const QString& name : names)
+            EXPECT_FALSE(QFileInfo(folder + "/" + name).isSymLink()) << name.toStdString();
     }
     QStringList m_paths;
 };
@@ -118,114 +149,253 @@ TEST_P(ExportOnAFullDisk, FailsWithTheReasonAndKeepsTheEarlierFiles)
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains("No space left on device")) << r.error.toStdString();
     EXPECT_EQ(readNames(r.paths), wholeSet(old));
-    expectNothingLeftOver(folder);
+    expectOnlyTheNames(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(FreePages, ExportOnAFullDisk, ::testing::Values(0, 1, 2, 5, 11),
     [](const ::testing::TestParamInfo<int>& param) { return std::to_string(param.param) + "FreePages"; });
 
-// The export killed at each of its file-changing steps: a reader finds all old or all new files, never a mix,
-// and the next start (or export) clears away what the killed one left.
-enum class Before { Nothing, AnExport, FilesOfAnEarlierProgram };
+// The first export onto a full disk leaves nothing in the folder.
+TEST_F(ExportSafetyTest, AFirstExportOntoAFullDiskLeavesNothing)
+{
+    SmallDisk disk(32);
+    KELVARO_NEED_SMALL_DISK(disk);
+    const QString folder = disk.path() + "/solutions";
+    buildLoadA();
+    addManyPositions();
+    ASSERT_TRUE(disk.fillLeaving(0));
+    const ExportResult r = exportSolution(*dm, folder);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("No space left on device")) << r.error.toStdString();
+    EXPECT_TRUE(entriesOf(folder).isEmpty()) << entriesOf(folder).join(", ").toStdString();
+}
 
-struct KillCase {
+// The export stopped at each of its file-changing steps, killed or met there by the clearing-up of a second
+// start. Killed: once the program has started again, the names hold all old or all new files, as ordinary
+// files. Met: the clearing-up waits for the export, which ends whole.
+enum class Before { Nothing, AnExport, LinksOfThePreviousVersion };
+
+struct StopCase {
     const char* name;
     Before before;
     const char* point;
     int pass;
 };
 
-class KilledExport : public ExportSafetyTest, public ::testing::WithParamInterface<KillCase> {
+class StoppedExport : public ExportSafetyTest, public ::testing::WithParamInterface<StopCase> {
 protected:
-    void SetUp() override
+    // Lays out what the folder holds before (old) and the new set's content (fresh, written elsewhere).
+    void prepare(Found* old, Triple* fresh)
     {
-        ExportSafetyTest::SetUp();
-        taskdb::setCrashPointHook(crashtest::killAtNamedPoint);
-    }
-    void TearDown() override
-    {
-        taskdb::setCrashPointHook(nullptr);
-        ExportSafetyTest::TearDown();
+        buildLoadA();
+        const Before before = GetParam().before;
+        const Triple first = exported(before == Before::AnExport ? folder() : tempPath() + "/elsewhere");
+        m_paths = namesIn(folder());
+        if (before == Before::LinksOfThePreviousVersion)
+            makeLinkSet(folder(), base(), m_paths, first);
+        *old = readNames(m_paths); // none when nothing was exported
+        changeDate();
+        *fresh = exported(tempPath() + "/fresh");
+        m_paths = namesIn(folder());
     }
 };
 
-TEST_P(KilledExport, LeavesAWholeSetAndTheNextStartClearsUp)
+TEST_P(StoppedExport, KilledLeavesAWholeSetOnceTheProgramStartsAgain)
 {
-    const KillCase& c = GetParam();
-    const QString folder = tempPath() + "/solutions";
-    buildLoadA();
+    const StopCase& c = GetParam();
     Found old;
-    if (c.before == Before::AnExport) {
-        old = wholeSet(exported(folder));
-    } else {
-        m_paths = exportSolution(*dm, tempPath() + "/elsewhere").paths;
-        if (c.before == Before::FilesOfAnEarlierProgram) {
-            // Plain files under the names, as the program wrote them before they were links.
-            ASSERT_TRUE(QDir().mkpath(folder));
-            for (int i = 0; i < 3; ++i) {
-                const QString path = folder + "/" + QFileInfo(m_paths[i]).fileName();
-                ASSERT_TRUE(QFile::copy(m_paths[i], path));
-                m_paths[i] = path;
-            }
-            old = readNames(m_paths);
-        } else {
-            for (QString& p : m_paths)
-                p = folder + "/" + QFileInfo(p).fileName();
-            old = readNames(m_paths); // none
-        }
-    }
-    const QStringList names = m_paths;
-    changeDate();
-    const Triple fresh = exported(tempPath() + "/fresh");
-    m_paths = names;
+    Triple fresh;
+    prepare(&old, &fresh);
     const bool killed = crashtest::runInChild([&] {
+        taskdb::setCrashPointHook(crashtest::killAtNamedPoint);
         crashtest::killAtPoint = c.point;
         crashtest::killAtPass = c.pass;
-        exportSolution(*dm, folder);
+        exportSolution(*dm, folder());
     });
     ASSERT_TRUE(killed) << "the export never reached " << c.point << " " << c.pass;
+    // No name leads nowhere, even before the start.
+    for (const QString& p : m_paths)
+        EXPECT_TRUE(!QFileInfo(p).isSymLink() || QFileInfo::exists(p)) << p.toStdString() << " leads nowhere";
 
-    const Found afterKill = readNames(m_paths);
-    EXPECT_TRUE(afterKill == old || afterKill == wholeSet(fresh));
+    removeExportLeftovers(folder());
+    const Found afterStart = readNames(m_paths);
+    EXPECT_TRUE(afterStart == old || afterStart == wholeSet(fresh)) << ::testing::PrintToString(afterStart);
+    if (afterStart.present[0])
+        expectOnlyTheNames(folder());
+    else
+        EXPECT_TRUE(entriesOf(folder()).isEmpty()) << entriesOf(folder()).join(", ").toStdString();
 
-    // The next start clears away the killed export's leftovers and keeps what a reader found.
-    removeExportLeftovers(folder);
-    EXPECT_EQ(readNames(m_paths), afterKill);
-    for (const QString& name : entriesOf(folder)) {
-        EXPECT_FALSE(name.endsWith(taskdb::kFileSetLinkSuffix)) << name.toStdString();
-        QFileInfo info(folder + "/" + name);
-        EXPECT_TRUE(!info.isSymLink() || info.exists()) << name.toStdString() << " leads nowhere";
-    }
-    const QStringList sets = entriesOf(folder + "/" + taskdb::kFileSetFolder);
-    EXPECT_LE(sets.size(), 2) << sets.join(", ").toStdString();
-
-    // The next export puts the new set in place and nothing else is left.
-    EXPECT_EQ(exported(folder), fresh);
-    expectNothingLeftOver(folder);
+    EXPECT_EQ(exported(folder()), fresh);
+    expectOnlyTheNames(folder());
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, KilledExport,
-    ::testing::Values(KillCase { "FirstVersionFolderMade", Before::Nothing, "fileset.version", 1 },
-        KillCase { "FirstHalfAFileWritten", Before::Nothing, "file.written", 1 },
-        KillCase { "FirstOneFileWritten", Before::Nothing, "fileset.file", 1 },
-        KillCase { "FirstAllFilesWritten", Before::Nothing, "fileset.file", 3 },
-        KillCase { "FirstOneNamePlaced", Before::Nothing, "fileset.name", 1 },
-        KillCase { "FirstTwoNamesPlaced", Before::Nothing, "fileset.name", 2 },
-        KillCase { "FirstAllNamesPlaced", Before::Nothing, "fileset.name", 3 },
-        KillCase { "FirstSwitched", Before::Nothing, "fileset.switched", 1 },
-        KillCase { "NextVersionFolderMade", Before::AnExport, "fileset.version", 1 },
-        KillCase { "NextTwoFilesWritten", Before::AnExport, "fileset.file", 2 },
-        KillCase { "NextThirdFileHalfWritten", Before::AnExport, "file.written", 3 },
-        KillCase { "NextAllFilesWritten", Before::AnExport, "fileset.file", 3 },
-        KillCase { "NextSwitchedOldNotRemoved", Before::AnExport, "fileset.switched", 1 },
-        KillCase { "EarlierFilesNewVersionWritten", Before::FilesOfAnEarlierProgram, "fileset.file", 3 },
-        KillCase { "EarlierFilesTakenIntoAVersion", Before::FilesOfAnEarlierProgram, "fileset.adopted", 1 },
-        KillCase { "EarlierFilesSetLinked", Before::FilesOfAnEarlierProgram, "fileset.switched", 1 },
-        KillCase { "EarlierFilesOneNamePlaced", Before::FilesOfAnEarlierProgram, "fileset.name", 1 },
-        KillCase { "EarlierFilesTwoNamesPlaced", Before::FilesOfAnEarlierProgram, "fileset.name", 2 },
-        KillCase { "EarlierFilesAllNamesPlaced", Before::FilesOfAnEarlierProgram, "fileset.name", 3 },
-        KillCase { "EarlierFilesSwitched", Before::FilesOfAnEarlierProgram, "fileset.switched", 2 }),
-    [](const ::testing::TestParamInfo<KillCase>& param) { return std::string(param.param.name); });
+TEST_P(StoppedExport, MetByAClearingUpEndsWhole)
+{
+    const StopCase& c = GetParam();
+    Found old;
+    Triple fresh;
+    prepare(&old, &fresh);
+    const bool exportedWhole = crashtest::runInChildStoppedAt(
+        c.point, c.pass, [&] { return exportSolution(*dm, folder()).ok; }, [&] { removeExportLeftovers(folder()); });
+    EXPECT_TRUE(exportedWhole);
+    EXPECT_EQ(readNames(m_paths), wholeSet(fresh));
+    expectOnlyTheNames(folder());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, StoppedExport,
+    ::testing::Values(StopCase { "FirstHalfAFileWritten", Before::Nothing, "file.written", 1 },
+        StopCase { "FirstOneFileWritten", Before::Nothing, "fileset.file", 1 },
+        StopCase { "FirstAllFilesWritten", Before::Nothing, "fileset.file", 3 },
+        StopCase { "FirstRecordWrittenNotInPlace", Before::Nothing, "replace.synced", 1 },
+        StopCase { "FirstRecorded", Before::Nothing, "fileset.recorded", 1 },
+        StopCase { "FirstOneRenamed", Before::Nothing, "fileset.renamed", 1 },
+        StopCase { "FirstTwoRenamed", Before::Nothing, "fileset.renamed", 2 },
+        StopCase { "FirstFolderFlushed", Before::Nothing, "fileset.synced", 1 },
+        StopCase { "NextTwoFilesWritten", Before::AnExport, "fileset.file", 2 },
+        StopCase { "NextThirdFileHalfWritten", Before::AnExport, "file.written", 3 },
+        StopCase { "NextRecordWrittenNotInPlace", Before::AnExport, "replace.synced", 1 },
+        StopCase { "NextRecorded", Before::AnExport, "fileset.recorded", 1 },
+        StopCase { "NextOneRenamed", Before::AnExport, "fileset.renamed", 1 },
+        StopCase { "NextTwoRenamed", Before::AnExport, "fileset.renamed", 2 },
+        StopCase { "NextAllRenamed", Before::AnExport, "fileset.renamed", 3 },
+        StopCase { "NextFolderFlushed", Before::AnExport, "fileset.synced", 1 },
+        StopCase { "LinksOneConverted", Before::LinksOfThePreviousVersion, "fileset.converted", 1 },
+        StopCase { "LinksAllConverted", Before::LinksOfThePreviousVersion, "fileset.converted", 3 },
+        StopCase { "LinksNewFilesWritten", Before::LinksOfThePreviousVersion, "fileset.file", 3 },
+        StopCase { "LinksOneRenamed", Before::LinksOfThePreviousVersion, "fileset.renamed", 1 }),
+    [](const ::testing::TestParamInfo<StopCase>& param) { return std::string(param.param.name); });
+
+// What a planner does with exported files keeps the content it had through the next start and export: the
+// files are moved, copied with `cp -a`, or one is renamed to keep it. Each is an ordinary file.
+struct HandlingCase {
+    const char* name;
+    // Handles the three files; returns where each file's content is kept (empty: not kept).
+    std::function<QStringList(const QStringList& paths, const QString& elsewhere)> handle;
+};
+
+void PrintTo(const HandlingCase& c, std::ostream* os) { *os << c.name; }
+
+class HandledFiles : public ExportSafetyTest, public ::testing::WithParamInterface<HandlingCase> { };
+
+TEST_P(HandledFiles, KeepTheirContentThroughTheNextExport)
+{
+    buildLoadA();
+    const Triple old = exported(folder());
+    const QString elsewhere = tempPath() + "/kept";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QStringList kept = GetParam().handle(m_paths, elsewhere);
+    ASSERT_EQ(kept.size(), 3);
+    changeDate();
+    removeExportLeftovers(folder());
+    const Triple fresh = exported(folder());
+    EXPECT_NE(fresh, old);
+    removeExportLeftovers(folder());
+    for (int i = 0; i < 3; ++i) {
+        if (kept[i].isEmpty())
+            continue;
+        EXPECT_EQ(readFile(kept[i]), old[size_t(i)]) << kept[i].toStdString();
+        EXPECT_FALSE(QFileInfo(kept[i]).isSymLink()) << kept[i].toStdString();
+    }
+}
+
+QStringList movedTo(const QStringList& paths, const QString& elsewhere)
+{
+    QStringList moved;
+    for (const QString& p : paths)
+        moved << elsewhere + "/" + QFileInfo(p).fileName();
+    return moved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Handling, HandledFiles,
+    ::testing::Values(HandlingCase { "Moved",
+                          [](const QStringList& paths, const QString& elsewhere) {
+                              const QStringList moved = movedTo(paths, elsewhere);
+                              for (int i = 0; i < 3; ++i)
+                                  EXPECT_TRUE(QFile::rename(paths[i], moved[i]));
+                              return moved;
+                          } },
+        HandlingCase { "CopiedWithCpA",
+            [](const QStringList& paths, const QString& elsewhere) {
+                EXPECT_EQ(QProcess::execute("cp", QStringList { "-a" } + paths + QStringList { elsewhere }), 0);
+                return movedTo(paths, elsewhere);
+            } },
+        HandlingCase { "RenamedToKeep",
+            [](const QStringList& paths, const QString&) {
+                QString keep = paths[2];
+                keep.replace("-posit.csv", "-posit-keep.csv");
+                EXPECT_TRUE(QFile::rename(paths[2], keep));
+                return QStringList { {}, {}, keep };
+            } }),
+    [](const ::testing::TestParamInfo<HandlingCase>& param) { return std::string(param.param.name); });
+
+// A "solutions" folder that is a link to another folder (a shared one) is followed: the files go there and the
+// link stays.
+TEST_F(ExportSafetyTest, ASolutionsFolderThatIsALinkIsFollowed)
+{
+    buildLoadA();
+    const QString shared = tempPath() + "/shared";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(makeLink(shared, folder()));
+    exported(folder());
+    removeExportLeftovers(folder());
+    changeDate();
+    const Triple fresh = exported(folder());
+    EXPECT_TRUE(QFileInfo(folder()).isSymLink());
+    EXPECT_EQ(readNames(namesIn(shared)), wholeSet(fresh));
+    expectOnlyTheNames(shared);
+}
+
+// The links of the previous version become ordinary files with their content at the next start: the names, a
+// name renamed to keep it, and a name moved away comes back from the hidden folder; links that lead nowhere,
+// a link half placed and the hidden folder go.
+TEST_F(ExportSafetyTest, LinksOfThePreviousVersionBecomeOrdinaryFiles)
+{
+    buildLoadA();
+    m_paths = namesIn(folder());
+    const Triple bytes { "conts\r\n", "distr\r\n", "posit\r\n" };
+    makeLinkSet(folder(), base(), m_paths, bytes);
+    const QString keep = folder() + "/posit-keep.csv";
+    ASSERT_TRUE(QFile::rename(m_paths[2], keep));
+    ASSERT_TRUE(makeLink(".kelvaro-sets/gone/gone-conts.csv", folder() + "/gone-conts.csv"));
+    ASSERT_TRUE(makeLink(".kelvaro-sets/" + base() + "/x", m_paths[0] + ".kelvaro-link"));
+
+    removeExportLeftovers(folder());
+    EXPECT_EQ(readNames(m_paths), wholeSet(bytes));
+    EXPECT_EQ(readFile(keep), bytes[2]);
+    expectOnlyTheNames(folder(), { "posit-keep.csv" });
+    // The next export changes the names only.
+    changeDate();
+    EXPECT_NE(exported(folder()), bytes);
+    EXPECT_EQ(readFile(keep), bytes[2]);
+    expectOnlyTheNames(folder(), { "posit-keep.csv" });
+}
+
+// A "solutions" folder that the user made read-only stops an export over an earlier one: the reason names the
+// file, and the earlier files stay.
+TEST_F(ExportSafetyTest, AReadOnlyFolderStopsTheExport)
+{
+    buildLoadA();
+    const Triple old = exported(folder());
+    changeDate();
+    // All open to everyone but the folder itself. Root may write anywhere, so the export runs in a child as
+    // an ordinary user.
+    ASSERT_EQ(QProcess::execute("chmod", { "-R", "a+rwX", tempPath() }), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0555), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            _exit(2);
+        const ExportResult r = exportSolution(*dm, folder());
+        _exit(!r.ok && r.error.endsWith(base() + "-conts.csv: Permission denied") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the export was not refused with its reason";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    EXPECT_EQ(readNames(m_paths), wholeSet(old));
+    expectOnlyTheNames(folder());
+}
 
 // A name longer than a file name may be (possible in a database from another program) gives shorter file
 // names, cut between whole characters; the export itself is whole, the name in it too.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +78,15 @@ std::vector<ParseCase> parseCases()
             { rowError(msg::ImportKindEmpty), rowError(msg::ImportMarkEmpty) }, 1, 1 },
         { "CommaEndBeforeMark", "1,Crate,1,1,1,0,", order(0, true), { box("Crate", "Ce", 1, 1, 1, 0, 1) } },
         { "CommaEmptyMark", "1,Crate,1,1,1,0,,1", order(0, true), {}, { rowError(msg::ImportMarkEmpty) }, 1, 1 },
+        // A quoted field is one field, as spreadsheets and our own export write a text holding a comma.
+        { "CommaQuotedKind", "4,\"Sofa, corner\",2500,950,850,90", order(0, true),
+            { box("Sofa, corner", "Sr", 2500, 950, 850, 90, 4) } },
+        { "CommaQuotedQuotesAndBlanks", " \"4\" ,\" Crate \"\"big\"\", 2 \",10,20,30,5,\"C,\"", order(0, true),
+            { box("Crate \"big\", 2", "C,", 10, 20, 30, 5, 4) } },
+        { "CommaQuoteInsideAFieldIsText", "1,6\" pipe,10,20,30", order(0, true),
+            { box("6\" pipe", "6e", 10, 20, 30, 0, 1) } },
+        { "CommaUnclosedQuoteRunsToTheEnd", "1,\"Sofa,10,20,30", order(0, true), {}, { rowError(F) }, 1, 1 },
+        { "BlanksModeHasNoQuotes", "1 \"Sofa corner\" 10 20 30", order(0), {}, { rowError(F) }, 1, 1 },
         { "MissingHeight", "1 Crate 10 20", order(0), {}, { rowError(F) }, 1, 1 },
         { "HeaderSkipsFirstNonEmptyLine", "\n\nQty Kind L W H\n2 A 1 1 1", order(0, false, 1),
             { box("A", "A", 1, 1, 1, 0, 2) } },
@@ -479,6 +489,47 @@ TEST_F(ImportTest, ATooLargeClipboardTextIsRefused)
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_TRUE(ui.shown.front().compose(lang::MessageText).startsWith("The clipboard text is larger than 4 MB"));
     EXPECT_FALSE(QFile::exists(pasteLogPath()));
+}
+
+// A file of nothing but NUL bytes or line ends holds no box: the import says so, as a paste does.
+TEST_F(ImportTest, AFileWithoutTextSaysSo)
+{
+    for (const QByteArray& bytes : { QByteArray(4096, '\0'), QByteArray("\r\n\n\r\n") }) {
+        ui.shown.clear();
+        EXPECT_EQ(ImportBoxesFrom(*dm, ui, writeFile(bytes), order(0)), 0);
+        EXPECT_EQ(ui.shownIndexes(), Indexes({ { msg::ClipboardEmpty } }));
+    }
+}
+
+// An import whose database is on a full disk says that the disk is full, not that a line is wrong, and stores
+// nothing.
+TEST(ImportOnAFullDisk, SaysTheDiskIsFull)
+{
+    SmallDisk disk(512);
+    KELVARO_NEED_SMALL_DISK(disk);
+    const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", disk.path().toUtf8());
+    {
+        QString error;
+        ASSERT_TRUE(prepareDatabaseLocations(&error)) << error.toStdString();
+        TDMForm dm;
+        ASSERT_TRUE(dm.TablesActive(true)) << dm.lastError().toStdString();
+        QTemporaryDir elsewhere;
+        QFile file(elsewhere.path() + "/boxes.txt");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 5000; ++i)
+            file.write(QStringLiteral("1 Crate%1 10 20 30\n").arg(i).toUtf8());
+        file.close();
+        ASSERT_TRUE(disk.fillLeaving(0));
+        ScriptedUi ui;
+        EXPECT_EQ(ImportBoxesFrom(dm, ui, file.fileName(), order(0)), 0);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        const QString shown = ui.shown.front().compose(lang::MessageText);
+        EXPECT_TRUE(shown.contains("No space left on device")) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("See box file/list line/row")) << shown.toStdString();
+        EXPECT_EQ(dm.database().connection().scalar("SELECT count(*) FROM boxes").toInt(), 0);
+    }
+    qputenv("XDG_DATA_HOME", savedXdg);
 }
 
 // A paste onto a full disk imports nothing and says why; the last log is left as it was.

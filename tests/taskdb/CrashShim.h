@@ -104,6 +104,55 @@ inline void killAtNamedPoint(const char* point)
         raise(SIGKILL);
 }
 
+// The named point where a child stops until its parent lets it go on, and the pipes of that stop.
+inline const char* stopAtPoint = nullptr;
+inline int stopAtPass = 1;
+inline int stoppedPipe = -1, goOnPipe = -1;
+inline void stopAtNamedPoint(const char* point)
+{
+    if (!stopAtPoint || std::strcmp(point, stopAtPoint) != 0 || --stopAtPass != 0)
+        return;
+    char c = 's';
+    [[maybe_unused]] const ssize_t put = ::write(stoppedPipe, &c, 1);
+    [[maybe_unused]] const ssize_t got = ::read(goOnPipe, &c, 1);
+}
+
+// Runs work in a child process that stops at the named point; while it waits there, whileStopped runs here,
+// then the child goes on. Returns whether the child reached the point and its work returned true.
+inline bool runInChildStoppedAt(
+    const char* point, int pass, const std::function<bool()>& work, const std::function<void()>& whileStopped)
+{
+    int stopped[2], goOn[2];
+    if (pipe(stopped) != 0 || pipe(goOn) != 0)
+        return false;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(stopped[0]);
+        ::close(goOn[1]);
+        stoppedPipe = stopped[1];
+        goOnPipe = goOn[0];
+        stopAtPoint = point;
+        stopAtPass = pass;
+        taskdb::setCrashPointHook(stopAtNamedPoint);
+        const bool ok = work();
+        _exit(ok && stopAtPass <= 0 ? 0 : 1);
+    }
+    ::close(stopped[1]);
+    ::close(goOn[0]);
+    char c = 0;
+    // The child closes its end when it ends without stopping: the read then returns at once.
+    const bool reached = ::read(stopped[0], &c, 1) == 1;
+    if (reached)
+        whileStopped();
+    ::close(goOn[1]);
+    ::close(stopped[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(reached) << "the child never reached " << point << " " << pass;
+    return reached && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Runs work in a child process and tells whether the child was killed (true) or finished (false).
 inline bool runInChild(const std::function<void()>& work)
 {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace taskdb;
@@ -39,8 +40,10 @@ bool makeLink(const QString& target, const QString& path)
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
-// Two sets side by side: each replacement changes its own files only, and leaves the names, one link per set
-// and one version per set.
+QFileInfo entry(const QString& path) { return QFileInfo(path); }
+
+// Two sets side by side: each replacement changes its own files only, and leaves nothing but ordinary files
+// under the names.
 TEST(FileSet, SetsOfOneFolderChangeApart)
 {
     QTemporaryDir dir;
@@ -52,58 +55,68 @@ TEST(FileSet, SetsOfOneFolderChangeApart)
     EXPECT_EQ(readFile(folder + "/a.csv"), "3 a");
     EXPECT_EQ(readFile(folder + "/b.csv"), "3 b");
     EXPECT_EQ(readFile(folder + "/c.csv"), "2 c");
-    EXPECT_EQ(entriesOf(folder), QStringList({ kFileSetFolder, "a.csv", "b.csv", "c.csv" }));
-    const QStringList versions = entriesOf(folder + "/" + kFileSetFolder);
-    ASSERT_EQ(versions.size(), 4) << versions.join(", ").toStdString();
-    EXPECT_EQ(versions[0], "one");
-    EXPECT_TRUE(versions[1].startsWith("one."));
-    EXPECT_EQ(versions[2], "two");
-    EXPECT_TRUE(versions[3].startsWith("two."));
-    // Names that are not plain file names, and a set name with a dot, are refused.
-    EXPECT_FALSE(replaceFileSet(folder, "one.two", set("4"), &error));
+    EXPECT_EQ(entriesOf(folder), QStringList({ "a.csv", "b.csv", "c.csv" }));
+    for (const QString& name : entriesOf(folder))
+        EXPECT_FALSE(entry(folder + "/" + name).isSymLink()) << name.toStdString();
+    // Names that are not plain file names are refused.
+    EXPECT_FALSE(replaceFileSet(folder, "one/two", set("4"), &error));
     EXPECT_FALSE(replaceFileSet(folder, "one", { { "../x.csv", "x" } }, &error));
     EXPECT_EQ(readFile(folder + "/a.csv"), "3 a");
 }
 
-// The clearing-up after a crash removes what is left of ours and nothing of anyone else's: the user's own
-// files and links, even links into the sets folder's neighbourhood, stay.
-TEST(FileSet, LeftoversGoAndEverythingElseStays)
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The clearing-up after a crash finishes a recorded set, removes temporary files without a record, and leaves
+// everything else: the user's own files and links stay.
+TEST(FileSet, LeftoversAreFinishedOrRemovedAndEverythingElseStays)
 {
     QTemporaryDir dir;
     const QString folder = dir.path();
-    const QString sets = folder + "/" + kFileSetFolder;
     QString error;
     ASSERT_TRUE(replaceFileSet(folder, "kept", set("1"), &error)) << error.toStdString();
-    const QStringList kept = entriesOf(sets);
-
-    // The user's own things.
-    QFile own(folder + "/notes.txt");
-    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
-    own.write("mine");
-    own.close();
+    writeFile(folder + "/notes.txt", "mine");
     ASSERT_TRUE(makeLink("notes.txt", folder + "/notes-link.txt"));
     ASSERT_TRUE(makeLink("/nowhere/at/all", folder + "/broken-link.txt"));
-    // What killed replacements leave: an unfinished version, a link of a set no name leads to, a switch link,
-    // a name's link half placed, and names whose set never came.
-    ASSERT_TRUE(QDir().mkpath(sets + "/kept.0123456789abcdef"));
-    ASSERT_TRUE(QDir().mkpath(sets + "/lost.0123456789abcdef"));
-    ASSERT_TRUE(makeLink("lost.0123456789abcdef", sets + "/lost"));
-    ASSERT_TRUE(makeLink("kept.0123456789abcdef", sets + "/kept.switch"));
-    ASSERT_TRUE(makeLink(QStringLiteral("%1/kept/a.csv").arg(kFileSetFolder), folder + "/a.csv" + kFileSetLinkSuffix));
-    ASSERT_TRUE(makeLink(QStringLiteral("%1/never/x.csv").arg(kFileSetFolder), folder + "/x.csv"));
+    // A set killed during its renames: one renamed, one still temporary, its record in place.
+    writeFile(folder + "/a.csv", "2 a");
+    writeFile(replacementFilePath(folder + "/b.csv"), "2 b");
+    writeFile(folder + "/kept" + kFileSetRecordSuffix, "a.csv\nb.csv\n");
+    // A set killed before its record: its temporary files and the record's own.
+    writeFile(replacementFilePath(folder + "/x.csv"), "x");
+    writeFile(replacementFilePath(folder + "/lost" + kFileSetRecordSuffix), "x.csv\n");
 
     removeFileSetLeftovers(folder);
-    EXPECT_EQ(entriesOf(folder),
-        QStringList({ kFileSetFolder, "a.csv", "b.csv", "broken-link.txt", "notes-link.txt", "notes.txt" }));
-    EXPECT_EQ(entriesOf(sets), kept);
-    EXPECT_EQ(readFile(folder + "/a.csv"), "1 a");
+    EXPECT_EQ(entriesOf(folder), QStringList({ "a.csv", "b.csv", "broken-link.txt", "notes-link.txt", "notes.txt" }));
+    EXPECT_EQ(readFile(folder + "/a.csv"), "2 a");
+    EXPECT_EQ(readFile(folder + "/b.csv"), "2 b");
     EXPECT_EQ(readFile(folder + "/notes-link.txt"), "mine");
+}
 
-    // A set whose names the user deleted goes with its version.
-    ASSERT_TRUE(QFile::remove(folder + "/a.csv"));
-    ASSERT_TRUE(QFile::remove(folder + "/b.csv"));
-    removeFileSetLeftovers(folder);
-    EXPECT_TRUE(entriesOf(sets).isEmpty()) << entriesOf(sets).join(", ").toStdString();
+// A replaced file keeps its permission bits, whatever the umask; a symbolic link to it stays a link and the
+// file it leads to changes.
+TEST(SafeFile, AReplacedFileKeepsItsRightsAndItsLink)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/real.ini";
+    const QString link = dir.path() + "/linked.ini";
+    writeFile(file, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+    ASSERT_TRUE(makeLink(file, link));
+    const mode_t saved = ::umask(022);
+    QString error;
+    EXPECT_TRUE(replaceFileWhole(link, "new", &error)) << error.toStdString();
+    ::umask(saved);
+    EXPECT_TRUE(entry(link).isSymLink());
+    EXPECT_EQ(readFile(file), "new");
+    struct stat info { };
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({ "linked.ini", "real.ini" }));
 }
 
 // Every file written whole fails on a full disk with the system's reason and leaves the earlier file.

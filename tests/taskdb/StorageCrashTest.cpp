@@ -90,18 +90,20 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledFirstStart,
 
 namespace {
 
-class KilledSettingsSave : public ::testing::TestWithParam<KillPoint> {
+class KilledSettingsSave : public WorkFolderTest, public ::testing::WithParamInterface<KillPoint> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        WorkFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(folder()));
         setCrashPointHook(crashtest::killAtNamedPoint);
     }
-    void TearDown() override { setCrashPointHook(nullptr); }
-    QString folder() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
+    void TearDown() override
+    {
+        setCrashPointHook(nullptr);
+        WorkFolderTest::TearDown();
+    }
+    QString folder() const { return workFolder(); }
 };
 
 ProgramSettings changedSettings()
@@ -115,7 +117,7 @@ ProgramSettings changedSettings()
 
 } // namespace
 
-TEST_P(KilledSettingsSave, LeavesTheOldFileAndTheNextSaveClearsUp)
+TEST_P(KilledSettingsSave, LeavesTheOldFileAndTheNextStartClearsUp)
 {
     ASSERT_TRUE(SaveIni(folder(), changedSettings()));
     const bool killed = crashtest::runInChild([this] {
@@ -128,6 +130,10 @@ TEST_P(KilledSettingsSave, LeavesTheOldFileAndTheNextSaveClearsUp)
     EXPECT_EQ(LoadIni(folder(), read).status, IniReadStatus::Ok);
     EXPECT_EQ(read, changedSettings());
 
+    // The start that holds the database removes the killed save's replacement file, the save after it too.
+    removeStartLeftovers();
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { settingsFileName });
     ASSERT_TRUE(SaveIni(folder(), ProgramSettings {}));
     EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList { settingsFileName });

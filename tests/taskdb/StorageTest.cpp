@@ -81,6 +81,19 @@ TEST_F(FirstStartTest, TheWriteCheckWritesReadsAndRemovesItsProbe)
     EXPECT_FALSE(CheckProgramFolderWR(tempPath(), &warning));
     EXPECT_TRUE(warning.startsWith("Kelvaro:   Problem saving data files.\r"));
     EXPECT_FALSE(CheckProgramFolderWR(tempPath() + "/no-such-folder", &warning));
+    EXPECT_TRUE(warning.endsWith("no-such-folder/z-temp-pr.bat: No such file or directory")) << warning.toStdString();
+    ASSERT_TRUE(QDir(tempPath()).rmdir("z-temp-pr.bat"));
+
+    // A write that fails and a read-back that differs say why, and leave no probe behind.
+    const std::pair<const char*, const char*> devices[]
+        = { { "/dev/full", "No space left on device" }, { "/dev/null", "the line read back differs" } };
+    for (const auto& [device, reason] : devices) {
+        ASSERT_TRUE(QFile::link(device, probe));
+        EXPECT_FALSE(CheckProgramFolderWR(tempPath(), &warning)) << device;
+        EXPECT_TRUE(warning.contains("z-temp-pr.bat: " + QString(reason))) << warning.toStdString();
+        EXPECT_FALSE(QFileInfo(probe).isSymLink()) << device << ": the probe was left behind";
+        QFile::remove(probe);
+    }
 }
 
 using OpenTest = WorkFolderTest;
