@@ -4,36 +4,22 @@
 # program close the normal way, long before the time limit. The hang limit below only catches a program
 # that runs on; what is checked is how the program left its work folder: the process ended by itself with
 # exit 0, the database is whole, the solution is stored whole or not at all, and the settings were saved.
+#   close-during-run.sh KELVARO DRIVER
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../furniture-task.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../x-session.sh"
 
-if [ "${1:-}" != --inside ]; then
-    exe="$1"
-    driver="$2"
-    for tool in xvfb-run xwininfo sqlite3; do
-        command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/install-deps.sh installs it" >&2; exit 1; }
-    done
-    work="$(mktemp -d)"
-    trap 'rm -rf "$work"' EXIT
-    XDG_DATA_HOME="$work" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$exe" "$driver" "$work"
-    exit 0
-fi
-
-exe="$2"
-driver="$3"
-folder="$4/kelvaro"
+exe="$1"
+driver="$2"
+x_need sqlite3
+x_session 1280x1024
+folder="$XDG_DATA_HOME/kelvaro"
 db="$folder/Home/kelvaro.sqlite"
-unset QT_QPA_PLATFORM
 
 # A first start lays out the work folder and its databases; a desktop's close request ends it.
-"$exe" &
-pid=$!
-for _ in $(seq 1 150); do
-    xwininfo -root -tree | grep -q '"Kelvaro 1.94  - Task page"' && break
-    sleep 0.2
-done
-kill -TERM "$pid"
-wait "$pid"
+x_start "$exe"
+x_window_up "Kelvaro 1.94  - Task page"
+x_terminate "the first start"
 
 # A furniture shipment: three container types, four units of each, and 1000 boxes of 32 kinds.
 sql="$(furniture_task_sql 'Shipment 1000' 1 <<'BOXES'
@@ -72,19 +58,17 @@ sql="$(furniture_task_sql 'Shipment 1000' 1 <<'BOXES'
 BOXES
 )"
 sqlite3 "$db" "$sql"
-[ "$(sqlite3 "$db" 'SELECT sum(Total) FROM tb WHERE TaskID = 1')" = 1000 ] || { echo "the task does not hold 1000 boxes" >&2; exit 1; }
+[ "$(sqlite3 "$db" 'SELECT sum(Total) FROM tb WHERE TaskID = 1')" = 1000 ] || x_fail "the task does not hold 1000 boxes"
 # The task is current at the next start, and Same Floor is off until the user checks it.
 sed -i -e '1s/^[0-9]*/1/' -e '22s/^[0-9]*/0/' "$folder/tavrix.ini"
 
-rc=0
-KELVARO_DAY=close-in-run LD_PRELOAD="$driver" timeout 150 "$exe" || rc=$?
-[ "$rc" = 0 ] || { echo "closed during the run, the program ended with exit $rc (124: it did not end)" >&2; exit 1; }
+x_drive 150 "$driver" close-in-run "$exe"
 
 # Closed the normal way: the settings were saved, the database was closed (no journal left) and is whole.
-sed -n 22p "$folder/tavrix.ini" | grep -q '^1  SameFloor' || { echo "the settings were not saved at the close" >&2; exit 1; }
-[ ! -e "$db-journal" ] && [ ! -e "$db-wal" ] || { echo "the database was left open" >&2; exit 1; }
+sed -n 22p "$folder/tavrix.ini" | grep -q '^1  SameFloor' || x_fail "the settings were not saved at the close"
+[ ! -e "$db-journal" ] && [ ! -e "$db-wal" ] || x_fail "the database was left open"
 check="$(sqlite3 "$db" 'PRAGMA integrity_check')"
-[ "$check" = ok ] || { echo "the database is damaged: $check" >&2; exit 1; }
+[ "$check" = ok ] || x_fail "the database is damaged: $check"
 # The solution as a whole: every loaded container's boxes are stored, and the task's used and placed counts
 # are the stored solution's.
 q() { sqlite3 "$db" "$1"; }
@@ -99,8 +83,8 @@ echo "after the close: solved $solved, $containers containers holding $loaded bo
     "$kinds by kind, $placed placed, $used used"
 if [ "$solved" = 1 ]; then
     [ "$containers" -ge 1 ] && [ "$loaded" = "$positions" ] && [ "$loaded" = "$kinds" ] && [ "$loaded" = "$placed" ] \
-        && [ "$containers" = "$used" ] || { echo "the solution was stored in part" >&2; exit 1; }
+        && [ "$containers" = "$used" ] || x_fail "the solution was stored in part"
 else
-    [ "$containers$positions$kinds$placed$used" = 00000 ] || { echo "an unsolved task holds solution rows" >&2; exit 1; }
+    [ "$containers$positions$kinds$placed$used" = 00000 ] || x_fail "an unsolved task holds solution rows"
 fi
 echo "closed during a run, the program ended by itself and left its database whole"
