@@ -40,7 +40,7 @@ TEST_F(SolutionExportTest, FilesMatchTheGoldenCopies)
     buildLoadA();
     const ExportResult r = exportNow();
     ASSERT_EQ(r.paths.size(), 3);
-    const QString golden = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/data/";
+    const QString golden = QStringLiteral(KELVARO_PRESENT_TEST_DATA_DIR "/");
     const QStringList names { "LoadA-conts.csv", "LoadA-distr.csv", "LoadA-posit.csv" };
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(QFileInfo(r.paths[i]).fileName(), QString("Load A-%1-%2").arg(taskId).arg(names[i].mid(6)));
