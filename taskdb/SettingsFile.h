@@ -43,7 +43,10 @@ struct ProgramSettings {
     std::int16_t ImpSepar = 0; // box import: 0 blank or tab, 1 comma
     std::int32_t Customize = 0; // customization mode 0..3
     std::int32_t Language = 0; // 0 English, 1 French, 3 Italian, 4 Spanish
-    bool StrictOver = false; // the solver relaxes the overhang rule unless this is set
+    // The solver's strict support rule: the boxes carrying a box must start within the overhang limit of its
+    // front and side edges, not only reach far enough. Without it a box may rest on a thin strip with the
+    // centre of its base over nothing, so only a file that says 0 here turns it off.
+    bool StrictOver = true;
 
     bool operator==(const ProgramSettings&) const = default;
 };

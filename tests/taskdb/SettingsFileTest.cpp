@@ -57,7 +57,7 @@ ProgramSettings knownSettings()
     s.ImpSepar = 1;
     s.Customize = 2;
     s.Language = 4;
-    s.StrictOver = true;
+    s.StrictOver = false;
     return s;
 }
 
@@ -90,7 +90,7 @@ const QByteArray knownText = "1234567   TaskIni\n"
                              "1  Imp.Separ\n"
                              "2  Customize\n"
                              "4  Language\n"
-                             "1  StrictOver\n"
+                             "0  StrictOver\n"
                              "9  Bind Group Factor\n"
                              "0  Reserve\n"
                              "0  Reserve\n"
@@ -208,6 +208,8 @@ TEST_F(SettingsFile, MissingOrUnreadableFileGivesTheDefaultsAndAsksForTheWarning
     EXPECT_EQ(read, ProgramSettings {});
     EXPECT_EQ(read.ActiveOpt.Time, 555);
     EXPECT_TRUE(read.TaskOptSet);
+    // A new work folder plans with the strict support rule.
+    EXPECT_TRUE(read.StrictOver);
 
     ASSERT_TRUE(QDir(folder()).mkdir(taskdb::settingsFileName));
     read = knownSettings();
@@ -224,6 +226,7 @@ TEST_F(SettingsFile, DamagedLineResetsTheSettingsWithAFallbackAndKeepsTheRest)
     EXPECT_EQ(result.badLine, 4);
     EXPECT_TRUE(result.needsWarning());
     EXPECT_EQ(read, knownSettingsAfterReadError());
+    EXPECT_TRUE(read.StrictOver) << "the relaxed rule of the damaged file is not kept";
 }
 
 // Every line that is not a whole number inside its setting's range is damaged: the damaged line takes its
