@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(inRange(read.ActiveOpt));
     if (result.status != IniReadStatus::Ok)
         require(read.ActiveOpt == OptimizerSettings {} && read.SavedTaskID == 0 && read.Language == 0);
-    require(read.VolMultPow >= 0 && read.VolMultPow <= 6 && read.Customize >= 0 && read.Customize <= 3);
     // What was read writes back to a file that reads the same.
     ProgramSettings again;
     const IniReadResult second = parseIni(iniText(read), again);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 
 namespace taskdb {
@@ -56,35 +55,41 @@ QString storedValueText(const QVariant& stored)
 
 std::optional<RunSettingFault> outOfRangeSetting(const OptimizerSettings& opt, const StoredTaskField& storedField)
 {
-    // In the order of the settings page.
-    const struct {
+    // In the order of the settings page, each with the task field that stores it. The task has no field of its
+    // own for the bind group factor: its Qw field holds Qg * 100 + Qw.
+    struct Setting {
         OptRow row;
-        std::int16_t value;
+        std::int16_t OptimizerSettings::*value;
         SettingRange range;
-    } settings[] = {
-        { OptRow::Intens, opt.Intens, intensRange },
-        { OptRow::Time, opt.Time, timeRange },
-        { OptRow::Rand, opt.Rand, randRange },
-        { OptRow::Qw, opt.Qw, qwRange },
-        { OptRow::Qc, opt.Qc, qcRange },
-        { OptRow::Qr, opt.Qr, qrRange },
-        { OptRow::BB, opt.BB, gapRange },
-        { OptRow::BW, opt.BW, gapRange },
-        { OptRow::Over, opt.Over, overRange },
-        { OptRow::Qg, opt.Qg, qgRange },
+        const char* field;
     };
-    // The task row's field of each setting above, and what the row gives for it.
-    const char* const fields[] = { "Power", "Time", "Rand", "Qw", "Qc", "Qr", "BB", "BW", "Over", "Qw" };
+    static constexpr Setting settings[] = {
+        { OptRow::Intens, &OptimizerSettings::Intens, intensRange, "Power" },
+        { OptRow::Time, &OptimizerSettings::Time, timeRange, "Time" },
+        { OptRow::Rand, &OptimizerSettings::Rand, randRange, "Rand" },
+        { OptRow::Qw, &OptimizerSettings::Qw, qwRange, "Qw" },
+        { OptRow::Qc, &OptimizerSettings::Qc, qcRange, "Qc" },
+        { OptRow::Qr, &OptimizerSettings::Qr, qrRange, "Qr" },
+        { OptRow::BB, &OptimizerSettings::BB, gapRange, "BB" },
+        { OptRow::BW, &OptimizerSettings::BW, gapRange, "BW" },
+        { OptRow::Over, &OptimizerSettings::Over, overRange, "Over" },
+        { OptRow::Qg, &OptimizerSettings::Qg, qgRange, "Qw" },
+    };
     const OptimizerSettings fetched = storedField ? fetchedSettings(storedField) : OptimizerSettings {};
-    const std::int16_t fromRow[] = { fetched.Intens, fetched.Time, fetched.Rand, fetched.Qw, fetched.Qc, fetched.Qr,
-        fetched.BB, fetched.BW, fetched.Over, fetched.Qg };
-    for (std::size_t i = 0; i < std::size(settings); ++i) {
-        const auto& s = settings[i];
-        if (s.range.contains(s.value))
+    for (const Setting& s : settings) {
+        const std::int16_t value = opt.*s.value;
+        if (s.range.contains(value))
             continue;
-        const bool stored = storedField && fromRow[i] == s.value;
-        return RunSettingFault { s.row,
-            stored ? storedValueText(storedField(QString::fromLatin1(fields[i]))) : QString::number(s.value), s.range };
+        // The field is shown as stored only when it holds something other than the whole 16-bit number it was
+        // read as; a whole number shows the setting's own part of it.
+        QString shown = QString::number(value);
+        if (storedField && fetched.*s.value == value) {
+            const QVariant stored = storedField(QString::fromLatin1(s.field));
+            const QString storedText = storedValueText(stored);
+            if (storedText != QString::number(storedSetting(stored)))
+                shown = storedText;
+        }
+        return RunSettingFault { s.row, shown, s.range };
     }
     return std::nullopt;
 }

@@ -13,66 +13,77 @@ namespace taskdb {
 
 namespace {
 
-    constexpr std::int64_t int16Min = std::numeric_limits<std::int16_t>::min();
-    constexpr std::int64_t int16Max = std::numeric_limits<std::int16_t>::max();
+    constexpr std::int64_t int32Min = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t int32Max = std::numeric_limits<std::int32_t>::max();
 
-    // One numbered line of the file: its label, the values it accepts, whether a damaged file resets it, and
-    // how it reaches its field.
+    // How a line takes the number it holds. Every number is read as a 32-bit whole number; anything else on a
+    // line damages the file.
+    enum class Take {
+        Setting, // an optimizer setting the solver receives: only a value of its range, as written
+        Whole, // a 32-bit value, as it is
+        Word, // a 16-bit value: the low 16 bits of the number
+        Flag, // a Boolean: true only when the low 16 bits are 1
+    };
+
+    // One numbered line of the file: its label, how it takes its number, whether a damaged file resets it,
+    // and how it reaches its field.
     struct IniLine {
         const char* label;
-        std::int64_t min;
-        std::int64_t max;
+        Take take;
+        SettingRange range; // Take::Setting only
         bool resetOnError;
         std::int64_t (*get)(const ProgramSettings&);
         void (*set)(ProgramSettings&, std::int64_t);
     };
 
-// A number line stores its value as it is (the range check comes first); a Boolean line is true only for 1,
-// so a stray 2 reads as false rather than as a damaged line.
-#define KELVARO_INI_NUMBER(field)                                                                                      \
+#define KELVARO_INI_FIELD(field)                                                                                       \
     [](const ProgramSettings& s) -> std::int64_t { return s.field; },                                                  \
         [](ProgramSettings& s, std::int64_t v) { s.field = static_cast<decltype(s.field)>(v); }
-#define KELVARO_INI_BOOL(field)                                                                                        \
+#define KELVARO_INI_FLAG(field)                                                                                        \
     [](const ProgramSettings& s) -> std::int64_t { return s.field ? 1 : 0; },                                          \
         [](ProgramSettings& s, std::int64_t v) { s.field = v == 1; }
 
+    // A value outside its range reaches no solver run: a time limit of 0 or a negative gap would be taken as
+    // given. The other lines take any whole number, as a hand-edited file may hold: the windows that use them
+    // bound it themselves (the track bars, the volume multiplier's up-down), any language but the four reads as
+    // English, and the box import skips as many header lines as the number says.
+    constexpr SettingRange noRange { 0, 0 };
     const std::array<IniLine, 31> iniLines { {
-        { "   TaskIni", 0, int32Max, true, KELVARO_INI_NUMBER(SavedTaskID) },
-        { "   VolMultPow", 0, 6, true, KELVARO_INI_NUMBER(VolMultPow) },
-        { "   Opt.Intens", intensRange.min, intensRange.max, true, KELVARO_INI_NUMBER(ActiveOpt.Intens) },
-        { "   Opt.Time", timeRange.min, timeRange.max, true, KELVARO_INI_NUMBER(ActiveOpt.Time) },
-        { "   Opt.Rand", randRange.min, randRange.max, true, KELVARO_INI_NUMBER(ActiveOpt.Rand) },
-        { "   Weight Factor", qwRange.min, qwRange.max, true, KELVARO_INI_NUMBER(ActiveOpt.Qw) },
-        { "   Cost Factor", qcRange.min, qcRange.max, true, KELVARO_INI_NUMBER(ActiveOpt.Qc) },
-        { "   Left Factor", qrRange.min, qrRange.max, true, KELVARO_INI_NUMBER(ActiveOpt.Qr) },
-        { "   Overhang", overRange.min, overRange.max, true, KELVARO_INI_NUMBER(ActiveOpt.Over) },
-        { "   Item Gap", gapRange.min, gapRange.max, true, KELVARO_INI_NUMBER(ActiveOpt.BB) },
-        { "   Wall Gap", gapRange.min, gapRange.max, true, KELVARO_INI_NUMBER(ActiveOpt.BW) },
-        { "   LastOff", int16Min, int16Max, true, KELVARO_INI_BOOL(ActiveOpt.LastOff) },
-        { "   TaskOptSet", int16Min, int16Max, true, KELVARO_INI_BOOL(TaskOptSet) },
-        { "  Space", 0, 12, true, KELVARO_INI_NUMBER(ViewSettings.Space) },
-        { "  Line", 0, 4, false, KELVARO_INI_NUMBER(ViewSettings.Line) },
-        { "  Palett", 0, 8, false, KELVARO_INI_NUMBER(ViewSettings.Palett) },
-        { "  Bright", 0, 16, false, KELVARO_INI_NUMBER(ViewSettings.Bright) },
-        { "  BackGr", 0, 16, false, KELVARO_INI_NUMBER(ViewSettings.BackGr) },
-        { "  ViewZ", 0, 100, false, KELVARO_INI_NUMBER(ViewSettings.ViewZ) },
-        { "  AnglX", -180, 180, false, KELVARO_INI_NUMBER(ViewSettings.AnglX) },
-        { "  AnglY", -180, 180, false, KELVARO_INI_NUMBER(ViewSettings.AnglY) },
-        { "  SameFloor", int16Min, int16Max, false, KELVARO_INI_BOOL(CheckFloor) },
-        { "  SameLength", int16Min, int16Max, false, KELVARO_INI_BOOL(CheckLength) },
-        { "  Mark/Kind", int16Min, int16Max, false, KELVARO_INI_NUMBER(ViewSettings.MarkKind) },
-        { "  Imp.Order", 0, 3, true, KELVARO_INI_NUMBER(ImpOrder) },
-        { "  Imp.Header", 0, 1, true, KELVARO_INI_NUMBER(ImpHeader) },
-        { "  Imp.Separ", 0, 1, true, KELVARO_INI_NUMBER(ImpSepar) },
-        { "  Customize", 0, 3, true, KELVARO_INI_NUMBER(Customize) },
-        { "  Language", 0, 4, true, KELVARO_INI_NUMBER(Language) },
-        { "  StrictOver", int16Min, int16Max, true, KELVARO_INI_BOOL(StrictOver) },
-        { "  Bind Group Factor", qgRange.min, qgRange.max, true, KELVARO_INI_NUMBER(ActiveOpt.Qg) },
+        { "   TaskIni", Take::Whole, noRange, true, KELVARO_INI_FIELD(SavedTaskID) },
+        { "   VolMultPow", Take::Whole, noRange, true, KELVARO_INI_FIELD(VolMultPow) },
+        { "   Opt.Intens", Take::Setting, intensRange, true, KELVARO_INI_FIELD(ActiveOpt.Intens) },
+        { "   Opt.Time", Take::Setting, timeRange, true, KELVARO_INI_FIELD(ActiveOpt.Time) },
+        { "   Opt.Rand", Take::Setting, randRange, true, KELVARO_INI_FIELD(ActiveOpt.Rand) },
+        { "   Weight Factor", Take::Setting, qwRange, true, KELVARO_INI_FIELD(ActiveOpt.Qw) },
+        { "   Cost Factor", Take::Setting, qcRange, true, KELVARO_INI_FIELD(ActiveOpt.Qc) },
+        { "   Left Factor", Take::Setting, qrRange, true, KELVARO_INI_FIELD(ActiveOpt.Qr) },
+        { "   Overhang", Take::Setting, overRange, true, KELVARO_INI_FIELD(ActiveOpt.Over) },
+        { "   Item Gap", Take::Setting, gapRange, true, KELVARO_INI_FIELD(ActiveOpt.BB) },
+        { "   Wall Gap", Take::Setting, gapRange, true, KELVARO_INI_FIELD(ActiveOpt.BW) },
+        { "   LastOff", Take::Flag, noRange, true, KELVARO_INI_FLAG(ActiveOpt.LastOff) },
+        { "   TaskOptSet", Take::Flag, noRange, true, KELVARO_INI_FLAG(TaskOptSet) },
+        { "  Space", Take::Word, noRange, true, KELVARO_INI_FIELD(ViewSettings.Space) },
+        { "  Line", Take::Word, noRange, false, KELVARO_INI_FIELD(ViewSettings.Line) },
+        { "  Palett", Take::Word, noRange, false, KELVARO_INI_FIELD(ViewSettings.Palett) },
+        { "  Bright", Take::Word, noRange, false, KELVARO_INI_FIELD(ViewSettings.Bright) },
+        { "  BackGr", Take::Word, noRange, false, KELVARO_INI_FIELD(ViewSettings.BackGr) },
+        { "  ViewZ", Take::Word, noRange, false, KELVARO_INI_FIELD(ViewSettings.ViewZ) },
+        { "  AnglX", Take::Word, noRange, false, KELVARO_INI_FIELD(ViewSettings.AnglX) },
+        { "  AnglY", Take::Word, noRange, false, KELVARO_INI_FIELD(ViewSettings.AnglY) },
+        { "  SameFloor", Take::Flag, noRange, false, KELVARO_INI_FLAG(CheckFloor) },
+        { "  SameLength", Take::Flag, noRange, false, KELVARO_INI_FLAG(CheckLength) },
+        { "  Mark/Kind", Take::Word, noRange, false, KELVARO_INI_FIELD(ViewSettings.MarkKind) },
+        { "  Imp.Order", Take::Word, noRange, true, KELVARO_INI_FIELD(ImpOrder) },
+        { "  Imp.Header", Take::Word, noRange, true, KELVARO_INI_FIELD(ImpHeader) },
+        { "  Imp.Separ", Take::Word, noRange, true, KELVARO_INI_FIELD(ImpSepar) },
+        { "  Customize", Take::Whole, noRange, true, KELVARO_INI_FIELD(Customize) },
+        { "  Language", Take::Whole, noRange, true, KELVARO_INI_FIELD(Language) },
+        { "  StrictOver", Take::Flag, noRange, true, KELVARO_INI_FLAG(StrictOver) },
+        { "  Bind Group Factor", Take::Setting, qgRange, true, KELVARO_INI_FIELD(ActiveOpt.Qg) },
     } };
 
-#undef KELVARO_INI_NUMBER
-#undef KELVARO_INI_BOOL
+#undef KELVARO_INI_FIELD
+#undef KELVARO_INI_FLAG
 
     constexpr int reserveLineCount = 4;
     constexpr char reserveLine[] = "0  Reserve\n";
@@ -81,14 +92,24 @@ namespace {
     // Longer numbers than this are damaged lines anyway.
     constexpr qsizetype maxTokenLength = 32;
 
-    // The Space line also takes the none-saved marker, since that is what a view never saved holds.
-    constexpr std::size_t spaceLineIndex = 13;
-
-    bool acceptsValue(std::size_t index, std::int64_t value)
+    // What line index stores for the number it holds, or nothing when the number damages the line.
+    std::optional<std::int64_t> takenValue(std::size_t index, std::int64_t number)
     {
-        if (index == spaceLineIndex && value == PictureViewSettings::spaceNoneSaved)
-            return true;
-        return value >= iniLines[index].min && value <= iniLines[index].max;
+        const IniLine& line = iniLines[index];
+        if (number < int32Min || number > int32Max)
+            return std::nullopt;
+        switch (line.take) {
+        case Take::Setting:
+            if (!line.range.contains(number))
+                return std::nullopt;
+            return number;
+        case Take::Whole:
+            return number;
+        case Take::Word:
+        case Take::Flag:
+            return static_cast<std::int16_t>(static_cast<std::uint16_t>(number & 0xFFFF));
+        }
+        return std::nullopt;
     }
 
     // The next line without its line end, or nothing at the end of the text.
@@ -165,8 +186,9 @@ IniReadResult parseIni(const QByteArray& bytes, ProgramSettings& settings)
         const std::optional<QByteArray> text = nextLine(bytes, pos);
         if (!text)
             break;
-        const std::optional<std::int64_t> value = leadingNumber(*text);
-        if (value && acceptsValue(i, *value)) {
+        const std::optional<std::int64_t> number = leadingNumber(*text);
+        const std::optional<std::int64_t> value = number ? takenValue(i, *number) : std::nullopt;
+        if (value) {
             iniLines[i].set(settings, *value);
         } else if (result.status == IniReadStatus::Ok) {
             result.status = IniReadStatus::Damaged;

@@ -38,12 +38,15 @@ struct ProgramSettings {
     PictureViewSettings ViewSettings;
     bool CheckFloor = false; // task page "Same Floor"
     bool CheckLength = false; // task page "Same Length"
-    std::int16_t ImpOrder = 0; // box import column order, 0..3
-    std::int16_t ImpHeader = 0; // box import: 1 skips a header line
+    std::int16_t ImpOrder = 0; // box import column order 0..3; any other reads as 0
+    std::int16_t ImpHeader = 0; // box import: this many header lines are skipped
     std::int16_t ImpSepar = 0; // box import: 0 blank or tab, 1 comma
     std::int32_t Customize = 0; // customization mode 0..3
-    std::int32_t Language = 0; // 0 English, 1 French, 3 Italian, 4 Spanish
-    bool StrictOver = false; // the solver relaxes the overhang rule unless this is set
+    std::int32_t Language = 0; // 0 English, 1 French, 3 Italian, 4 Spanish; any other English
+    // The solver's strict support rule: the boxes carrying a box must start within the overhang limit of its
+    // front and side edges, not only reach far enough. Without it a box may rest on a thin strip with the
+    // centre of its base over nothing, so only a file that says 0 here turns it off.
+    bool StrictOver = true;
 
     bool operator==(const ProgramSettings&) const = default;
 };
@@ -62,7 +65,7 @@ void DefaultOpt(ProgramSettings& settings, bool alsoTaskMode);
 enum class IniReadStatus {
     Ok,
     NotReadable, // missing, could not be opened or read, not a regular file, or larger than a settings file
-    Damaged, // a line held no whole number, or one outside its setting's range
+    Damaged, // a line held no 32-bit whole number, or an optimizer setting outside its range
 };
 
 struct IniReadResult {
@@ -74,11 +77,13 @@ struct IniReadResult {
 };
 
 // Reads the settings file of the work folder into settings, every field of which is overwritten. Only the
-// position of a line counts, never its label. Lines missing at the end of a short file keep their defaults
-// and are no error. When any line is damaged or the file cannot be read, the task to reopen, the optimizer
-// settings, the view settings' Space, the import options, the customization, the language and StrictOver all
-// fall back to their defaults, while the stacking switches and the other view positions keep what was read.
-// Selecting the language's texts and ticking the task page's check boxes are the caller's work.
+// position of a line counts, never its label. Every line takes a 32-bit whole number: a 16-bit setting its low
+// 16 bits, a Boolean true only when those are 1, while an optimizer setting, which the solver receives, must lie
+// in its range. Lines missing at the end of a short file keep their defaults and are no error. When any line is
+// damaged or the file cannot be read, the task to reopen, the optimizer settings, the view settings' Space, the
+// import options, the customization, the language and StrictOver all fall back to their defaults, while the
+// stacking switches and the other view positions keep what was read. Selecting the language's texts and ticking
+// the task page's check boxes are the caller's work.
 IniReadResult LoadIni(const QString& folder, ProgramSettings& settings);
 
 // LoadIni on the text of a settings file already read.

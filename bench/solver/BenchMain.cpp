@@ -42,6 +42,7 @@ struct Options {
     int seed = 1;
     bool fingerprint = false;
     int threads = 0; // 0: every core
+    bool relaxed = false;
 };
 
 void usage()
@@ -49,14 +50,16 @@ void usage()
     std::fprintf(stderr,
         "usage: kelvaro-bench [--dir DIR] [--classes 1-7] [--first N] [--mode engine|search|task|large|furniture]\n"
         "                     [--power P] [--time SECONDS] [--over PERCENT] [--seed N] [--fingerprint]\n"
-        "                     [--threads N]\n"
+        "                     [--threads N] [--relaxed]\n"
         "  --threads N   threads of the search (default: every core); with N other than 1 the search and\n"
         "                large modes also run every instance on one thread, print the speed-up and exit\n"
         "                non-zero when a result differs\n"
         "  --mode large  the largest task, 12 containers and 1000 boxes, at --power (default 5)\n"
         "  --mode furniture  the furniture shipment of 1000 boxes in 12 containers (--dir: the folder of\n"
         "                furniture-boxes.csv) at intensity 5, 20 and 50, or at --power alone, each run with the\n"
-        "                time limit --time (default 555 s); --fingerprint adds a fingerprint line per run\n");
+        "                time limit --time (default 555 s); --fingerprint adds a fingerprint line per run\n"
+        "  --relaxed     task, large and furniture modes: the relaxed support rule in place of the strict one\n"
+        "                the program plans with\n");
 }
 
 bool powerGiven = false;
@@ -75,6 +78,10 @@ bool parseArgs(int argc, char** argv, Options& o)
             timeGiven = true;
         if (a == "--fingerprint") {
             o.fingerprint = true;
+            continue;
+        }
+        if (a == "--relaxed") {
+            o.relaxed = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -282,10 +289,10 @@ int main(int argc, char** argv)
         o.power = 5;
     const int threads = o.threads > 0 ? o.threads : solver::defaultSolverThreads();
     if (o.mode == "task")
-        return runTaskMode(
-            { o.dir, o.firstClass, o.lastClass, o.first, o.power, o.timeSeconds, o.overPercent, o.seed, threads });
+        return runTaskMode({ o.dir, o.firstClass, o.lastClass, o.first, o.power, o.timeSeconds, o.overPercent, o.seed,
+            threads, o.relaxed });
     if (o.mode == "large")
-        return runLargeTask({ o.dir, 1, 1, 0, o.power, o.timeSeconds, o.overPercent, o.seed, threads });
+        return runLargeTask({ o.dir, 1, 1, 0, o.power, o.timeSeconds, o.overPercent, o.seed, threads, o.relaxed });
     if (o.mode == "furniture") {
         FurnitureOptions f;
         f.dir = dirGiven ? o.dir : std::string(KELVARO_BENCH_DATA_DIR) + "/tasks";
@@ -296,6 +303,7 @@ int main(int argc, char** argv)
         f.seed = o.seed;
         f.threads = threads;
         f.fingerprint = o.fingerprint;
+        f.relaxed = o.relaxed;
         return runFurnitureTask(f);
     }
     if (o.mode != "engine" && o.mode != "search") {

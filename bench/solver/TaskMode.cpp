@@ -93,6 +93,7 @@ std::unique_ptr<solver::TaskArrays> makeTask(
     p.RunPower = o.power;
     p.RunTimeBudget = (o.timeSeconds > 0 ? o.timeSeconds : 555.0) * 1000.0;
     p.OverFrac = static_cast<float>(o.overPercent / 100.0);
+    p.RunRelax = o.relaxed;
     p.TaskDefltOn = false; // every kind keeps its own turn permissions
     p.RunThreads = o.threads;
     return task;
@@ -111,6 +112,7 @@ struct Outcome {
     std::vector<std::string> faults;
     double loadVol = 0;
     std::string fingerprint; // of the plan's placements and loads, as the tests take it
+    plancheck::SupportSummary support;
 };
 
 Outcome solve(solver::TaskArrays& task)
@@ -142,6 +144,7 @@ Outcome solve(solver::TaskArrays& task)
     r.searches = result.packings;
     r.loadVol = plan.LoadVol;
     r.faults = solvercheck::planFaults(plan, task);
+    r.support = solvercheck::supportSummaryOf(plan, task);
     r.fingerprint = fingerprint::ofPlan(plan, task.ContCount, task.BoxCount);
     return r;
 }
@@ -193,10 +196,12 @@ struct Sums {
     int gapCount = 0;
     long containers = 0, searches = 0, stopped = 0;
     long long packings = 0;
+    plancheck::SupportSummary support;
 
     void add(const Outcome& r)
     {
         ++runs;
+        support.add(r.support);
         util += r.util;
         placed += r.placed;
         seconds += r.seconds;
@@ -215,9 +220,9 @@ void printLine(const std::string& name, const Sums& s)
     const std::string gap = bench::gapText(s.gap, s.gapCount);
     const double perSecond = s.seconds > 0 ? double(s.packings) / s.seconds : 0;
     std::printf("class=%s instances=%d util=%.2f gap=%s containers=%.2f placed=%.2f stopped=%ld searches=%.1f "
-                "seconds=%.3f packings_per_s=%.0f\n",
+                "seconds=%.3f packings_per_s=%.0f least_support=%.3f centres_unsupported=%d\n",
         name.c_str(), s.runs, s.util / s.runs, gap.c_str(), double(s.containers) / s.runs, s.placed / s.runs, s.stopped,
-        double(s.searches) / s.runs, s.seconds / s.runs, perSecond);
+        double(s.searches) / s.runs, s.seconds / s.runs, perSecond, s.support.leastShare, s.support.centresUnsupported);
     std::fflush(stdout);
 }
 
@@ -281,6 +286,7 @@ int runTaskMode(const TaskModeOptions& o)
             all->packings += s.packings;
             all->searches += s.searches;
             all->stopped += s.stopped;
+            all->support.add(s.support);
         }
     }
     printLine("all", allSingle);
@@ -390,15 +396,17 @@ int runFurnitureTask(const FurnitureOptions& o)
         one.timeSeconds = o.timeSeconds;
         one.seed = o.seed;
         one.threads = o.threads;
+        one.relaxed = o.relaxed;
         auto task = makeTask(conts, kinds, one);
         const Outcome r = solve(*task);
         failures += report("furniture", intensity, r);
         const bool finished = r.status == solver::SolveStatus::Finished;
         std::printf("furniture intensity=%d threads=%d limit=%.0fs %s seconds=%.3f packings=%lld packings_per_s=%.0f "
-                    "containers=%d placed=%d/%d util=%.2f searches=%ld plan=%s\n",
+                    "containers=%d placed=%d/%d util=%.2f searches=%ld least_support=%.3f centres_unsupported=%d "
+                    "plan=%s\n",
             intensity, o.threads, o.timeSeconds, finished ? "finished" : "stopped", r.seconds, r.packings,
             r.seconds > 0 ? double(r.packings) / r.seconds : 0.0, r.containers, r.boxesPlaced, task->BoxCount, r.util,
-            r.searches, r.fingerprint.c_str());
+            r.searches, r.support.leastShare, r.support.centresUnsupported, r.fingerprint.c_str());
         if (o.fingerprint)
             std::printf("fingerprint furniture %d %s packings=%lld\n", intensity, r.fingerprint.c_str(), r.packings);
         std::fflush(stdout);

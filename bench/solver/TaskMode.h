@@ -14,9 +14,12 @@ struct TaskModeOptions {
     int overPercent = 25;
     int seed = 1;
     int threads = 1; // other than 1: every task also on one thread, for the speed-up and the comparison
+    bool relaxed = false; // the relaxed support rule in place of the strict one the program plans with
 };
 
-// Prints one line per class and kind of task; returns the exit code (1 when a plan fails its check).
+// Prints one line per class and kind of task, with how well the boxes rest on one another (the least share of a
+// box's base that is carried, and how many boxes have their base centre over nothing); returns the exit code
+// (1 when a plan fails its check).
 int runTaskMode(const TaskModeOptions& options);
 
 // The largest task the program takes: three container types of four units and 1000 boxes of 20 kinds.
@@ -33,6 +36,7 @@ struct FurnitureOptions {
     int seed = 1;
     int threads = 1;
     bool fingerprint = false; // also a fingerprint line per run
+    bool relaxed = false;
 };
 
 // Prints one line per intensity: time, whether the run finished inside its limit, packings per second,

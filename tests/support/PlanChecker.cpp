@@ -43,12 +43,9 @@ namespace {
         return false;
     }
 
-    void checkSupport(const CheckedContainer& c, const std::vector<CheckedBox>& boxes, const CheckedBox& b,
-        std::vector<std::string>& out)
+    // Boxes whose top is exactly at this box's bottom and that share part of its floor plan.
+    std::vector<const CheckedBox*> boxesBelow(const CheckedBox& b, const std::vector<CheckedBox>& boxes)
     {
-        if (b.z == 0)
-            return;
-        // Boxes whose top is exactly at this box's bottom and that share part of its floor plan.
         std::vector<const CheckedBox*> below;
         for (const CheckedBox& o : boxes) {
             if (&o == &b || o.z + o.height != b.z)
@@ -57,6 +54,38 @@ namespace {
                 && overlap(b.y, b.y + b.width, o.y, o.y + o.width) > 0)
                 below.push_back(&o);
         }
+        return below;
+    }
+
+    BoxSupport supportOn(const CheckedBox& b, const std::vector<const CheckedBox*>& below)
+    {
+        if (b.z == 0)
+            return {};
+        if (below.empty())
+            return { 0.0, false };
+        // Boxes never overlap, so the parts of the base they carry add up without counting any twice.
+        double area = 0;
+        int x1 = b.x + b.length, y1 = b.y + b.width, x2 = b.x, y2 = b.y;
+        for (const CheckedBox* o : below) {
+            area += double(overlap(b.x, b.x + b.length, o->x, o->x + o->length))
+                * overlap(b.y, b.y + b.width, o->y, o->y + o->width);
+            x1 = std::min(x1, std::max(b.x, o->x));
+            y1 = std::min(y1, std::max(b.y, o->y));
+            x2 = std::max(x2, std::min(b.x + b.length, o->x + o->length));
+            y2 = std::max(y2, std::min(b.y + b.width, o->y + o->width));
+        }
+        // In doubled units, so that the centre of an odd size stays whole; a centre on the edge counts as over.
+        const int cx = 2 * b.x + b.length, cy = 2 * b.y + b.width;
+        const bool over = 2 * x1 <= cx && cx <= 2 * x2 && 2 * y1 <= cy && cy <= 2 * y2;
+        return { area / (double(b.length) * b.width), over };
+    }
+
+    void checkSupport(const CheckedContainer& c, const std::vector<CheckedBox>& boxes, const CheckedBox& b,
+        std::vector<std::string>& out)
+    {
+        if (b.z == 0)
+            return;
+        const std::vector<const CheckedBox*> below = boxesBelow(b, boxes);
         if (below.empty()) {
             out.push_back(describe(b) + " floats: nothing carries it");
             return;
@@ -86,6 +115,8 @@ namespace {
                 out.push_back(describe(b) + " overhangs the boxes carrying it by more than allowed");
             if (startLength > c.overhang * b.length || startWidth > c.overhang * b.width)
                 out.push_back(describe(b) + " overhangs at its front or side edge by more than allowed");
+            if (c.overhang <= 0.5 && !supportOn(b, below).centreSupported)
+                out.push_back(describe(b) + " has the centre of its base over none of the boxes carrying it");
             return;
         }
         case SupportRule::SameFloor:
@@ -170,6 +201,31 @@ std::vector<std::string> checkLoading(const CheckedContainer& c, const std::vect
         }
     }
     return out;
+}
+
+BoxSupport supportOf(const CheckedBox& box, const std::vector<CheckedBox>& boxes)
+{
+    return supportOn(box, boxesBelow(box, boxes));
+}
+
+void SupportSummary::add(const BoxSupport& support)
+{
+    leastShare = std::min(leastShare, support.share);
+    centresUnsupported += support.centreSupported ? 0 : 1;
+}
+
+void SupportSummary::add(const SupportSummary& other)
+{
+    leastShare = std::min(leastShare, other.leastShare);
+    centresUnsupported += other.centresUnsupported;
+}
+
+SupportSummary supportSummaryOf(const std::vector<CheckedBox>& boxes)
+{
+    SupportSummary summary;
+    for (const CheckedBox& box : boxes)
+        summary.add(supportOf(box, boxes));
+    return summary;
 }
 
 } // namespace plancheck

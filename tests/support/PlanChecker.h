@@ -32,8 +32,8 @@ struct CheckedContainer {
     SupportRule support = SupportRule::None;
     // With SupportRule::Overhang and `limitStart` set: the boxes carrying a box, measured from its front
     // (side) edge, must reach at least (1 - overhang) of its length (width), and the nearest of them must
-    // start within `overhang` of it. Without `limitStart` (the program's relaxed rule) a box need only
-    // rest on something.
+    // start within `overhang` of it; up to an overhang of a half that puts the centre of its base over
+    // them. Without `limitStart` (the relaxed rule) a box need only rest on something.
     double overhang = 0.25;
     bool limitStart = false;
 };
@@ -59,5 +59,25 @@ struct CheckedBox {
 
 // Readable violations; empty when the loading keeps every rule.
 std::vector<std::string> checkLoading(const CheckedContainer& container, const std::vector<CheckedBox>& boxes);
+
+// How one box rests on the boxes of its container whose tops are at its bottom.
+struct BoxSupport {
+    double share = 1.0; // part of its base area that lies on those tops; 1 on the floor
+    // Its base centre lies over the bounding rectangle of the parts of its base that rest on them (on
+    // the floor always; a box that rests on nothing has no such rectangle).
+    bool centreSupported = true;
+};
+
+BoxSupport supportOf(const CheckedBox& box, const std::vector<CheckedBox>& boxes);
+
+// The least supported box of a loading and how many boxes have their base centre over no support.
+struct SupportSummary {
+    double leastShare = 1.0;
+    int centresUnsupported = 0;
+    void add(const BoxSupport& support);
+    void add(const SupportSummary& other);
+};
+
+SupportSummary supportSummaryOf(const std::vector<CheckedBox>& boxes);
 
 } // namespace plancheck

@@ -57,7 +57,7 @@ ProgramSettings knownSettings()
     s.ImpSepar = 1;
     s.Customize = 2;
     s.Language = 4;
-    s.StrictOver = true;
+    s.StrictOver = false;
     return s;
 }
 
@@ -90,7 +90,7 @@ const QByteArray knownText = "1234567   TaskIni\n"
                              "1  Imp.Separ\n"
                              "2  Customize\n"
                              "4  Language\n"
-                             "1  StrictOver\n"
+                             "0  StrictOver\n"
                              "9  Bind Group Factor\n"
                              "0  Reserve\n"
                              "0  Reserve\n"
@@ -208,6 +208,8 @@ TEST_F(SettingsFile, MissingOrUnreadableFileGivesTheDefaultsAndAsksForTheWarning
     EXPECT_EQ(read, ProgramSettings {});
     EXPECT_EQ(read.ActiveOpt.Time, 555);
     EXPECT_TRUE(read.TaskOptSet);
+    // A new work folder plans with the strict support rule.
+    EXPECT_TRUE(read.StrictOver);
 
     ASSERT_TRUE(QDir(folder()).mkdir(taskdb::settingsFileName));
     read = knownSettings();
@@ -224,19 +226,19 @@ TEST_F(SettingsFile, DamagedLineResetsTheSettingsWithAFallbackAndKeepsTheRest)
     EXPECT_EQ(result.badLine, 4);
     EXPECT_TRUE(result.needsWarning());
     EXPECT_EQ(read, knownSettingsAfterReadError());
+    EXPECT_TRUE(read.StrictOver) << "the relaxed rule of the damaged file is not kept";
 }
 
-// Every line that is not a whole number inside its setting's range is damaged: the damaged line takes its
-// default and the whole file falls back as above. In particular no damaged file may yield a time limit of 0.
-TEST_F(SettingsFile, ValuesThatAreNoNumberOrOutOfRangeAreDamagedLines)
+// A line that holds no 32-bit whole number, or an optimizer setting outside its range, is damaged: the damaged
+// line takes its default and the whole file falls back as above. In particular no damaged file may yield a time
+// limit of 0.
+TEST_F(SettingsFile, NoWholeNumberOrAnOptimizerSettingOutOfRangeIsADamagedLine)
 {
     const struct {
         int line;
         QByteArray number;
     } cases[] = {
-        { 1, "-1" },
         { 1, "2147483648" },
-        { 2, "7" },
         { 3, "21" },
         { 3, "+-5" },
         { 4, "0" },
@@ -256,26 +258,10 @@ TEST_F(SettingsFile, ValuesThatAreNoNumberOrOutOfRangeAreDamagedLines)
         { 9, "101" },
         { 10, "5001" },
         { 11, "-1" },
-        { 12, "65537" }, // its low 16 bits would read as true
         { 13, "x1" },
-        { 14, "13" },
-        { 14, "-1" },
-        { 15, "5" },
-        { 16, "9" },
-        { 17, "17" },
-        { 18, "-1" },
-        { 19, "101" },
-        { 20, "181" },
-        { 21, "-181" },
-        { 22, "32768" },
-        { 24, "70000" },
-        { 25, "4" },
-        { 26, "2" },
-        { 27, "-1" },
-        { 28, "4" },
-        { 29, "5" },
-        { 29, "-1" },
-        { 30, "-32769" },
+        { 14, "4294967296" },
+        { 26, "1.5" },
+        { 29, "-2147483649" },
         { 31, "10" },
     };
     const QByteArray expected = taskdb::iniText(knownSettingsAfterReadError());
@@ -295,17 +281,41 @@ TEST_F(SettingsFile, ValuesThatAreNoNumberOrOutOfRangeAreDamagedLines)
     }
 }
 
-TEST_F(SettingsFile, BoundaryValuesAndBooleansOtherThanOneAreAccepted)
+// Every other whole number is read without a fault, as a hand-edited file may hold it (two header lines to skip
+// must not cost the language and every optimizer setting): a 16-bit line takes the low 16 bits of its number, a
+// Boolean is true only for 1, the 32-bit lines take the number whole.
+TEST_F(SettingsFile, OtherWholeNumbersAreReadWithoutAFault)
 {
     const struct {
         int line;
         QByteArray number;
         QByteArray readsAs;
     } cases[] = {
-        { 3, "+7", "7" }, { 4, "5", "5" }, { 5, "1", "1" }, { 12, "2", "0" }, // only 1 is true
-        { 13, "-1", "0" }, { 14, "0", "0" }, { 14, "555", "555" }, // no view saved
-        { 20, "180", "180" }, { 22, "2", "0" }, { 24, "-3", "-3" }, // kept as read
-        { 29, "2", "2" }, // any other language index shows English
+        { 1, "-1", "-1" },
+        { 2, "7", "7" },
+        { 3, "+7", "7" },
+        { 4, "5", "5" },
+        { 5, "1", "1" },
+        { 12, "2", "0" },
+        { 12, "65537", "1" },
+        { 13, "-1", "0" },
+        { 14, "0", "0" },
+        { 14, "555", "555" }, // no view saved
+        { 14, "13", "13" },
+        { 16, "9", "9" },
+        { 20, "181", "181" },
+        { 22, "2", "0" },
+        { 22, "32768", "0" },
+        { 24, "-3", "-3" },
+        { 24, "70000", "4464" },
+        { 25, "4", "4" },
+        { 26, "2", "2" },
+        { 27, "-1", "-1" },
+        { 28, "4", "4" },
+        { 29, "2", "2" },
+        { 29, "5", "5" }, // any other language index shows English
+        { 30, "-32769", "0" },
+        { 30, "65537", "1" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "line " << c.line << " holding '" << c.number.toStdString() << "'");

@@ -927,7 +927,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadRunSetting,
         BadSettingCase { "ZeroByteInTheBoxGap", "BB = char(0)", "Item to Item Gap", "'\\x00'" },
         BadSettingCase { "BytesInTheOverhang", "Over = x'00'", "Overhang Limit", "x'00'" },
         BadSettingCase { "FractionInThePower", "Power = 5.5", "Intensity", "5.5" },
-        BadSettingCase { "TextInTheWeightFactor", "Qw = '7%'", "Weight Factor", "'7%'" }),
+        BadSettingCase { "TextInTheWeightFactor", "Qw = '7%'", "Weight Factor", "'7%'" },
+        // The Qw field holds Qg * 100 + Qw: each factor is shown as its own part of it.
+        BadSettingCase { "BindGroupFactorAboveNine", "Qw = 1040", "Bind Group Factor", "10" },
+        BadSettingCase { "WeightFactorBesideABindGroup", "Qw = 398", "Weight Factor", "98" }),
     [](const ::testing::TestParamInfo<BadSettingCase>& param) { return std::string(param.param.name); });
 
 // Text in a numeric field of the task is refused, not read as 0.
