@@ -3,7 +3,6 @@
 #include "solver/Round.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -12,13 +11,6 @@
 namespace solver {
 
 namespace {
-
-    // Calls visit(first + i) for each of eight byte flags that is set, the lowest first.
-    template <typename Visit> void forEachFlag(std::uint64_t flags, int first, Visit visit)
-    {
-        for (; flags != 0; flags &= flags - 1)
-            visit(first + std::countr_zero(flags) / 8);
-    }
 
     std::uint64_t placeOf(const FreeSpace& s)
     {
@@ -31,17 +23,6 @@ namespace {
     }
 
 } // namespace
-
-void PackingContext::resetSpaceEntry(FreeSpace& s) const
-{
-    s.blocker = -1;
-    s.x = s.y = s.z = 0;
-    s.supStartY = s.supStartZ = 0;
-    s.tag = 1;
-    s.supEndY = spaces[0].extY;
-    s.supEndZ = spaces[0].extZ;
-    s.extX = s.extY = s.extZ = minSpaceSide;
-}
 
 void PackingContext::resetSpaceRange(int lo, int hi)
 {
@@ -164,160 +145,163 @@ void PackingContext::trimCoveredSpaces()
     spaceCount = out - 1;
 }
 
+namespace {
+
+    constexpr int Top16 = std::numeric_limits<std::int16_t>::max();
+    constexpr std::int16_t Bottom16 = std::numeric_limits<std::int16_t>::min();
+
+    constexpr std::int16_t to16(int v) { return static_cast<std::int16_t>(v); }
+
+} // namespace
+
 void PackingContext::addCornerPoints(Face face)
 {
-    const int c = curBox;
-    // Axis roles: a1 is the face's normal, a2 and a3 the axes across it.
-    int a1, a2, a3;
-    int flag = 0;
+    const CornerFace f = cornerFace(face);
+    CornerLists lists;
+    collectPartners(f, lists);
+    collectCovers(f, lists);
+    boundPartnerBlocks(lists);
+    addPairCorners(f, lists);
+}
+
+PackingContext::CornerFace PackingContext::cornerFace(Face face) const
+{
+    CornerFace f;
+    f.face = face;
     switch (face) {
     case Face::Top:
-        a1 = 0, a2 = 1, a3 = 2;
-        flag = stackRule > 0 ? 1 : 0;
+        f.a1 = 0, f.a2 = 1, f.a3 = 2;
+        f.level = stackRule > 0 ? 1 : 0;
         break;
     case Face::FarY:
-        a1 = 1, a2 = 2, a3 = 0;
+        f.a1 = 1, f.a2 = 2, f.a3 = 0;
         break;
     default:
-        a1 = 2, a2 = 0, a3 = 1;
+        f.a1 = 2, f.a2 = 0, f.a3 = 1;
         break;
     }
-    const Bounds& cb = m_bounds[c];
-    const int t = cb.hi[a1];
-    const int cEnd2 = cb.hi[a2];
-    const int cEnd3 = cb.hi[a3];
-    const int cStart2 = cb.lo[a2];
-    const int cStart3 = cb.lo[a3];
-    CornerScratch& w = m_corner;
+    const Bounds& cb = m_bounds[curBox];
+    f.t = cb.hi[f.a1];
+    f.start2 = cb.lo[f.a2];
+    f.start3 = cb.lo[f.a3];
+    f.end2 = cb.hi[f.a2];
+    f.end3 = cb.hi[f.a3];
+    return f;
+}
 
-    // Earlier placed boxes that can bound a corner on a2 (j list) and on a3 (k list); the wall (box 0)
-    // comes first. The placed list is in sequence order and ends with c.
+// Earlier placed boxes that can bound a corner on a2 (j list) and on a3 (k list): those that rise beyond
+// the face and whose far face on that axis lies before the new box's. The wall (box 0) comes first. The
+// placed list is in sequence order and ends with the new box.
+void PackingContext::collectPartners(const CornerFace& f, CornerLists& lists)
+{
+    CornerScratch& w = m_corner;
+    const int mss = minSpaceSide;
     {
         const std::int16_t wall[3] = { packX[0], packY[0], packZ[0] };
-        const std::int16_t wallEnd[3] = { static_cast<std::int16_t>(packX[0] + packDX[0]),
-            static_cast<std::int16_t>(packY[0] + packDY[0]), static_cast<std::int16_t>(packZ[0] + packDZ[0]) };
+        const std::int16_t wallEnd[3]
+            = { to16(packX[0] + packDX[0]), to16(packY[0] + packDY[0]), to16(packZ[0] + packDZ[0]) };
         w.jBox[0] = w.kBox[0] = 0;
-        w.jEnd2[0] = w.kEnd2[0] = wallEnd[a2];
-        w.jEnd3[0] = w.kEnd3[0] = wallEnd[a3];
-        w.jStart1[0] = w.kStart1[0] = wall[a1];
-        w.jStart3[0] = wall[a3];
-        w.kStart2[0] = wall[a2];
+        w.jEnd2[0] = w.kEnd2[0] = wallEnd[f.a2];
+        w.jEnd3[0] = w.kEnd3[0] = wallEnd[f.a3];
+        w.jStart1[0] = w.kStart1[0] = wall[f.a1];
+        w.jStart3[0] = wall[f.a3];
+        w.kStart2[0] = wall[f.a2];
+        w.kLim3[0] = to16(std::min(w.kEnd3[0] + mss, Top16));
     }
-    constexpr int Top16 = std::numeric_limits<std::int16_t>::max();
-    const int mss = minSpaceSide;
-    w.kLim3[0] = static_cast<std::int16_t>(std::min(w.kEnd3[0] + mss, Top16));
+    const PlacedLists& pl = m_placed;
+    const std::int16_t* lo[3] = { pl.x1.data(), pl.y1.data(), pl.z1.data() };
+    const std::int16_t* hi[3] = { pl.x2.data(), pl.y2.data(), pl.z2.data() };
+    const std::int16_t *lo1 = lo[f.a1], *lo2 = lo[f.a2], *lo3 = lo[f.a3];
+    const std::int16_t *hi1 = hi[f.a1], *hi2 = hi[f.a2], *hi3 = hi[f.a3];
+    int before = static_cast<int>(m_placedBoxes.size());
+    if (before > 0 && m_placedBoxes[before - 1] == curBox)
+        --before;
+    const auto c2 = to16(f.end2), c3 = to16(f.end3);
+    const auto plane = to16(f.t - f.level);
     int jCount = 1, kCount = 1;
-    {
-        const PlacedLists& pl = m_placed;
-        const std::int16_t* lo[3] = { pl.x1.data(), pl.y1.data(), pl.z1.data() };
-        const std::int16_t* hi[3] = { pl.x2.data(), pl.y2.data(), pl.z2.data() };
-        const std::int16_t *lo1 = lo[a1], *lo2 = lo[a2], *lo3 = lo[a3], *hi1 = hi[a1], *hi2 = hi[a2], *hi3 = hi[a3];
-        int before = static_cast<int>(m_placedBoxes.size());
-        if (before > 0 && m_placedBoxes[before - 1] == c)
-            --before;
-        // Which boxes qualify is found a block at a time, in a form that the compiler turns into vector
-        // compares; only those are copied.
-        const auto c2 = static_cast<std::int16_t>(cEnd2), c3 = static_cast<std::int16_t>(cEnd3);
-        const auto plane = static_cast<std::int16_t>(t - flag);
-        for (int at = 0; at < before; at += ScanBlock) {
-            std::uint8_t inJ[ScanBlock], inK[ScanBlock];
-            for (int l = 0; l < ScanBlock; ++l) {
-                const std::uint8_t beyond = hi1[at + l] > plane;
-                inJ[l] = beyond & (c2 > hi2[at + l]);
-                inK[l] = beyond & (c3 > hi3[at + l]);
-            }
-            const int valid = std::min(before - at, ScanBlock);
-            for (int half = 0; half < ScanBlock; half += 8) {
-                std::uint64_t j8, k8;
-                std::memcpy(&j8, inJ + half, sizeof j8);
-                std::memcpy(&k8, inK + half, sizeof k8);
-                const int room = valid - half;
-                if (room <= 0)
-                    break;
-                if (room < 8) {
-                    j8 &= (std::uint64_t { 1 } << (8 * room)) - 1;
-                    k8 &= (std::uint64_t { 1 } << (8 * room)) - 1;
-                }
-                forEachFlag(j8, at + half, [&](int p) {
-                    w.jBox[jCount] = m_placedBoxes[p];
-                    w.jEnd2[jCount] = hi2[p];
-                    w.jEnd3[jCount] = hi3[p];
-                    w.jStart1[jCount] = lo1[p];
-                    w.jStart3[jCount] = lo3[p];
-                    ++jCount;
-                });
-                forEachFlag(k8, at + half, [&](int p) {
-                    w.kBox[kCount] = m_placedBoxes[p];
-                    w.kEnd2[kCount] = hi2[p];
-                    w.kEnd3[kCount] = hi3[p];
-                    w.kStart1[kCount] = lo1[p];
-                    w.kStart2[kCount] = lo2[p];
-                    // The k part of the a3 reach limit, capped at the largest 16-bit value: that changes no
-                    // comparison with a 16-bit bound.
-                    w.kLim3[kCount] = static_cast<std::int16_t>(std::min(hi3[p] + mss, Top16));
-                    ++kCount;
-                });
-            }
+    for (int at = 0; at < before; at += ScanBlock) {
+        BlockFlags inJ, inK;
+        for (int l = 0; l < ScanBlock; ++l) {
+            const std::uint8_t beyond = hi1[at + l] > plane;
+            inJ[l] = beyond & (c2 > hi2[at + l]);
+            inK[l] = beyond & (c3 > hi3[at + l]);
         }
+        forEachLane(laneMask(inJ) & firstLanes(before - at), at, [&](int p) {
+            w.jBox[jCount] = m_placedBoxes[p];
+            w.jEnd2[jCount] = hi2[p];
+            w.jEnd3[jCount] = hi3[p];
+            w.jStart1[jCount] = lo1[p];
+            w.jStart3[jCount] = lo3[p];
+            ++jCount;
+        });
+        forEachLane(laneMask(inK) & firstLanes(before - at), at, [&](int p) {
+            w.kBox[kCount] = m_placedBoxes[p];
+            w.kEnd2[kCount] = hi2[p];
+            w.kEnd3[kCount] = hi3[p];
+            w.kStart1[kCount] = lo1[p];
+            w.kStart2[kCount] = lo2[p];
+            // The k part of the a3 reach limit, capped at the largest 16-bit value: that changes no
+            // comparison with a 16-bit bound.
+            w.kLim3[kCount] = to16(std::min(hi3[p] + mss, Top16));
+            ++kCount;
+        });
     }
+    lists.jCount = jCount;
+    lists.kCount = kCount;
+}
 
-    // Boxes that can cover a new corner must reach beyond the face. Taken in descending order of their
-    // far a2-face, those that also reach beyond a corner's a2 coordinate are a prefix of the list. Which
-    // box covers does not matter, only whether one does.
-    int blockerCount = 0;
-    {
-        const FarFaceOrder& order = m_byFarFace[a2];
-        const int placedCount = static_cast<int>(m_placedBoxes.size());
-        const auto plane = static_cast<std::int16_t>(t);
-        const auto self = static_cast<std::int16_t>(c);
-        const std::int16_t* hi1 = order.hi[a1].data();
-        const std::int16_t* box = order.box.data();
-        for (int at = 0; at < placedCount; at += ScanBlock) {
-            std::uint8_t beyond[ScanBlock];
-            for (int l = 0; l < ScanBlock; ++l)
-                beyond[l] = (hi1[at + l] > plane) & (box[at + l] != self);
-            const int valid = std::min(placedCount - at, ScanBlock);
-            for (int half = 0; half < ScanBlock && half < valid; half += 8) {
-                std::uint64_t q8;
-                std::memcpy(&q8, beyond + half, sizeof q8);
-                if (valid - half < 8)
-                    q8 &= (std::uint64_t { 1 } << (8 * (valid - half))) - 1;
-                forEachFlag(q8, at + half, [&](int i) {
-                    w.qStart1[blockerCount] = order.lo[a1][i];
-                    w.qStart2[blockerCount] = order.lo[a2][i];
-                    w.qStart3[blockerCount] = order.lo[a3][i];
-                    w.qEnd2[blockerCount] = order.hi[a2][i];
-                    w.qEnd3[blockerCount] = order.hi[a3][i];
-                    ++blockerCount;
-                });
-            }
-        }
-        // Padding that reaches beyond no corner.
-        std::fill_n(w.qEnd2.begin() + blockerCount, ScanBlock, std::numeric_limits<std::int16_t>::min());
+// Boxes that can cover a new corner must reach beyond the face. Taken in descending order of their far
+// a2-face, those that also reach beyond a corner's a2 coordinate are a prefix of the list. Which box covers
+// does not matter, only whether one does.
+void PackingContext::collectCovers(const CornerFace& f, CornerLists& lists)
+{
+    CoverList& q = m_corner.covers;
+    const FarFaceOrder& order = m_byFarFace[f.a2];
+    const int placedCount = static_cast<int>(m_placedBoxes.size());
+    const auto plane = to16(f.t);
+    const auto self = to16(curBox);
+    const std::int16_t *lo1 = order.lo[f.a1].data(), *lo2 = order.lo[f.a2].data(), *lo3 = order.lo[f.a3].data();
+    const std::int16_t *hi1 = order.hi[f.a1].data(), *hi2 = order.hi[f.a2].data(), *hi3 = order.hi[f.a3].data();
+    const std::int16_t* box = order.box.data();
+    int count = 0;
+    for (int at = 0; at < placedCount; at += ScanBlock) {
+        BlockFlags beyond;
+        for (int l = 0; l < ScanBlock; ++l)
+            beyond[l] = (hi1[at + l] > plane) & (box[at + l] != self);
+        forEachLane(laneMask(beyond) & firstLanes(placedCount - at), at, [&](int i) {
+            q.start1[count] = lo1[i];
+            q.start2[count] = lo2[i];
+            q.start3[count] = lo3[i];
+            q.end2[count] = hi2[i];
+            q.end3[count] = hi3[i];
+            ++count;
+        });
     }
+    // Padding that reaches beyond no corner.
+    std::fill_n(q.end2.begin() + count, ScanBlock, Bottom16);
+    lists.coverCount = count;
+}
 
-    // The k list is padded to whole blocks; positions tell the real entries and the wall (the first)
-    // apart inside a block.
-    static constexpr auto positions = [] {
-        std::array<std::int16_t, ScratchSize> a {};
-        for (int i = 0; i < ScratchSize; ++i)
-            a[i] = static_cast<std::int16_t>(i);
-        return a;
-    }();
+// The k list is padded to whole blocks, and each block gets the bounds of its real entries, so that a j
+// passes over the blocks that hold none of its partners.
+void PackingContext::boundPartnerBlocks(CornerLists& lists)
+{
+    CornerScratch& w = m_corner;
+    const int kCount = lists.kCount;
     const int kBlocks = (kCount + ScanBlock - 1) / ScanBlock;
     // The padding repeats the far faces of the last block's first entry, so that it changes none of the
-    // block's bounds; the flags leave it out by position.
+    // block's bounds; the pair flags leave it out by position.
     std::fill_n(w.kEnd2.begin() + kCount, ScanBlock, w.kEnd2[(kBlocks - 1) * ScanBlock]);
     std::fill_n(w.kEnd3.begin() + kCount, ScanBlock, w.kEnd3[(kBlocks - 1) * ScanBlock]);
     std::fill_n(w.kStart1.begin() + kCount, ScanBlock, std::int16_t { 0 });
     std::fill_n(w.kStart2.begin() + kCount, ScanBlock, std::int16_t { 0 });
     std::fill_n(w.kLim3.begin() + kCount, ScanBlock, std::int16_t { 0 });
-    const int wallEnd3 = w.kEnd3[0];
-    int kMaxEnd3 = std::numeric_limits<std::int16_t>::min();
+    int kMaxEnd3 = Bottom16;
     for (int block = 0; block < kBlocks; ++block) {
         const std::int16_t* end2 = w.kEnd2.data() + block * ScanBlock;
         const std::int16_t* end3 = w.kEnd3.data() + block * ScanBlock;
         // Halves folded lane by lane (vector operations), then the last eight.
+        static_assert(ScanBlock == 16);
         std::int16_t least3[8], most3[8], most2[8];
         for (int l = 0; l < 8; ++l) {
             least3[l] = std::min(end3[l], end3[l + 8]);
@@ -333,162 +317,136 @@ void PackingContext::addCornerPoints(Face face)
         }
         kMaxEnd3 = std::max<int>(kMaxEnd3, bb.maxEnd3);
     }
-    static_assert(std::endian::native == std::endian::little, "the k flags are read eight at a time, lowest first");
+    lists.kBlocks = kBlocks;
+    lists.kMaxEnd3 = kMaxEnd3;
+}
 
-    // The two boxes that covered corners last, the latest first: neighbouring corners are mostly covered
-    // by one of them, and a test of one box is much cheaper than a search.
-    int lastCover = 0, otherCover = 0;
-    const auto coversCorner = [&](int q, int e2, int lim1, int lim2, int lim3, int e3) {
-        return q < blockerCount && w.qEnd2[q] > e2 && w.qStart1[q] <= lim1 && w.qStart2[q] <= lim2
-            && w.qStart3[q] <= lim3 && w.qEnd3[q] > e3;
-    };
-    // The two most recent covering boxes are tried first; the one that covers becomes the most recent.
-    const auto coveredByRecent = [&](int e2, int lim1, int lim2, int lim3, int e3) {
-        if (coversCorner(lastCover, e2, lim1, lim2, lim3, e3))
-            return true;
-        if (coversCorner(otherCover, e2, lim1, lim2, lim3, e3)) {
-            std::swap(lastCover, otherCover);
-            return true;
-        }
-        return false;
-    };
+// The corners of each j with its k partners. A j whose corners are all covered is passed over before its
+// partners are looked at.
+void PackingContext::addPairCorners(const CornerFace& f, const CornerLists& lists)
+{
+    const CornerScratch& w = m_corner;
+    const int t = f.t, mss = minSpaceSide, jCount = lists.jCount, coverCount = lists.coverCount;
+    const int wallEnd3 = w.kEnd3[0];
+    RecentCovers recent { w.covers, coverCount };
     for (int jj = 0; jj < jCount; ++jj) {
-        const int bj = w.jBox[jj];
-        const int e2 = w.jEnd2[jj];
-        const int jEnd3 = w.jEnd3[jj];
+        CornerJ j;
+        j.index = jj;
+        j.e2 = w.jEnd2[jj];
+        j.end3 = w.jEnd3[jj];
         // A reach limit (corner + reach) is the farthest start of the enclosing faces, at least corner +
         // MinSpaceSide; the parts that don't depend on k are taken once.
-        const int base1 = std::max(static_cast<int>(w.jStart1[jj]), t + mss);
-        const int base2 = std::max(cStart2, e2 + mss);
-        const int base3 = std::max(cStart3, static_cast<int>(w.jStart3[jj]));
-
+        j.base1 = std::max(static_cast<int>(w.jStart1[jj]), t + mss);
+        j.base2 = std::max(f.start2, j.e2 + mss);
+        j.base3 = std::max(f.start3, static_cast<int>(w.jStart3[jj]));
         // A box that covers the corners of all partners of this j leaves nothing to test: a partner's
         // limits are never below the parts taken from j, and its a3 coordinate never above the farthest
         // (below j's far a3-face, or the wall's).
-        const int partnersEnd3 = jj == 0 ? kMaxEnd3 : std::max(jEnd3 - 1, wallEnd3);
-        // (The covering boxes are in descending order of their far a2-face: those beyond e2 come first.)
-        if (coveredByRecent(e2, base1, base2, base3, partnersEnd3))
+        const int partnersEnd3 = jj == 0 ? lists.kMaxEnd3 : std::max(j.end3 - 1, wallEnd3);
+        if (recent.cover(j.e2, j.base1, j.base2, j.base3, partnersEnd3))
             continue;
-        // Every partner's limits are at least the parts taken from j, so a box beyond e2 that starts within
-        // those parts covers the corner of every partner that ends before it on a3.
-        int whole;
-        const int coveredBelow3 = farthestCover(
-            blockerCount, e2, std::min(base1, Top16), std::min(base2, Top16), base3, partnersEnd3, whole);
-        if (whole >= 0) {
-            otherCover = lastCover;
-            lastCover = whole;
+        // Every partner's limits are at least the parts taken from j, so a box beyond e2 that starts
+        // within those parts covers the corner of every partner that ends before it on a3.
+        const FarthestCover farthest = farthestCover(
+            coverCount, j.e2, std::min(j.base1, Top16), std::min(j.base2, Top16), j.base3, partnersEnd3);
+        if (farthest.whole >= 0) {
+            recent.remember(farthest.whole);
             continue;
         }
+        addCornersOfJ(f, lists, j, farthest.coveredBelow3, recent);
+    }
+}
 
-        // The k partners of this j: the wall, and with the wall as j every box, otherwise the boxes whose
-        // far a3-face lies before j's and whose far a2-face lies beyond j's. Partners that end before
-        // coveredBelow3 on a3, or whose corner the last covering box covers, are covered and dropped here.
-        // Flagged a block at a time in a form that the compiler turns into vector compares, then taken in
-        // k order eight flags at a time; a block whose bounds leave no partner is passed over.
-        const auto j2 = static_cast<std::int16_t>(e2), j3 = static_cast<std::int16_t>(jEnd3);
-        const std::uint8_t wallJ = jj == 0 ? 1 : 0;
-        const auto count = static_cast<std::int16_t>(kCount);
-        const auto b1 = static_cast<std::int16_t>(std::min(base1, Top16));
-        const auto b2 = static_cast<std::int16_t>(std::min(base2, Top16));
-        const auto b3 = static_cast<std::int16_t>(base3);
-        const auto below3 = static_cast<std::int16_t>(coveredBelow3);
-        // The covering boxes left for the partners' own searches, collected once a search is needed.
-        int hardCount = -1;
-        for (int block = 0; block < kBlocks; ++block) {
-            const BlockBounds& bb = w.kBlockBounds[static_cast<std::size_t>(block)];
-            if (bb.maxEnd3 < below3 || (jj != 0 && block != 0 && (bb.minEnd3 >= j3 || bb.maxEnd2 <= j2)))
-                continue;
-            const int at = block * ScanBlock;
-            std::uint8_t pairs[ScanBlock];
-            {
-                // A box that covers nothing when there is no last covering box among the near ones.
-                const bool cached = lastCover < blockerCount && w.qEnd2[lastCover] > e2;
-                const std::int16_t qs1 = cached ? w.qStart1[lastCover] : std::int16_t { 0 };
-                const std::int16_t qs2 = cached ? w.qStart2[lastCover] : std::int16_t { 0 };
-                const std::int16_t qs3 = cached ? w.qStart3[lastCover] : std::int16_t { 0 };
-                const std::int16_t qe3 = cached ? w.qEnd3[lastCover] : std::numeric_limits<std::int16_t>::min();
-                const std::int16_t* end2 = w.kEnd2.data() + at;
-                const std::int16_t* end3 = w.kEnd3.data() + at;
-                const std::int16_t* start1 = w.kStart1.data() + at;
-                const std::int16_t* start2 = w.kStart2.data() + at;
-                const std::int16_t* lim3 = w.kLim3.data() + at;
-                const std::int16_t* position = positions.data() + at;
-                for (int l = 0; l < ScanBlock; ++l) {
-                    const std::uint8_t partner = ((end3[l] < j3) & (end2[l] > j2)) | wallJ | (position[l] == 0);
-                    const std::uint8_t coveredByLast = (qs1 <= std::max(b1, start1[l]))
-                        & (qs2 <= std::max(b2, start2[l])) & (qs3 <= std::max(b3, lim3[l])) & (qe3 > end3[l]);
-                    pairs[l] = (position[l] < count) & partner & (coveredByLast ^ 1) & (end3[l] >= below3);
-                }
-            }
-            for (int half = 0; half < ScanBlock; half += 8) {
-                std::uint64_t flags;
-                std::memcpy(&flags, pairs + half, sizeof flags);
-                for (; flags != 0; flags &= flags - 1) {
-                    const int kk = at + half + std::countr_zero(flags) / 8;
-                    const int e3 = w.kEnd3[kk];
-                    const int lim1 = std::max(base1, static_cast<int>(w.kStart1[kk]));
-                    const int lim2 = std::max(base2, static_cast<int>(w.kStart2[kk]));
-                    const int lim3 = std::max(base3, e3 + mss);
-                    if (coveredByRecent(e2, lim1, lim2, lim3, e3))
-                        continue;
-                    // The first search of a j goes through the whole list; the hard boxes are collected
-                    // when a second one follows.
-                    int cover;
-                    if (hardCount == -1) {
-                        hardCount = -2;
-                        cover = findCover(
-                            blockerCount, e2, std::min(lim1, Top16), std::min(lim2, Top16), std::min(lim3, Top16), e3);
-                    } else {
-                        if (hardCount < 0)
-                            hardCount = collectHardCovers(blockerCount, e2, b1, b2, b3, below3);
-                        cover = findHardCover(
-                            hardCount, std::min(lim1, Top16), std::min(lim2, Top16), std::min(lim3, Top16), e3);
-                    }
-                    if (cover >= 0) {
-                        otherCover = lastCover;
-                        lastCover = cover;
-                    } else
-                        appendCorner(face, bj, w.kBox[kk], { t, e2, e3 }, { lim1 - t, lim2 - e2, lim3 - e3 });
-                }
-            }
+// The k partners of j: the wall, and with the wall as j every box, otherwise the boxes whose far a3-face
+// lies before j's and whose far a2-face lies beyond j's. Partners that end before coveredBelow3 on a3, or
+// whose corner the latest covering box covers, are covered and dropped while they are flagged, a block at
+// a time; the others are taken in k order. A block whose bounds leave no partner is passed over.
+void PackingContext::addCornersOfJ(
+    const CornerFace& f, const CornerLists& lists, const CornerJ& j, int coveredBelow3, RecentCovers& recent)
+{
+    // Positions tell the real entries and the wall (the first) apart inside a block.
+    static constexpr auto positions = [] {
+        std::array<std::int16_t, ScratchSize> a {};
+        for (int i = 0; i < ScratchSize; ++i)
+            a[i] = to16(i);
+        return a;
+    }();
+    const CornerScratch& w = m_corner;
+    const int t = f.t, mss = minSpaceSide, coverCount = lists.coverCount;
+    const int e2 = j.e2, base1 = j.base1, base2 = j.base2, base3 = j.base3;
+    const auto j2 = to16(e2), j3 = to16(j.end3);
+    const bool wallJ = j.index == 0;
+    const auto count = to16(lists.kCount);
+    const auto b1 = to16(std::min(base1, Top16)), b2 = to16(std::min(base2, Top16)), b3 = to16(base3);
+    const auto below3 = to16(coveredBelow3);
+    // The first partner that needs a search goes through the whole cover list; when a second follows, the
+    // hard covering boxes are collected, and it and the rest search only those.
+    enum class CoverSearch { NoSearchYet, OneWholeSearch, HardCoversCollected };
+    CoverSearch search = CoverSearch::NoSearchYet;
+    int hardCount = 0;
+    for (int block = 0; block < lists.kBlocks; ++block) {
+        const BlockBounds& bb = w.kBlockBounds[static_cast<std::size_t>(block)];
+        if (bb.maxEnd3 < below3 || (!wallJ && block != 0 && (bb.minEnd3 >= j3 || bb.maxEnd2 <= j2)))
+            continue;
+        const int at = block * ScanBlock;
+        const CoverBounds last = recent.latestBeyond(e2);
+        const std::int16_t* end2 = w.kEnd2.data() + at;
+        const std::int16_t* end3 = w.kEnd3.data() + at;
+        const std::int16_t* start1 = w.kStart1.data() + at;
+        const std::int16_t* start2 = w.kStart2.data() + at;
+        const std::int16_t* kLim3 = w.kLim3.data() + at;
+        const std::int16_t* position = positions.data() + at;
+        BlockFlags pairs;
+        for (int l = 0; l < ScanBlock; ++l) {
+            const std::uint8_t partner = ((end3[l] < j3) & (end2[l] > j2)) | wallJ | (position[l] == 0);
+            const std::uint8_t coveredByLast = (last.start1 <= std::max(b1, start1[l]))
+                & (last.start2 <= std::max(b2, start2[l])) & (last.start3 <= std::max(b3, kLim3[l]))
+                & (last.end3 > end3[l]);
+            pairs[l] = (position[l] < count) & partner & (coveredByLast ^ 1) & (end3[l] >= below3);
         }
+        forEachLane(laneMask(pairs), at, [&](int kk) {
+            const int e3 = w.kEnd3[kk];
+            const int lim1 = std::max(base1, static_cast<int>(w.kStart1[kk]));
+            const int lim2 = std::max(base2, static_cast<int>(w.kStart2[kk]));
+            const int lim3 = std::max(base3, e3 + mss);
+            if (recent.cover(e2, lim1, lim2, lim3, e3))
+                return;
+            const int l1 = std::min(lim1, Top16), l2 = std::min(lim2, Top16), l3 = std::min(lim3, Top16);
+            int cover;
+            switch (search) {
+            case CoverSearch::NoSearchYet:
+                search = CoverSearch::OneWholeSearch;
+                cover = findCover(coverCount, e2, l1, l2, l3, e3);
+                break;
+            case CoverSearch::OneWholeSearch:
+                search = CoverSearch::HardCoversCollected;
+                hardCount = collectHardCovers(coverCount, e2, b1, b2, b3, below3);
+                [[fallthrough]];
+            default:
+                cover = findHardCover(hardCount, l1, l2, l3, e3);
+                break;
+            }
+            if (cover >= 0)
+                recent.remember(cover);
+            else
+                appendCorner(f.face, w.jBox[j.index], w.kBox[kk], { t, e2, e3 }, { lim1 - t, lim2 - e2, lim3 - e3 });
+        });
     }
 }
 
 int PackingContext::findCover(int count, int e2, int lim1, int lim2, int lim3, int e3) const
 {
-    const CornerScratch& w = m_corner;
-    const auto c2 = static_cast<std::int16_t>(e2), l1 = static_cast<std::int16_t>(lim1),
-               l2 = static_cast<std::int16_t>(lim2), l3 = static_cast<std::int16_t>(lim3),
-               c3 = static_cast<std::int16_t>(e3);
+    const auto c2 = to16(e2), l1 = to16(lim1), l2 = to16(lim2), l3 = to16(lim3), c3 = to16(e3);
+    // The list is padded with a block of boxes that reach beyond nothing.
     for (int at = 0; at < count; at += ScanBlock) {
-        const std::int16_t* end2 = w.qEnd2.data() + at;
-        const std::int16_t* start1 = w.qStart1.data() + at;
-        const std::int16_t* start2 = w.qStart2.data() + at;
-        const std::int16_t* start3 = w.qStart3.data() + at;
-        const std::int16_t* end3 = w.qEnd3.data() + at;
-        std::uint8_t hits[ScanBlock];
+        const CoverBlock q = m_corner.covers.block(at);
+        BlockFlags hits;
         for (int l = 0; l < ScanBlock; ++l)
-            hits[l] = (end2[l] > c2) & (start1[l] <= l1) & (start2[l] <= l2) & (start3[l] <= l3) & (end3[l] > c3);
-        static_assert(ScanBlock == 16);
-        std::uint64_t low, high;
-        std::memcpy(&low, hits, sizeof low);
-        std::memcpy(&high, hits + 8, sizeof high);
-        // Entries past the list don't count.
-        const int valid = count - at;
-        if (valid <= 8) {
-            high = 0;
-            if (valid < 8)
-                low &= (std::uint64_t { 1 } << (8 * valid)) - 1;
-        } else if (valid < 16) {
-            high &= (std::uint64_t { 1 } << (8 * (valid - 8))) - 1;
-        }
-        if (low != 0)
-            return at + std::countr_zero(low) / 8;
-        if (high != 0)
-            return at + 8 + std::countr_zero(high) / 8;
+            hits[l] = (q.end2[l] > c2) & q.startsWithin(l, l1, l2, l3) & (q.end3[l] > c3);
+        if (const int lane = firstLane(hits); lane >= 0)
+            return at + lane;
         // In descending order: once a block ends at or before e2, so do all after it.
-        if (valid <= ScanBlock || end2[ScanBlock - 1] <= c2)
+        if (q.end2[ScanBlock - 1] <= c2)
             break;
     }
     return -1;
@@ -497,103 +455,71 @@ int PackingContext::findCover(int count, int e2, int lim1, int lim2, int lim3, i
 int PackingContext::collectHardCovers(int count, int e2, int lim1, int lim2, int lim3, int below3)
 {
     CornerScratch& w = m_corner;
-    const auto c2 = static_cast<std::int16_t>(e2), l1 = static_cast<std::int16_t>(lim1),
-               l2 = static_cast<std::int16_t>(lim2), l3 = static_cast<std::int16_t>(lim3),
-               c3 = static_cast<std::int16_t>(below3);
+    CoverList& h = w.hard;
+    const auto c2 = to16(e2), l1 = to16(lim1), l2 = to16(lim2), l3 = to16(lim3), c3 = to16(below3);
     int hard = 0;
     for (int at = 0; at < count; at += ScanBlock) {
-        const std::int16_t* end2 = w.qEnd2.data() + at;
-        const std::int16_t* start1 = w.qStart1.data() + at;
-        const std::int16_t* start2 = w.qStart2.data() + at;
-        const std::int16_t* start3 = w.qStart3.data() + at;
-        const std::int16_t* end3 = w.qEnd3.data() + at;
-        std::uint8_t keep[ScanBlock];
-        for (int l = 0; l < ScanBlock; ++l) {
-            const std::uint8_t within = (start1[l] <= l1) & (start2[l] <= l2) & (start3[l] <= l3);
-            keep[l] = (end2[l] > c2) & (within ^ 1) & (end3[l] > c3);
-        }
-        for (int half = 0; half < ScanBlock; half += 8) {
-            std::uint64_t k8;
-            std::memcpy(&k8, keep + half, sizeof k8);
-            forEachFlag(k8, at + half, [&](int q) {
-                w.hStart1[hard] = w.qStart1[q];
-                w.hStart2[hard] = w.qStart2[q];
-                w.hStart3[hard] = w.qStart3[q];
-                w.hEnd3[hard] = w.qEnd3[q];
-                w.hIndex[hard] = static_cast<std::int16_t>(q);
-                ++hard;
-            });
-        }
-        if (end2[ScanBlock - 1] <= c2)
+        const CoverBlock q = w.covers.block(at);
+        BlockFlags keep;
+        for (int l = 0; l < ScanBlock; ++l)
+            keep[l] = (q.end2[l] > c2) & (q.startsWithin(l, l1, l2, l3) ^ 1) & (q.end3[l] > c3);
+        forEachLane(laneMask(keep), at, [&](int i) {
+            h.start1[hard] = w.covers.start1[i];
+            h.start2[hard] = w.covers.start2[i];
+            h.start3[hard] = w.covers.start3[i];
+            h.end2[hard] = w.covers.end2[i];
+            h.end3[hard] = w.covers.end3[i];
+            w.hardIndex[hard] = to16(i);
+            ++hard;
+        });
+        if (q.end2[ScanBlock - 1] <= c2)
             break;
     }
     // Padding that covers nothing.
-    std::fill_n(w.hEnd3.begin() + hard, ScanBlock, std::numeric_limits<std::int16_t>::min());
+    std::fill_n(h.end3.begin() + hard, ScanBlock, Bottom16);
     return hard;
 }
 
 int PackingContext::findHardCover(int count, int lim1, int lim2, int lim3, int e3) const
 {
-    const CornerScratch& w = m_corner;
-    const auto l1 = static_cast<std::int16_t>(lim1), l2 = static_cast<std::int16_t>(lim2),
-               l3 = static_cast<std::int16_t>(lim3), c3 = static_cast<std::int16_t>(e3);
+    // Every hard covering box reaches beyond the corner on a2.
+    const auto l1 = to16(lim1), l2 = to16(lim2), l3 = to16(lim3), c3 = to16(e3);
     for (int at = 0; at < count; at += ScanBlock) {
-        const std::int16_t* start1 = w.hStart1.data() + at;
-        const std::int16_t* start2 = w.hStart2.data() + at;
-        const std::int16_t* start3 = w.hStart3.data() + at;
-        const std::int16_t* end3 = w.hEnd3.data() + at;
-        std::uint8_t hits[ScanBlock];
+        const CoverBlock q = m_corner.hard.block(at);
+        BlockFlags hits;
         for (int l = 0; l < ScanBlock; ++l)
-            hits[l] = (start1[l] <= l1) & (start2[l] <= l2) & (start3[l] <= l3) & (end3[l] > c3);
-        std::uint64_t low, high;
-        std::memcpy(&low, hits, sizeof low);
-        std::memcpy(&high, hits + 8, sizeof high);
-        if (low != 0)
-            return w.hIndex[at + std::countr_zero(low) / 8];
-        if (high != 0)
-            return w.hIndex[at + 8 + std::countr_zero(high) / 8];
+            hits[l] = q.startsWithin(l, l1, l2, l3) & (q.end3[l] > c3);
+        if (const int lane = firstLane(hits); lane >= 0)
+            return m_corner.hardIndex[at + lane];
     }
     return -1;
 }
 
-int PackingContext::farthestCover(int count, int e2, int lim1, int lim2, int lim3, int beyond3, int& found) const
+PackingContext::FarthestCover PackingContext::farthestCover(
+    int count, int e2, int lim1, int lim2, int lim3, int beyond3) const
 {
-    const CornerScratch& w = m_corner;
-    const auto c2 = static_cast<std::int16_t>(e2), l1 = static_cast<std::int16_t>(lim1),
-               l2 = static_cast<std::int16_t>(lim2), l3 = static_cast<std::int16_t>(lim3);
+    const auto c2 = to16(e2), l1 = to16(lim1), l2 = to16(lim2), l3 = to16(lim3);
     // A bound above every 16-bit value stays above.
-    const auto b3 = static_cast<std::int16_t>(std::min<int>(beyond3, std::numeric_limits<std::int16_t>::max()));
-    const bool anyBeyond = beyond3 < std::numeric_limits<std::int16_t>::max();
-    constexpr std::int16_t None = std::numeric_limits<std::int16_t>::min();
+    const auto b3 = to16(std::min(beyond3, Top16));
+    const bool anyBeyond = beyond3 < Top16;
     std::int16_t farthest[ScanBlock];
-    std::fill_n(farthest, ScanBlock, None);
-    found = -1;
+    std::fill_n(farthest, ScanBlock, Bottom16);
     // The list is padded to whole blocks with boxes that reach beyond nothing.
     for (int at = 0; at < count; at += ScanBlock) {
-        const std::int16_t* end2 = w.qEnd2.data() + at;
-        const std::int16_t* start1 = w.qStart1.data() + at;
-        const std::int16_t* start2 = w.qStart2.data() + at;
-        const std::int16_t* start3 = w.qStart3.data() + at;
-        const std::int16_t* end3 = w.qEnd3.data() + at;
-        std::uint8_t hits[ScanBlock];
+        const CoverBlock q = m_corner.covers.block(at);
+        BlockFlags hits;
         for (int l = 0; l < ScanBlock; ++l) {
             // All ones for a box within the limits, else none; written without a branch so that the
             // compiler turns the block into vector operations.
-            const auto within = static_cast<std::int16_t>(
-                -((end2[l] > c2) & (start1[l] <= l1) & (start2[l] <= l2) & (start3[l] <= l3)));
-            const auto value = static_cast<std::int16_t>((end3[l] & within) | (None & ~within));
+            const auto within = static_cast<std::int16_t>(-((q.end2[l] > c2) & q.startsWithin(l, l1, l2, l3)));
+            const auto value = static_cast<std::int16_t>((q.end3[l] & within) | (Bottom16 & ~within));
             farthest[l] = farthest[l] > value ? farthest[l] : value;
             hits[l] = value > b3;
         }
-        std::uint64_t low, high;
-        std::memcpy(&low, hits, sizeof low);
-        std::memcpy(&high, hits + 8, sizeof high);
-        if (anyBeyond && (low | high) != 0) {
-            found = at + (low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8);
-            return beyond3 + 1;
-        }
+        if (const int lane = firstLane(hits); anyBeyond && lane >= 0)
+            return { at + lane, beyond3 + 1 };
         // In descending order: once a block ends at or before e2, so do all after it.
-        if (end2[ScanBlock - 1] <= c2)
+        if (q.end2[ScanBlock - 1] <= c2)
             break;
     }
     // Halves folded lane by lane (vector operations), then the last eight.
@@ -604,7 +530,7 @@ int PackingContext::farthestCover(int count, int e2, int lim1, int lim2, int lim
     std::int16_t most = folded[0];
     for (int l = 1; l < 8; ++l)
         most = std::max(most, folded[l]);
-    return most;
+    return { -1, most };
 }
 
 void PackingContext::appendCorner(

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "solver/BlockFlags.h"
 #include "solver/LoadPlan.h"
 #include "solver/Random.h"
 
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace solver {
@@ -288,25 +291,51 @@ private:
     // Working lists of one corner creation, as parallel arrays so that the pair and cover scans read
     // only the values they compare, padded to whole blocks that are compared at once. Kept here so that
     // packing never allocates.
-    static constexpr int ScanBlock = 16;
     static constexpr int ScratchSize = (PackArraySize + ScanBlock - 1) / ScanBlock * ScanBlock;
+    // A list holds at most every box and the wall; the scans and the block bounds rely on it.
+    static_assert(PackMaxBoxes + 1 <= ScratchSize, "a working list of corner creation must hold every box");
     // Room for a whole block of padding written after the last entry of a list.
     static constexpr int ListRoom = ScratchSize + ScanBlock;
+    using ScratchList = std::array<std::int16_t, ListRoom>;
+    // One block of a cover list, read in place: the scans compare these five bounds of each box.
+    struct CoverBlock {
+        const std::int16_t *start1, *start2, *start3, *end2, *end3;
+        // 1 when box l starts within these reach limits on a1, a2 and a3, else 0.
+        std::uint8_t startsWithin(int l, std::int16_t lim1, std::int16_t lim2, std::int16_t lim3) const
+        {
+            return (start1[l] <= lim1) & (start2[l] <= lim2) & (start3[l] <= lim3);
+        }
+    };
+    // Boxes that reach beyond the face and so may cover a new corner: their bounds on the face's axes.
+    // A box covers the corner at e2, e3 whose reach limits (corner + reach) are lim1, lim2, lim3 when it
+    // reaches beyond e2 and e3 and starts within the limits.
+    struct CoverList {
+        ScratchList start1, start2, start3, end2, end3;
+        CoverBlock block(int at) const
+        {
+            return { start1.data() + at, start2.data() + at, start3.data() + at, end2.data() + at, end3.data() + at };
+        }
+        bool covers(int q, int e2, int lim1, int lim2, int lim3, int e3) const
+        {
+            return end2[q] > e2 && start1[q] <= lim1 && start2[q] <= lim2 && start3[q] <= lim3 && end3[q] > e3;
+        }
+    };
     struct BlockBounds {
         std::int16_t minEnd3, maxEnd3, maxEnd2;
     };
     struct CornerScratch {
         // Boxes that bound a corner on a2 (j) and on a3 (k), the wall first.
-        std::array<std::int16_t, ListRoom> jBox, jEnd2, jEnd3, jStart1, jStart3;
-        std::array<std::int16_t, ListRoom> kBox, kEnd2, kEnd3, kStart1, kStart2;
+        ScratchList jBox, jEnd2, jEnd3, jStart1, jStart3;
+        ScratchList kBox, kEnd2, kEnd3, kStart1, kStart2;
         // Boxes that may cover a new corner, in descending order of their far a2-face.
-        std::array<std::int16_t, ListRoom> qStart1, qStart2, qStart3, qEnd2, qEnd3;
+        CoverList covers;
         // The covering boxes that may cover a corner of some partners of the current j but not of all:
         // those beyond its a2 coordinate that start beyond the parts of the limits taken from j, with
-        // their place in the q list.
-        std::array<std::int16_t, ListRoom> hStart1, hStart2, hStart3, hEnd3, hIndex;
+        // their place in the cover list.
+        CoverList hard;
+        ScratchList hardIndex;
         // The k part of the a3 reach limit.
-        std::array<std::int16_t, ListRoom> kLim3;
+        ScratchList kLim3;
         // The bounds of each block of the k list, over its real entries.
         std::array<BlockBounds, ScratchSize / ScanBlock> kBlockBounds;
     };
@@ -318,6 +347,79 @@ private:
     // Whether a box with these bounds (inside the container) would overlap a placed box. hint is the
     // position in the placed list of the box to test first; it is set to the overlapping box found.
     bool overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2, std::int16_t& hint) const;
+
+    // A far face of the box just placed, on its own axes: a1 is the face's normal, a2 and a3 the axes
+    // across it.
+    struct CornerFace {
+        Face face = Face::Top;
+        int a1 = 0, a2 = 1, a3 = 2;
+        int t = 0; // the face's coordinate on a1
+        // 1 when a box level with the face encloses its corners (the top face under a stacking rule).
+        int level = 0;
+        int start2 = 0, start3 = 0, end2 = 0, end3 = 0; // the box's bounds across the face
+    };
+    // The lengths of the working lists as the steps of a corner creation leave them.
+    struct CornerLists {
+        int jCount = 0, kCount = 0, coverCount = 0;
+        int kBlocks = 0;
+        int kMaxEnd3 = 0; // the farthest far a3-face of the k list
+    };
+    // The bounds of one covering box that a pair scan compares.
+    struct CoverBounds {
+        std::int16_t start1, start2, start3, end3;
+    };
+    // The two boxes that covered corners last, the latest first: neighbouring corners are mostly covered
+    // by one of them, and a test of one box is much cheaper than a search.
+    struct RecentCovers {
+        const CoverList& list;
+        int count;
+        int last = 0, other = 0;
+        // The latest covering box when it reaches beyond e2, else bounds that cover nothing.
+        CoverBounds latestBeyond(int e2) const
+        {
+            if (last < count && list.end2[last] > e2)
+                return { list.start1[last], list.start2[last], list.start3[last], list.end3[last] };
+            return { 0, 0, 0, std::numeric_limits<std::int16_t>::min() };
+        }
+        // Whether one of the two covers the corner; the one that does becomes the latest.
+        bool cover(int e2, int lim1, int lim2, int lim3, int e3)
+        {
+            if (last < count && list.covers(last, e2, lim1, lim2, lim3, e3))
+                return true;
+            if (other < count && list.covers(other, e2, lim1, lim2, lim3, e3)) {
+                std::swap(last, other);
+                return true;
+            }
+            return false;
+        }
+        void remember(int q)
+        {
+            other = last;
+            last = q;
+        }
+    };
+    // What farthestCover finds for the partners of a j.
+    struct FarthestCover {
+        int whole = -1; // a box (its place in the cover list) that covers the corner of every partner, or -1
+        int coveredBelow3 = 0; // else: the corners before this a3 coordinate are covered
+    };
+
+    // A j of the face: its place in the j list, its far faces on a2 and a3, and the parts of its corners'
+    // reach limits that don't depend on k.
+    struct CornerJ {
+        int index = 0;
+        int e2 = 0, end3 = 0;
+        int base1 = 0, base2 = 0, base3 = 0;
+    };
+    // The steps of addCornerPoints: the face, the j and k lists, the cover list, the bounds of the k
+    // blocks, then the corners of each j with its k partners.
+    CornerFace cornerFace(Face face) const;
+    void collectPartners(const CornerFace& f, CornerLists& lists);
+    void collectCovers(const CornerFace& f, CornerLists& lists);
+    void boundPartnerBlocks(CornerLists& lists);
+    void addPairCorners(const CornerFace& f, const CornerLists& lists);
+    void addCornersOfJ(
+        const CornerFace& f, const CornerLists& lists, const CornerJ& j, int coveredBelow3, RecentCovers& recent);
     // Appends a new corner of the given face: its coordinates and reach on the face's axes a1, a2, a3,
     // and the boxes j and k that bound it.
     void appendCorner(Face face, int bj, int bk, const std::array<int, 3>& at, const std::array<int, 3>& reach);
@@ -326,12 +428,13 @@ private:
     int findCover(int count, int e2, int lim1, int lim2, int lim3, int e3) const;
     // The farthest a3 far face of the covering boxes that reach beyond e2 and start within the limits, or
     // the smallest 16-bit value: every corner before it on a3 with these limits or larger ones is covered.
-    // The search stops at the first such box that reaches beyond beyond3, found being its index (else -1).
-    int farthestCover(int count, int e2, int lim1, int lim2, int lim3, int beyond3, int& found) const;
+    // The search stops at the first such box that reaches beyond beyond3: it covers them all.
+    FarthestCover farthestCover(int count, int e2, int lim1, int lim2, int lim3, int beyond3) const;
     // Collects the hard covering boxes (see CornerScratch) for a j with these limit parts whose partners
     // end at or beyond below3 on a3; returns their number.
     int collectHardCovers(int count, int e2, int lim1, int lim2, int lim3, int below3);
-    // The q index of a hard covering box that covers the corner at a3 coordinate e3 with these limits, or -1.
+    // The cover-list index of a hard covering box that covers the corner at a3 coordinate e3 with these
+    // limits, or -1.
     int findHardCover(int count, int lim1, int lim2, int lim3, int e3) const;
     void clearPlaced();
     void appendPlaced(int b);
@@ -339,7 +442,6 @@ private:
     void sortWeights(double& w1, double& w2, double& w3) const;
     // Widens the supporting surface of a by that of b (mergeSupport on entries).
     void mergeSupportOf(FreeSpace& a, const FreeSpace& b) const;
-    void resetSpaceEntry(FreeSpace& s) const;
 
     // An index of the free-space entries by corner and tag for one free-space update: a table with open
     // addressing whose slots count only when they carry the stamp of the current update.
