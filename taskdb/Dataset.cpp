@@ -641,17 +641,22 @@ bool Dataset::refresh()
 
 void Dataset::dropEdit()
 {
-    if (m_state == State::Insert) {
-        notify([this](DatasetObserver* o) { o->aboutToRemoveRow(m_current); });
-        m_rows.erase(m_rows.begin() + m_current);
-        notify([this](DatasetObserver* o) { o->rowRemoved(m_current); });
-        m_current = m_rows.empty() ? -1 : std::clamp(m_insertFrom, 0, int(m_rows.size()) - 1);
-    } else if (m_state == State::Edit) {
-        m_rows[size_t(m_current)] = m_original;
-    }
+    const State state = m_state;
+    // Browsing again before anyone hears of it: an observer that moves the view while the new row goes (a grid
+    // moves its cursor off it) finds no pending row to drop a second time, and the row that goes is the one
+    // that was new, wherever the move left the cursor.
     if (isEditing())
         m_state = State::Browse;
     m_modified = false;
+    if (state == State::Insert) {
+        const int at = m_current;
+        notify([at](DatasetObserver* o) { o->aboutToRemoveRow(at); });
+        m_rows.erase(m_rows.begin() + at);
+        m_current = m_rows.empty() ? -1 : std::clamp(m_insertFrom, 0, int(m_rows.size()) - 1);
+        notify([at](DatasetObserver* o) { o->rowRemoved(at); });
+    } else if (state == State::Edit) {
+        m_rows[size_t(m_current)] = m_original;
+    }
 }
 
 void Dataset::reloadAfterRollback()
@@ -924,10 +929,12 @@ bool Dataset::insert()
         }
     }
     const int pos = m_insertAtEnd ? int(m_rows.size()) : std::max(m_current, 0);
+    // Where a cancel returns to: the row current now, whatever the observers do while the new row comes.
+    const int from = m_current;
     notify([pos](DatasetObserver* o) { o->aboutToInsertRow(pos); });
     m_rows.insert(m_rows.begin() + pos, std::move(row));
     notify([pos](DatasetObserver* o) { o->rowInserted(pos); });
-    m_insertFrom = m_current;
+    m_insertFrom = from;
     m_state = State::Insert;
     setCurrent(pos);
     runAfter(After::NewRecord);
