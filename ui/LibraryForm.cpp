@@ -197,6 +197,8 @@ void LibraryForm::applyModeColumns()
 void LibraryForm::setEditMode(bool on)
 {
     if (!on) {
+        // A row added and left untyped is given up: the quantity mode never shows a nameless row.
+        DBGrid1->giveUpUntypedRow();
         // The task page shows the library values through its rows' lookups: re-read them.
         taskdb::Dataset& taskRows = m_library == taskdb::Library::Containers ? m_dm.tc : m_dm.tb;
         if (taskRows.isOpen())

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 using namespace taskdb;
 using Indexes = std::vector<std::vector<int>>;
@@ -219,6 +220,60 @@ TEST_F(LibraryFormTest, ANewRowTakesTheTypedNameInItsNameCell)
             names << library.rows.value(r, library.rows.fieldIndex(library.nameField)).toString();
         EXPECT_EQ(names, library.names);
         form->close();
+    }
+}
+
+// In both libraries a new row that nothing was typed into is given up by Esc, by Fix and by "-", and goes alone:
+// "+" and Esc left a nameless row that Fix showed in the quantity mode, and "-" on it took "40ft Dry" from view as
+// well, until the program was started again.
+TEST_F(LibraryFormTest, AnUntypedNewRowIsGivenUpAndGoesAlone)
+{
+    dm->CntEditMode = true;
+    addContainer("40ft Dry", 12000, 2350, 2390);
+    struct Library {
+        ui::LibraryForm* form;
+        Dataset& rows;
+        const char* nameField;
+        QStringList names;
+    };
+    const Library libraries[] = {
+        { cnt.get(), dm->conts, "Type", { "20ft", "40ft Dry" } },
+        { box.get(), dm->boxes, "Kind", { "Crate", "Drum" } },
+    };
+    const std::pair<const char*, std::function<void(ui::LibraryForm&)>> ways[] = {
+        { "Esc", [](ui::LibraryForm&) { pressKey(Qt::Key_Escape); } },
+        { "Fix", [](ui::LibraryForm& form) { QTest::mouseClick(form.EditButton, Qt::LeftButton); } },
+        { "-", [](ui::LibraryForm& form) { form.DBNavigator1->button(widgets::DbNavigator::Delete)->click(); } },
+    };
+    for (const Library& library : libraries) {
+        const auto names = [&] {
+            QStringList shown;
+            for (int r = 0; r < library.form->DBGrid1->model()->rowCount(); ++r)
+                shown << library.rows.value(r, library.rows.fieldIndex(library.nameField)).toString();
+            return shown;
+        };
+        for (const auto& [way, giveUp] : ways) {
+            SCOPED_TRACE(library.form->objectName().toStdString() + ", " + way);
+            const widgets::MessageBoxScript boxes; // "Delete record?" answered OK
+            ui::LibraryForm* form = library.form;
+            form->resize(900, 300);
+            form->show();
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            form->EditButton->click();
+            form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 1));
+            form->DBNavigator1->button(widgets::DbNavigator::Insert)->click();
+            ASSERT_EQ(library.rows.state(), Dataset::State::Insert);
+            giveUp(*form);
+            EXPECT_EQ(library.rows.state(), Dataset::State::Browse);
+            EXPECT_EQ(names(), library.names);
+            form->close();
+            form->show();
+            EXPECT_EQ(names(), library.names);
+            EXPECT_EQ(library.rows.recordCount(), library.names.size());
+            EXPECT_TRUE(ui.shown.empty());
+            form->close();
+        }
     }
 }
 

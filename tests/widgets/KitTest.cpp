@@ -24,9 +24,11 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 using taskdb::Answer;
 using taskdb::Buttons;
@@ -545,6 +547,83 @@ TEST_F(TypedGrid, LettersInANumberCellAreRefusedWithTheFieldsMessage)
     pressKey(Qt::Key_Return);
     EXPECT_TRUE(script.empty());
     EXPECT_EQ(grid->model()->data(cell(0, "Width")).toInt(), 64);
+}
+
+// A value refused as its cell is left keeps the cursor in that cell, however the cell was left, so that what is
+// typed next corrects it ("28a200", Tab, OK, "28200" put 28200 into the next column and left this one empty).
+TEST_F(TypedGrid, ARefusedValueKeepsTheCursorInItsCell)
+{
+    const auto click = [this](int row, const char* field) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell(row, field)).center());
+        QCoreApplication::processEvents();
+    };
+    const std::pair<const char*, std::function<void()>> leaves[] = {
+        { "Tab", [] { pressKey(Qt::Key_Tab); } },
+        { "Backtab", [] { pressKey(Qt::Key_Backtab); } },
+        { "Enter", [] { pressKey(Qt::Key_Return); } },
+        { "Down", [] { pressKey(Qt::Key_Down); } },
+        { "Up", [] { pressKey(Qt::Key_Up); } },
+        { "click in the row", [&] { click(1, "Width"); } },
+        { "click in another row", [&] { click(2, "Type"); } },
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        widgets::MessageBoxScript script;
+        grid->setCurrentIndex(cell(1, "Length"));
+        typeKeys("28a2");
+        leave();
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(grid->currentIndex(), cell(1, "Length"));
+        typeKeys("282");
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(length(1), 282);
+        for (auto [row, field, value] : { std::tuple { 1, "Width", "50" }, { 1, "Type", "B" }, { 2, "Type", "C" } })
+            EXPECT_EQ(grid->model()->data(cell(row, field)).toString(), value) << field;
+        dm->conts.cancel();
+    }
+}
+
+// Esc, or another control of the window taking the focus, gives up a new row that nothing was typed into; the
+// cursor goes back to the row it stood on, and nothing else moves on the way.
+TEST_F(BoundControls, AnUntypedNewRowIsGivenUpByEscOrByLeavingTheGrid)
+{
+    QWidget window;
+    auto* rows = new widgets::DataGrid(dm->conts, &window);
+    rows->setColumns({ column("Type", "Type", 80), column("Length", "L", 40) });
+    auto* other = new QLineEdit(&window);
+    rows->setGeometry(0, 0, 300, 150);
+    other->setGeometry(0, 160, 100, 24);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int scrolls = 0;
+    const int counter = dm->conts.onAfter(taskdb::Dataset::After::Scroll, [&](taskdb::Dataset&) { ++scrolls; });
+    const std::pair<const char*, std::function<void()>> leaves[] = {
+        { "Esc", [] { pressKey(Qt::Key_Escape); } },
+        { "focus elsewhere", [&] { other->setFocus(); } },
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        rows->setFocus();
+        rows->setCurrentIndex(rows->model()->index(1, rows->gridModel()->columnOf("Type")));
+        ASSERT_TRUE(dm->conts.insert());
+        scrolls = 0;
+        leave();
+        EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Browse);
+        EXPECT_EQ(dm->conts.recordCount(), 3);
+        EXPECT_EQ(dm->conts.asString("Type"), "B");
+        EXPECT_EQ(rows->currentIndex().row(), 1);
+        EXPECT_EQ(scrolls, 0);
+    }
+    // Once typed into, the row stays for the user to finish.
+    widgets::MessageBoxScript script;
+    rows->setFocus();
+    ASSERT_TRUE(dm->conts.insert());
+    ASSERT_TRUE(rows->model()->setData(rows->model()->index(1, rows->gridModel()->columnOf("Type")), "D"));
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
+    dm->conts.cancel();
+    dm->conts.removeHandler(counter);
 }
 
 // The rows are ordered by type: a new row posted on leaving it moves to its place, and the cursor must reach
