@@ -92,6 +92,9 @@ namespace {
         return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
     }
 
+    // A True/False field with a default never holds an empty value in the table.
+    bool neverEmpty(const FieldDef& field) { return field.type == FieldType::Boolean && !field.defaultText.isEmpty(); }
+
 } // namespace
 
 bool Dataset::convert(const FieldDef& field, const QVariant& in, QVariant* out, QString* error, const QString& caption)
@@ -992,6 +995,10 @@ bool Dataset::setValue(const QString& name, const QVariant& value)
         fail(error);
         return false;
     }
+    if (neverEmpty(f) && isEmptyValue(converted)) {
+        fail(booleanConstraintText());
+        return false;
+    }
     if (m_calcRow) {
         if (f.kind != FieldKind::Calculated) {
             fail(QStringLiteral("only calculated fields can be set while calculating"));
@@ -1085,10 +1092,12 @@ bool Dataset::writeRow(QString* error)
         const FieldDef& f = m_fields[size_t(i)];
         if (f.type == FieldType::AutoInc)
             continue;
-        if (m_state == State::Edit && sameValue(row.values[size_t(i)], m_original.values[size_t(i)], f.type))
+        // Empty from before the field had its default: stored as what it reads, False.
+        const bool filled = neverEmpty(f) && isEmptyValue(row.values[size_t(i)]);
+        if (m_state == State::Edit && !filled && sameValue(row.values[size_t(i)], m_original.values[size_t(i)], f.type))
             continue;
         names << f.name;
-        values << row.values[size_t(i)];
+        values << (filled ? QVariant(false) : row.values[size_t(i)]);
     }
     if (m_state == State::Edit && names.isEmpty())
         return true;

@@ -110,7 +110,7 @@ TEST_F(LibraryFormTest, FixedValueColumnsArePickedFromTheirLists)
     };
     const Pick picks[] = {
         { cnt.get(), dm->conts, "FillDir", { "Length", "Width", "Height", "AnyHrz", "AnyVrt", "AnyDir" }, "Height" },
-        { box.get(), dm->boxes, "TurnOn", { "False", "True" }, "True" },
+        { box.get(), dm->boxes, "TurnOn", { "False", "True" }, "False" },
     };
     for (const Pick& pick : picks) {
         pick.form->resize(900, 300);
