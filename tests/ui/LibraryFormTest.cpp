@@ -283,6 +283,8 @@ struct PlacementCase {
     QRect page;
     int anchorY, anchorTopInPage;
     QRect expected;
+    QSize kept = {};
+    int gridNeed = 0;
 };
 
 class LibraryPlacement : public ::testing::TestWithParam<PlacementCase> { };
@@ -292,8 +294,9 @@ class LibraryPlacement : public ::testing::TestWithParam<PlacementCase> { };
 TEST_P(LibraryPlacement, BesideThePageFromItsAnchorDown)
 {
     const PlacementCase& c = GetParam();
-    EXPECT_EQ(
-        ui::libraryPlacement(c.library, c.page, c.anchorY, c.anchorTopInPage, QRect(0, 0, 1280, 1024)), c.expected);
+    EXPECT_EQ(ui::libraryPlacement(
+                  c.library, c.page, c.anchorY, c.anchorTopInPage, QRect(0, 0, 1280, 1024), c.kept, c.gridNeed),
+        c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(LibraryFormTest, LibraryPlacement,
@@ -306,7 +309,19 @@ INSTANTIATE_TEST_SUITE_P(LibraryFormTest, LibraryPlacement,
         PlacementCase {
             "NeverLeftOfTheScreen", Library::Containers, QRect(-30, 12, 796, 600), 540, 510, QRect(0, 532, 812, 106) },
         PlacementCase {
-            "AnchorLowOnTheScreen", Library::Containers, QRect(10, 400, 796, 600), 990, 560, QRect(2, 982, 812, 12) }),
+            "AnchorLowOnTheScreen", Library::Containers, QRect(10, 400, 796, 600), 990, 560, QRect(2, 982, 812, 12) },
+        // Opened before: the size it was closed at, wherever the page now stands and however wide it is.
+        PlacementCase { "KeepsTheSizeItWasClosedAt", Library::Boxes, QRect(10, 12, 960, 600), 360, 330,
+            QRect(2, 440, 812, 500), QSize(812, 500) },
+        PlacementCase { "KeptSizeLowOnTheScreen", Library::Containers, QRect(10, 400, 796, 600), 990, 560,
+            QRect(2, 494, 812, 500), QSize(812, 500) },
+        // Its grid needs more room: as wide as the grid needs, never wider than the screen.
+        PlacementCase { "WideEnoughForItsGrid", Library::Boxes, QRect(10, 12, 796, 600), 360, 330,
+            QRect(2, 440, 1010, 500), QSize(812, 500), 1010 },
+        PlacementCase { "FirstOpeningWideEnoughForItsGrid", Library::Boxes, QRect(10, 12, 796, 600), 360, 330,
+            QRect(2, 440, 1010, 554), QSize(), 1010 },
+        PlacementCase { "NeverWiderThanTheScreen", Library::Boxes, QRect(10, 12, 796, 600), 360, 330,
+            QRect(2, 440, 1280, 554), QSize(), 1400 }),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The windows place themselves so on their first show, wherever the anchor stands on the page.
@@ -331,6 +346,39 @@ TEST_F(LibraryFormTest, LibrariesOpenByTheirAnchorsOnThePage)
     EXPECT_EQ(boxes.frameGeometry().top(), page.mapToGlobal(QPoint(0, 100)).y() + 80);
     EXPECT_EQ(boxes.frameGeometry().bottom() + 1, screenBottom - 30);
     EXPECT_FALSE(dm->FirstShowCnt || dm->FirstShowBox);
+}
+
+// A library opens again at the size it was closed at, however the task page changed meanwhile (its buttons once
+// moved with every change of the page, and a click meant for one landed in a grid cell), unless its grid needs
+// more room to show every column than that size gives.
+TEST_F(LibraryFormTest, ALibraryOpensAtTheSizeItWasClosedAt)
+{
+    QWidget page;
+    page.setGeometry(0, 0, 700, 500);
+    auto* boxesGrid = new QWidget(&page);
+    boxesGrid->setGeometry(10, 100, 300, 120);
+    page.show();
+    ui::TBoxForm boxes(*dm, *events, ui, &page);
+    boxes.placementAnchor = boxesGrid;
+    const int screenWidth = page.screen()->availableGeometry().width();
+    dm->FirstShowBox = true;
+    boxes.show();
+    const int wide = boxes.frameGeometry().width();
+    EXPECT_GE(boxes.DBGrid1->width(), std::min(boxes.DBGrid1->widthForColumns(), screenWidth - 40));
+    boxes.resize(wide - 80, 300); // sized by hand
+    boxes.close();
+
+    // Wherever the page went, the window keeps the height it was closed at; the grid's columns take the width back.
+    for (bool reset : { true, false }) {
+        SCOPED_TRACE(reset);
+        page.setGeometry(20, 30, 900, 540); // a resize of the page asks the windows beside it to place themselves
+        dm->FirstShowBox = reset;
+        boxes.show();
+        EXPECT_EQ(boxes.frameGeometry().width(), wide);
+        EXPECT_EQ(boxes.height(), 300);
+        boxes.resize(wide - 80, 300);
+        boxes.close();
+    }
 }
 
 TEST_F(LibraryFormTest, CopyToFollowsTheTaskAndFillsIt)
