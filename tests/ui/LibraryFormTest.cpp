@@ -7,16 +7,21 @@
 #include "ui/TCntForm.h"
 #include "widgets/MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 
@@ -434,6 +439,47 @@ TEST_F(LibraryFormTest, ImportMenuFollowsTheSettingsAndImportsAFile)
     EXPECT_TRUE(box->ImpPopup->isVisible());
     box->ImpPopup->hide();
     grab(box.get(), "boxform-imported");
+}
+
+// The file name's completion list closes with the import's file dialog: it stayed on the screen after a path was
+// typed and Enter pressed, and the next click (the first "Copy to" after the import) only closed it. The dialog
+// still completes the next time.
+TEST_F(LibraryFormTest, TheFileDialogsCompletionListClosesWithIt)
+{
+    taskdb::ensureImpBoxFolder();
+    QFile file(QDir(impBoxFolder()).filePath("extra.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("2 Pallet 120 80 15 10\n");
+    file.close();
+    const auto shownList = [this]() -> QWidget* {
+        for (QCompleter* completer : box->ImpOpenDlg->findChildren<QCompleter*>()) {
+            if (completer->popup()->isVisible())
+                return completer->popup();
+        }
+        return nullptr;
+    };
+    box->show();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        bool completed = false;
+        QTimer::singleShot(0, [&] {
+            auto* name = box->ImpOpenDlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QTest::qWaitForWindowActive(box->ImpOpenDlg);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("extra.txt"));
+            completed = QTest::qWaitFor([&] { return shownList() != nullptr; });
+            // What Enter does once the list has handed it on to the dialog.
+            static_cast<QDialog*>(box->ImpOpenDlg)->accept();
+            if (box->ImpOpenDlg->isVisible()) // the name was not taken: no waiting for a hand that never comes
+                box->ImpOpenDlg->reject();
+        });
+        box->ImpPopFile->trigger();
+        EXPECT_TRUE(completed);
+        QTest::qWait(200); // the folders the list waited for are read meanwhile
+        EXPECT_EQ(shownList(), nullptr);
+    }
+    EXPECT_EQ(storedRows("boxes", "Kind = 'Pallet'"), 2);
 }
 
 TEST_F(LibraryFormTest, ClipboardPasteIsImported)
