@@ -598,15 +598,17 @@ void DataGrid::followDataset(int row)
 
 void DataGrid::focusMoved(QWidget* old, QWidget* now)
 {
-    if (!inside(old, this) || inside(now, this))
+    // No widget of the program has the focus: another window is taking it (a message box), or the program is
+    // left for another; neither is a leaving of the grid.
+    if (!now || !inside(old, this) || inside(now, this))
         return;
     // A drop-down list of the grid's own editor is still the grid.
-    if (now && now->window() != window() && inside(now->window()->parentWidget(), this))
+    if (now->window() != window() && inside(now->window()->parentWidget(), this))
         return;
     emit gridExit();
     // Another control of the window took the focus: a new row that nothing was typed into is given up, as Esc
     // gives it up (a message box or a drop-down list of the grid is no leaving).
-    if (now && now->window() == window() && giveUpUntypedRow())
+    if (now->window() == window() && giveUpUntypedRow())
         return;
     postIfModified(m_dataset, this);
 }

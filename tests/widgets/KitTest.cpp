@@ -583,6 +583,46 @@ TEST_F(TypedGrid, ARefusedValueKeepsTheCursorInItsCell)
     }
 }
 
+// The real message box of a refusal takes the focus from the grid for a while: that is no leaving of the grid (which
+// posted the half-typed new row, refused once more with a second message), and the grid has the focus again after.
+TEST_F(BoundControls, ARefusalsMessageLeavesTheFocusInTheGrid)
+{
+    QWidget window;
+    auto* rows = new widgets::DataGrid(dm->conts, &window);
+    rows->setPostOnColumnExit(false);
+    rows->setColumns({ column("Type", "Type", 80), column("Length", "L", 40), column("Width", "W", 40) });
+    auto* other = new QLineEdit(&window);
+    rows->setGeometry(0, 0, 300, 150);
+    other->setGeometry(0, 160, 100, 24);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->accept();
+        }
+    });
+    closer.start(10);
+    rows->setFocus();
+    rows->setCurrentIndex(rows->model()->index(0, rows->gridModel()->columnOf("Type")));
+    ASSERT_TRUE(dm->conts.insert());
+    ASSERT_TRUE(rows->model()->setData(rows->model()->index(0, rows->gridModel()->columnOf("Type")), "D"));
+    const QModelIndex length = rows->model()->index(0, rows->gridModel()->columnOf("Length"));
+    rows->setCurrentIndex(length);
+    typeKeys("12a");
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(2, 0)).center());
+    QTest::qWaitFor([&] { return !shown.isEmpty() && !QApplication::activeModalWidget(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+    EXPECT_EQ(rows->currentIndex(), length);
+    EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
+    EXPECT_FALSE(other->hasFocus());
+    dm->conts.cancel();
+}
+
 // Esc, or another control of the window taking the focus, gives up a new row that nothing was typed into; the
 // cursor goes back to the row it stood on, and nothing else moves on the way.
 TEST_F(BoundControls, AnUntypedNewRowIsGivenUpByEscOrByLeavingTheGrid)
