@@ -547,6 +547,9 @@ void DataGrid::cellRefused(const QModelIndex& index)
     // Holds for the key or click that ended the editing, which is handled before the next turn of the event loop.
     m_refusedCell = index;
     QTimer::singleShot(0, this, [this] { m_refusedCell = QPersistentModelIndex(); });
+    // The keys typed next belong here too: the closing editor would hand the focus to the next control of the
+    // window once the message has given it back (a task's name took the corrected number).
+    setFocus(Qt::OtherFocusReason);
 }
 
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -584,16 +584,17 @@ TEST_F(TypedGrid, ARefusedValueKeepsTheCursorInItsCell)
 }
 
 // The real message box of a refusal takes the focus from the grid for a while: that is no leaving of the grid (which
-// posted the half-typed new row, refused once more with a second message), and the grid has the focus again after.
+// posted the half-typed new row, refused once more with a second message), and the keys typed after it go into
+// the refused cell again, not into another control of the window (a task's name took the corrected number).
 TEST_F(BoundControls, ARefusalsMessageLeavesTheFocusInTheGrid)
 {
     QWidget window;
+    auto* other = new QLineEdit(&window); // before the grid in the window's focus chain
     auto* rows = new widgets::DataGrid(dm->conts, &window);
     rows->setPostOnColumnExit(false);
     rows->setColumns({ column("Type", "Type", 80), column("Length", "L", 40), column("Width", "W", 40) });
-    auto* other = new QLineEdit(&window);
-    rows->setGeometry(0, 0, 300, 150);
     other->setGeometry(0, 160, 100, 24);
+    rows->setGeometry(0, 0, 300, 150);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -606,21 +607,37 @@ TEST_F(BoundControls, ARefusalsMessageLeavesTheFocusInTheGrid)
         }
     });
     closer.start(10);
-    rows->setFocus();
-    rows->setCurrentIndex(rows->model()->index(0, rows->gridModel()->columnOf("Type")));
-    ASSERT_TRUE(dm->conts.insert());
-    ASSERT_TRUE(rows->model()->setData(rows->model()->index(0, rows->gridModel()->columnOf("Type")), "D"));
     const QModelIndex length = rows->model()->index(0, rows->gridModel()->columnOf("Length"));
-    rows->setCurrentIndex(length);
-    typeKeys("12a");
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(2, 0)).center());
-    QTest::qWaitFor([&] { return !shown.isEmpty() && !QApplication::activeModalWidget(); });
-    QCoreApplication::processEvents();
-    EXPECT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
-    EXPECT_EQ(rows->currentIndex(), length);
-    EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
-    EXPECT_FALSE(other->hasFocus());
-    dm->conts.cancel();
+    const std::pair<const char*, std::function<void()>> leaves[] = {
+        { "Tab", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); } },
+        { "click in another row",
+            [&] {
+                QTest::mouseClick(
+                    rows->viewport(), Qt::LeftButton, {}, rows->visualRect(length.siblingAtRow(2)).center());
+            } },
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        shown.clear();
+        rows->setFocus();
+        rows->setCurrentIndex(rows->model()->index(0, rows->gridModel()->columnOf("Type")));
+        ASSERT_TRUE(dm->conts.insert());
+        ASSERT_TRUE(rows->model()->setData(rows->model()->index(0, rows->gridModel()->columnOf("Type")), "D"));
+        rows->setCurrentIndex(length);
+        typeKeys("12a");
+        leave();
+        QTest::qWaitFor([&] { return !shown.isEmpty() && !QApplication::activeModalWidget(); });
+        window.activateWindow(); // as the window system gives it back
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        typeKeys("9");
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        EXPECT_EQ(rows->currentIndex(), length);
+        EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
+        EXPECT_EQ(dm->conts.asInt("Length"), 9);
+        EXPECT_EQ(other->text(), QString());
+        dm->conts.cancel();
+    }
 }
 
 // Esc, or another control of the window taking the focus, gives up a new row that nothing was typed into; the
