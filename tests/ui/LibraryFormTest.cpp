@@ -59,6 +59,31 @@ protected:
     }
     static bool locked(const widgets::DataGrid* grid, int column) { return grid->columns()[size_t(column)].readOnly; }
 
+    // A library window with its rows and the field that names them.
+    struct Library {
+        ui::LibraryForm* form;
+        Dataset& rows;
+        const char* nameField;
+        QStringList names; // the names it holds at first
+    };
+    // The names of the rows in the view's order.
+    static QStringList namesOf(const Library& library)
+    {
+        QStringList names;
+        for (int r = 0; r < library.rows.recordCount(); ++r)
+            names << library.rows.value(r, library.rows.fieldIndex(library.nameField)).toString();
+        return names;
+    }
+    // Opens the window, active, and switches it to the edit mode.
+    static void openForEditing(ui::LibraryForm* form)
+    {
+        form->resize(900, 300);
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        form->EditButton->click();
+    }
+
     std::unique_ptr<ui::TCntForm> cnt;
     std::unique_ptr<ui::TBoxForm> box;
     int boxA = 0, cont = 0;
@@ -191,12 +216,6 @@ TEST_F(LibraryFormTest, ANewRowIsTypedCellByCellAndPostedWhenTheRowIsLeft)
 // locked quantity of another row): the typed name goes into the new row, with no message and no key elsewhere.
 TEST_F(LibraryFormTest, ANewRowTakesTheTypedNameInItsNameCell)
 {
-    struct Library {
-        ui::LibraryForm* form;
-        Dataset& rows;
-        const char* nameField;
-        QStringList names;
-    };
     const Library libraries[] = {
         { cnt.get(), dm->conts, "Type", { "20ft" } },
         { box.get(), dm->boxes, "Kind", { "Crate", "Drum" } },
@@ -204,11 +223,7 @@ TEST_F(LibraryFormTest, ANewRowTakesTheTypedNameInItsNameCell)
     for (const Library& library : libraries) {
         const widgets::MessageBoxScript boxes;
         ui::LibraryForm* form = library.form;
-        form->resize(900, 300);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        form->EditButton->click();
+        openForEditing(form);
         form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(library.names.size() - 1, 0));
         form->DBGrid1->setSelectedIndex(0); // the quantity, locked in the edit mode
         form->DBNavigator1->button(widgets::DbNavigator::Insert)->click();
@@ -220,10 +235,7 @@ TEST_F(LibraryFormTest, ANewRowTakesTheTypedNameInItsNameCell)
         EXPECT_EQ(library.rows.asString(library.nameField), "Barrel");
         EXPECT_EQ(form->DBGrid1->selectedIndex(), 1);
         library.rows.cancel();
-        QStringList names;
-        for (int r = 0; r < library.rows.recordCount(); ++r)
-            names << library.rows.value(r, library.rows.fieldIndex(library.nameField)).toString();
-        EXPECT_EQ(names, library.names);
+        EXPECT_EQ(namesOf(library), library.names);
         form->close();
     }
 }
@@ -235,12 +247,6 @@ TEST_F(LibraryFormTest, AnUntypedNewRowIsGivenUpAndGoesAlone)
 {
     dm->CntEditMode = true;
     addContainer("40ft Dry", 12000, 2350, 2390);
-    struct Library {
-        ui::LibraryForm* form;
-        Dataset& rows;
-        const char* nameField;
-        QStringList names;
-    };
     const Library libraries[] = {
         { cnt.get(), dm->conts, "Type", { "20ft", "40ft Dry" } },
         { box.get(), dm->boxes, "Kind", { "Crate", "Drum" } },
@@ -251,31 +257,21 @@ TEST_F(LibraryFormTest, AnUntypedNewRowIsGivenUpAndGoesAlone)
         { "-", [](ui::LibraryForm& form) { form.DBNavigator1->button(widgets::DbNavigator::Delete)->click(); } },
     };
     for (const Library& library : libraries) {
-        const auto names = [&] {
-            QStringList shown;
-            for (int r = 0; r < library.form->DBGrid1->model()->rowCount(); ++r)
-                shown << library.rows.value(r, library.rows.fieldIndex(library.nameField)).toString();
-            return shown;
-        };
         for (const auto& [way, giveUp] : ways) {
             SCOPED_TRACE(library.form->objectName().toStdString() + ", " + way);
             const widgets::MessageBoxScript boxes; // "Delete record?" answered OK
             ui::LibraryForm* form = library.form;
-            form->resize(900, 300);
-            form->show();
-            form->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-            form->EditButton->click();
+            openForEditing(form);
             form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 1));
             form->DBNavigator1->button(widgets::DbNavigator::Insert)->click();
             ASSERT_EQ(library.rows.state(), Dataset::State::Insert);
             giveUp(*form);
             EXPECT_EQ(library.rows.state(), Dataset::State::Browse);
-            EXPECT_EQ(names(), library.names);
+            EXPECT_EQ(namesOf(library), library.names);
             form->close();
             form->show();
-            EXPECT_EQ(names(), library.names);
-            EXPECT_EQ(library.rows.recordCount(), library.names.size());
+            EXPECT_EQ(namesOf(library), library.names);
+            EXPECT_EQ(form->DBGrid1->model()->rowCount(), library.names.size());
             EXPECT_TRUE(ui.shown.empty());
             form->close();
         }
@@ -464,7 +460,7 @@ TEST_F(LibraryFormTest, TheFileDialogsCompletionListClosesWithIt)
         bool completed = false;
         QTimer::singleShot(0, [&] {
             auto* name = box->ImpOpenDlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QTest::qWaitForWindowActive(box->ImpOpenDlg);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box->ImpOpenDlg));
             name->setFocus();
             name->selectAll();
             QTest::keyClicks(name, QStringLiteral("extra.txt"));

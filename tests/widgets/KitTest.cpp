@@ -626,7 +626,7 @@ TEST_F(BoundControls, ARefusalsMessageLeavesTheFocusInTheGrid)
         rows->setCurrentIndex(length);
         typeKeys("12a");
         leave();
-        QTest::qWaitFor([&] { return !shown.isEmpty() && !QApplication::activeModalWidget(); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && !QApplication::activeModalWidget(); }));
         window.activateWindow(); // as the window system gives it back
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         typeKeys("9");
