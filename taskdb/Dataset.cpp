@@ -92,6 +92,9 @@ namespace {
         return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
     }
 
+    // A True/False field with a default never holds an empty value in the table.
+    bool neverEmpty(const FieldDef& field) { return field.type == FieldType::Boolean && !field.defaultText.isEmpty(); }
+
 } // namespace
 
 bool Dataset::convert(const FieldDef& field, const QVariant& in, QVariant* out, QString* error, const QString& caption)
@@ -641,17 +644,22 @@ bool Dataset::refresh()
 
 void Dataset::dropEdit()
 {
-    if (m_state == State::Insert) {
-        notify([this](DatasetObserver* o) { o->aboutToRemoveRow(m_current); });
-        m_rows.erase(m_rows.begin() + m_current);
-        notify([this](DatasetObserver* o) { o->rowRemoved(m_current); });
-        m_current = m_rows.empty() ? -1 : std::clamp(m_insertFrom, 0, int(m_rows.size()) - 1);
-    } else if (m_state == State::Edit) {
-        m_rows[size_t(m_current)] = m_original;
-    }
+    const State state = m_state;
+    // Browsing again before anyone hears of it: an observer that moves the view while the new row goes (a grid
+    // moves its cursor off it) finds no pending row to drop a second time, and the row that goes is the one
+    // that was new, wherever the move left the cursor.
     if (isEditing())
         m_state = State::Browse;
     m_modified = false;
+    if (state == State::Insert) {
+        const int at = m_current;
+        notify([at](DatasetObserver* o) { o->aboutToRemoveRow(at); });
+        m_rows.erase(m_rows.begin() + at);
+        m_current = m_rows.empty() ? -1 : std::clamp(m_insertFrom, 0, int(m_rows.size()) - 1);
+        notify([at](DatasetObserver* o) { o->rowRemoved(at); });
+    } else if (state == State::Edit) {
+        m_rows[size_t(m_current)] = m_original;
+    }
 }
 
 void Dataset::reloadAfterRollback()
@@ -924,10 +932,12 @@ bool Dataset::insert()
         }
     }
     const int pos = m_insertAtEnd ? int(m_rows.size()) : std::max(m_current, 0);
+    // Where a cancel returns to: the row current now, whatever the observers do while the new row comes.
+    const int from = m_current;
     notify([pos](DatasetObserver* o) { o->aboutToInsertRow(pos); });
     m_rows.insert(m_rows.begin() + pos, std::move(row));
     notify([pos](DatasetObserver* o) { o->rowInserted(pos); });
-    m_insertFrom = m_current;
+    m_insertFrom = from;
     m_state = State::Insert;
     setCurrent(pos);
     runAfter(After::NewRecord);
@@ -983,6 +993,10 @@ bool Dataset::setValue(const QString& name, const QVariant& value)
     QString error;
     if (!convert(f, value, &converted, &error, fieldCaption(f.name))) {
         fail(error);
+        return false;
+    }
+    if (neverEmpty(f) && isEmptyValue(converted)) {
+        fail(booleanConstraintText());
         return false;
     }
     if (m_calcRow) {
@@ -1078,10 +1092,12 @@ bool Dataset::writeRow(QString* error)
         const FieldDef& f = m_fields[size_t(i)];
         if (f.type == FieldType::AutoInc)
             continue;
-        if (m_state == State::Edit && sameValue(row.values[size_t(i)], m_original.values[size_t(i)], f.type))
+        // Empty from before the field had its default: stored as what it reads, False.
+        const bool filled = neverEmpty(f) && isEmptyValue(row.values[size_t(i)]);
+        if (m_state == State::Edit && !filled && sameValue(row.values[size_t(i)], m_original.values[size_t(i)], f.type))
             continue;
         names << f.name;
-        values << row.values[size_t(i)];
+        values << (filled ? QVariant(false) : row.values[size_t(i)]);
     }
     if (m_state == State::Edit && names.isEmpty())
         return true;

@@ -100,29 +100,44 @@ void DatasetModel::resetDone()
     }
 }
 
-void DatasetModel::aboutToInsertRow(int row) { beginInsertRows({}, row, row); }
+void DatasetModel::aboutToInsertRow(int row)
+{
+    ++m_rowsChanging;
+    beginInsertRows({}, row, row);
+}
 
 void DatasetModel::rowInserted(int)
 {
     ++m_rows;
     endInsertRows();
+    --m_rowsChanging;
 }
 
-void DatasetModel::aboutToRemoveRow(int row) { beginRemoveRows({}, row, row); }
+void DatasetModel::aboutToRemoveRow(int row)
+{
+    ++m_rowsChanging;
+    beginRemoveRows({}, row, row);
+}
 
 void DatasetModel::rowRemoved(int)
 {
     --m_rows;
     endRemoveRows();
+    --m_rowsChanging;
 }
 
 void DatasetModel::aboutToMoveRow(int from, int to)
 {
+    ++m_rowsChanging;
     // Qt names the destination as the row before which the moved row lands, counted before the move.
     beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
 }
 
-void DatasetModel::rowMoved() { endMoveRows(); }
+void DatasetModel::rowMoved()
+{
+    endMoveRows();
+    --m_rowsChanging;
+}
 
 void DatasetModel::rowChanged(int row)
 {

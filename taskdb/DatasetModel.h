@@ -20,6 +20,8 @@ public:
     // Column titles; a field without one shows its name.
     void setTitle(const QString& field, const QString& title);
     int columnOf(const QString& field) const { return m_dataset.fieldIndex(field); }
+    // Rows are coming, going or moving: a view that moves its cursor meanwhile does so on its own, not the user.
+    bool rowsChanging() const { return m_rowsChanging > 0; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -47,6 +49,7 @@ private:
 
     Dataset& m_dataset;
     int m_rows = 0;
+    int m_rowsChanging = 0;
     bool m_resetting = false;
     QHash<int, QString> m_titles;
 };

@@ -52,9 +52,11 @@ namespace {
                 col("Width", T::SmallInt, 0, true),
                 col("Height", T::SmallInt, 0, true),
                 col("Weight", T::SmallInt, 0, true),
-                col("OnSide", T::Boolean),
-                col("OnBack", T::Boolean),
-                col("TurnOn", T::Boolean),
+                // A new kind may be turned about its height, not laid on its side or back: what the box import
+                // gives a line that names no turn rules.
+                col("OnSide", T::Boolean, 0, false, QStringLiteral("False")),
+                col("OnBack", T::Boolean, 0, false, QStringLiteral("False")),
+                col("TurnOn", T::Boolean, 0, false, QStringLiteral("True")),
                 col("Temp", T::Boolean),
                 col("TaskID", T::Integer),
                 col("ColorID", T::Integer),

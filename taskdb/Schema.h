@@ -17,7 +17,9 @@ struct ColumnDef {
     FieldType type = FieldType::Integer;
     int size = 0; // characters of a String field
     bool required = false;
-    QString defaultText; // value a new row starts with (only String fields use one)
+    // Value a new row starts with. A True/False field with one is never stored empty: emptying it is refused,
+    // and an empty value left from before (read as False) is stored as False.
+    QString defaultText;
     QStringList allowed; // when not empty, a non-empty value must be one of these
 };
 

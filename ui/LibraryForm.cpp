@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -197,6 +198,8 @@ void LibraryForm::applyModeColumns()
 void LibraryForm::setEditMode(bool on)
 {
     if (!on) {
+        // A row added and left untyped is given up: the quantity mode never shows a nameless row.
+        DBGrid1->giveUpUntypedRow();
         // The task page shows the library values through its rows' lookups: re-read them.
         taskdb::Dataset& taskRows = m_library == taskdb::Library::Containers ? m_dm.tc : m_dm.tb;
         if (taskRows.isOpen())
@@ -291,12 +294,12 @@ void LibraryForm::print()
         m_ui.tell(Message::box(taskdb::MsgType::Error).text(error));
 }
 
-QRect libraryPlacement(
-    taskdb::Library library, const QRect& page, int anchorY, int anchorTopInPage, const QRect& screen)
+QRect libraryPlacement(taskdb::Library library, const QRect& page, int anchorY, int anchorTopInPage,
+    const QRect& screen, const QSize& kept, int gridNeed)
 {
     const int screenRight = screen.right() + 1, screenBottom = screen.bottom() + 1;
     const int left = std::max(page.left() - 8, screen.left());
-    const int width = std::max(std::min(page.width() + 16, screenRight - left), 798);
+    int width = std::max(std::min(page.width() + 16, screenRight - left), 798);
     int top = 0, height = 0;
     if (library == taskdb::Library::Containers) {
         top = anchorY - 8;
@@ -305,6 +308,11 @@ QRect libraryPlacement(
         top = anchorY + 80;
         height = screenBottom - top - 30;
     }
+    if (kept.isValid()) {
+        width = kept.width();
+        height = kept.height();
+    }
+    width = std::min(std::max(width, gridNeed), std::max(screen.width(), 0));
     top = std::min(top, screenBottom - height - 30);
     return QRect(left, top, width, height);
 }
@@ -320,8 +328,27 @@ void LibraryForm::firstPlacement()
     const QWidget* anchor = placementAnchor && page->isAncestorOf(placementAnchor) ? placementAnchor.data() : nullptr;
     const int topInPage = anchor ? anchor->mapTo(page, QPoint(0, 0)).y() : page->height() / 2;
     const int anchorY = page->mapToGlobal(QPoint(0, topInPage)).y();
+    // In frame terms as the placement takes the frame off again.
+    const QSize kept = m_closedSize.isValid() ? m_closedSize + widgets::frameExtra(this) : QSize();
+    widgets::placeWindow(this,
+        libraryPlacement(m_library, frame, anchorY, topInPage, screen, kept, frameWidthForGrid()),
+        widgets::PlacedSize::Frame);
+}
+
+int LibraryForm::frameWidthForGrid() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return DBGrid1->widthForColumns() + margins.left() + margins.right() + widgets::frameExtra(this).width();
+}
+
+void LibraryForm::widenForGrid()
+{
+    const int need = frameWidthForGrid();
+    const QSize frame = size() + widgets::frameExtra(this);
+    if (need <= frame.width() || isMaximized() || isFullScreen())
+        return;
     widgets::placeWindow(
-        this, libraryPlacement(m_library, frame, anchorY, topInPage, screen), widgets::PlacedSize::Frame);
+        this, QRect(frameGeometry().topLeft(), QSize(need, frame.height())), widgets::PlacedSize::Frame);
 }
 
 void LibraryForm::showEvent(QShowEvent* event)
@@ -330,11 +357,21 @@ void LibraryForm::showEvent(QShowEvent* event)
     if (firstShow()) {
         firstPlacement();
         firstShow() = false;
+    } else {
+        widenForGrid();
     }
     if (editMode())
         setEditMode(false);
     updateCopyButton();
     activated();
+}
+
+void LibraryForm::hideEvent(QHideEvent* event)
+{
+    // Opened again, the window has this size, whatever happened to the task page meanwhile.
+    if (!event->spontaneous() && !isMaximized() && !isFullScreen())
+        m_closedSize = size();
+    QDialog::hideEvent(event);
 }
 
 void LibraryForm::closeEvent(QCloseEvent* event)

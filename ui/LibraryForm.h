@@ -19,12 +19,14 @@ class DataModuleUi;
 
 namespace ui {
 
-// Where a library window first opens: beside the task page (page: its frame on the screen), from the page's
-// anchor down. The container library's anchor is the Box Library button, the box library's the boxes grid:
-// anchorY is the anchor's top on the screen, anchorTopInPage its top within the page. The screen is the
-// available area; the result is clamped to it when the window is placed.
-QRect libraryPlacement(
-    taskdb::Library library, const QRect& page, int anchorY, int anchorTopInPage, const QRect& screen);
+// Where a library window opens after a placement reset: beside the task page (page: its frame on the screen), from
+// the page's anchor down. The container library's anchor is the Box Library button, the box library's the boxes
+// grid: anchorY is the anchor's top on the screen, anchorTopInPage its top within the page. The screen is the
+// available area; the result is clamped to it when the window is placed. A window shown before keeps the size it
+// was closed at (kept, its frame), so that its buttons stay where the hand expects them; either way it is at least
+// as wide as its grid needs to show every column (gridNeed, frame included), as far as the screen allows.
+QRect libraryPlacement(taskdb::Library library, const QRect& page, int anchorY, int anchorTopInPage,
+    const QRect& screen, const QSize& kept = {}, int gridNeed = 0);
 
 // What the container library and the box library share: one grid over the library in two modes. In the
 // quantity mode only the quantity, the temporary flag and the description can be typed, quantities go into
@@ -76,6 +78,7 @@ protected:
     void ClearButtonClick();
 
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
@@ -89,12 +92,16 @@ private:
     void applyModeColumns();
     void print();
     void firstPlacement();
+    // The width of the window's frame that shows every column of the grid.
+    int frameWidthForGrid() const;
+    void widenForGrid();
     bool& firstShow() const;
     bool& editModeFlag() const;
     int helpContext() const;
 
     QHBoxLayout* m_buttons = nullptr;
     std::vector<int> m_recaptionIds;
+    QSize m_closedSize; // the window's size when it was last closed; invalid before its first show
 };
 
 } // namespace ui

@@ -6,8 +6,10 @@
 #include "widgets/Guard.h"
 #include "widgets/HelpFilter.h"
 
+#include <QAbstractItemView>
 #include <QActionGroup>
 #include <QClipboard>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -85,6 +87,15 @@ TBoxForm::TBoxForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::Data
     // Our own dialog, so that F1 in it reaches the import's help page (a desktop's dialog never passes it on).
     ImpOpenDlg->setOption(QFileDialog::DontUseNativeDialog);
     widgets::setHelpContext(ImpOpenDlg, taskdb::kImportHelp);
+    // The file name's completion list outlived the dialog (it even opened once the folders it waited for were
+    // read), and the first click after the import only closed it. It closes with the dialog and stays closed:
+    // without its line edit a completer shows nothing, and the edit takes it back when it gets the focus again.
+    connect(ImpOpenDlg, &QDialog::finished, this, [this] {
+        for (QCompleter* completer : ImpOpenDlg->findChildren<QCompleter*>()) {
+            completer->popup()->hide();
+            completer->setWidget(nullptr);
+        }
+    });
     connect(ImpPopFile, &QAction::triggered, this, [this] { widgets::guarded([this] { ImpPopFileClick(); }); });
     connect(ImpPopClip, &QAction::triggered, this, [this] { widgets::guarded([this] { ImpPopClipClick(); }); });
 

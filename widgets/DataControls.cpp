@@ -213,12 +213,12 @@ namespace {
                 if (const int listed = picks->findText(text, Qt::MatchFixedString); listed >= 0)
                     text = picks->itemText(listed);
                 if (text != index.data(Qt::DisplayRole).toString())
-                    model->setData(index, text);
+                    store(model, index, text);
                 return;
             }
             if (auto* combo = qobject_cast<QComboBox*>(editor)) {
                 if (combo->currentIndex() >= 0 && combo->currentData() != index.data(Qt::EditRole))
-                    model->setData(index, combo->currentData());
+                    store(model, index, combo->currentData());
                 return;
             }
             const QByteArray name = editor->metaObject()->userProperty().name();
@@ -226,10 +226,18 @@ namespace {
             // An untouched cell is no change: no edit state, no validation.
             if (value.toString() == index.data(Qt::EditRole).toString())
                 return;
-            model->setData(index, value);
+            store(model, index, value);
         }
 
     private:
+        // A value typed and refused: the grid keeps the cursor in its cell.
+        void store(QAbstractItemModel* model, const QModelIndex& index, const QVariant& value) const
+        {
+            if (!model->setData(index, value))
+                if (auto* grid = qobject_cast<DataGrid*>(parent()))
+                    grid->cellRefused(index);
+        }
+
         const taskdb::FieldDef* fieldOf(const QModelIndex& index) const
         {
             const int fieldIndex = index.column();
@@ -496,7 +504,30 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
+    // Esc gives up a new row that nothing was typed into (an open cell editor takes Esc for itself first).
+    if (event->key() == Qt::Key_Escape && giveUpUntypedRow()) {
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+bool DataGrid::giveUpUntypedRow()
+{
+    if (m_dataset.state() != Dataset::State::Insert || m_dataset.isModified())
+        return false;
+    m_dataset.cancel();
+    return true;
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* event)
+{
+    // The click that took the focus from a refused cell's editor goes nowhere: the cursor stays in that cell.
+    if (m_refusedCell.isValid()) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
@@ -505,11 +536,37 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
     QTableView::mouseDoubleClickEvent(event);
 }
 
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab or Backtab after a refused value: the cell stays, its editor closes.
+    QTableView::closeEditor(editor, m_refusedCell.isValid() ? QAbstractItemDelegate::NoHint : hint);
+}
+
+void DataGrid::cellRefused(const QModelIndex& index)
+{
+    // Holds for the key or click that ended the editing, which is handled before the next turn of the event loop.
+    m_refusedCell = index;
+    QTimer::singleShot(0, this, [this] { m_refusedCell = QPersistentModelIndex(); });
+    // The keys typed next belong here too: the closing editor would hand the focus to the next control of the
+    // window once the message has given it back (a task's name took the corrected number).
+    setFocus(Qt::OtherFocusReason);
+}
+
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_syncing || !current.isValid())
+    // The view moves its cursor by itself off a row that goes; the grid follows the view's own current row once
+    // the rows have changed. Moving the view from here meanwhile cancelled a new row twice, and the second
+    // cancel took the row below it from view.
+    if (m_syncing || !current.isValid() || m_model->rowsChanging())
         return;
+    // A value refused on the way out of its cell keeps the cursor there, so that what is typed next corrects it.
+    if (m_refusedCell.isValid() && current != QModelIndex(m_refusedCell)) {
+        m_syncing = true;
+        selectionModel()->setCurrentIndex(m_refusedCell, QItemSelectionModel::ClearAndSelect);
+        m_syncing = false;
+        return;
+    }
     if (current.row() != m_dataset.recNo()) {
         // Moving the view posts its pending row; a refused post keeps the grid on that row. The posted row may
         // move to its sorted place, so the row the user went to is followed by what it is, not by its place.
@@ -544,12 +601,18 @@ void DataGrid::followDataset(int row)
 
 void DataGrid::focusMoved(QWidget* old, QWidget* now)
 {
-    if (!inside(old, this) || inside(now, this))
+    // No widget of the program has the focus: another window is taking it (a message box), or the program is
+    // left for another; neither is a leaving of the grid.
+    if (!now || !inside(old, this) || inside(now, this))
         return;
     // A drop-down list of the grid's own editor is still the grid.
-    if (now && now->window() != window() && inside(now->window()->parentWidget(), this))
+    if (now->window() != window() && inside(now->window()->parentWidget(), this))
         return;
     emit gridExit();
+    // Another control of the window took the focus: a new row that nothing was typed into is given up, as Esc
+    // gives it up (a message box or a drop-down list of the grid is no leaving).
+    if (now->window() == window() && giveUpUntypedRow())
+        return;
     postIfModified(m_dataset, this);
 }
 

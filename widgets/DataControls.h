@@ -90,7 +90,8 @@ bool EditKeys(int key);
 // A grid bound to a view: its columns in a fixed order (a moved column goes straight back), drop-downs
 // (library rows for lookup columns, the field's pick list for fields of fixed values), read-only and coloured columns.
 // The grid and the view share the current row; a modified row is posted when the user leaves the cell, the row or the
-// grid.
+// grid. A new row that nothing was typed into is given up by Esc and when another control of the window takes the
+// focus. A value refused as its cell's editor closes keeps the cursor in that cell, whatever key or click closed it.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -131,6 +132,10 @@ public:
     int widthForColumns() const;
     // The height that shows the column titles and the given number of rows, with room for a scroll bar below.
     int heightForRows(int rows) const;
+    // The user's value for the cell was refused as its editor closed (the grid keeps the cursor there).
+    void cellRefused(const QModelIndex& index);
+    // Gives up a new row that nothing was typed into; false when there is none.
+    bool giveUpUntypedRow();
 
 signals:
     // A key pressed in the grid (Qt key code), before the grid acts on it.
@@ -144,8 +149,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -171,6 +178,7 @@ private:
     bool m_syncing = false;
     bool m_readOnly = false;
     bool m_postOnColumnExit = true;
+    QPersistentModelIndex m_refusedCell;
 };
 
 // Navigator bound to a view: first, prior, next, last, insert, delete. Browse-only hides insert and

@@ -75,6 +75,14 @@ QRect clampToScreen(const QRect& wanted, const QRect& available)
     return r;
 }
 
+QSize frameExtra(const QWidget* window)
+{
+    // The widget's own frame geometry may still hold the frame of an earlier mapping of the window.
+    const QWindow* handle = window->windowHandle();
+    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    return QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
 void placeWindow(QWidget* window, const QRect& wanted, PlacedSize size)
 {
     QScreen* screen = QGuiApplication::screenAt(wanted.center());
@@ -85,11 +93,10 @@ void placeWindow(QWidget* window, const QRect& wanted, PlacedSize size)
     // (some know it at once).
     QWindow* handle = window->windowHandle();
     const QMargins margins = handle ? handle->frameMargins() : QMargins();
-    const int extraW = margins.left() + margins.right();
-    const int extraH = margins.top() + margins.bottom();
-    const QSize frameSize = size == PlacedSize::Frame ? wanted.size() : wanted.size() + QSize(extraW, extraH);
+    const QSize extra = frameExtra(window);
+    const QSize frameSize = size == PlacedSize::Frame ? wanted.size() : wanted.size() + extra;
     const QRect placed = clampToScreen(QRect(wanted.topLeft(), frameSize), area);
-    const QSize client(placed.width() - extraW, placed.height() - extraH);
+    const QSize client = placed.size() - extra;
     if (!handle) {
         // Not created yet: a move now is taken as the frame's position when it is shown.
         window->resize(client);

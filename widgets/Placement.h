@@ -14,6 +14,9 @@ QRect clampToScreen(const QRect& wanted, const QRect& available);
 // screen it lands on. The size given is that of the client area, or with Frame that of the whole window.
 enum class PlacedSize { Client, Frame };
 void placeWindow(QWidget* window, const QRect& wanted, PlacedSize size = PlacedSize::Client);
+// What the window system's frame adds to a top-level window's client size, as far as it is known now (nothing
+// before the window is framed): what placeWindow() takes off a frame size.
+QSize frameExtra(const QWidget* window);
 
 // Colours are kept as 24-bit values with red in the low byte and blue in the high byte.
 inline QColor bgrColor(std::uint32_t bgr)

@@ -348,3 +348,53 @@ TEST_F(DatasetEventTest, DisableControlsNestsAndCalculatedFieldsFollowTheirSwitc
     dm->conts.enableControls();
     EXPECT_FALSE(dm->conts.controlsDisabled());
 }
+
+namespace {
+
+// Moves the view to the row below the one about to go, as an item view moves its cursor off a row that goes.
+class CursorMover : public DatasetObserver {
+public:
+    explicit CursorMover(Dataset& ds)
+        : m_ds(ds)
+    {
+        m_ds.addObserver(this);
+    }
+    ~CursorMover() override { m_ds.removeObserver(this); }
+    void aboutToRemoveRow(int row) override
+    {
+        if (row + 1 < m_ds.recordCount())
+            m_ds.moveTo(row + 1);
+    }
+
+private:
+    Dataset& m_ds;
+};
+
+} // namespace
+
+// A new row given up (cancelled, or deleted before it was stored) goes alone, whatever the observers do while
+// it goes: once the view's cursor, moved off the going row, cancelled the row a second time and the row below
+// went from view with it.
+TEST_F(DatasetEventTest, AGivenUpNewRowGoesAloneWhateverItsObserversDo)
+{
+    for (const char* type : { "20ft", "40ft Dry", "45ft HC" })
+        addContainer(type, 5900, 2350, 2390);
+    for (bool byDelete : { false, true }) {
+        SCOPED_TRACE(byDelete ? "delete" : "cancel");
+        Dataset& conts = dm->conts;
+        ASSERT_TRUE(conts.moveTo(1));
+        CursorMover mover(conts);
+        ASSERT_TRUE(conts.insert());
+        ASSERT_EQ(conts.recNo(), 1);
+        if (byDelete)
+            ASSERT_TRUE(conts.deleteRecord());
+        else
+            conts.cancel();
+        EXPECT_EQ(conts.state(), Dataset::State::Browse);
+        QStringList names;
+        for (int r = 0; r < conts.recordCount(); ++r)
+            names << conts.value(r, conts.fieldIndex("Type")).toString();
+        EXPECT_EQ(names, QStringList({ "20ft", "40ft Dry", "45ft HC" }));
+        EXPECT_EQ(conts.asString("Type"), "40ft Dry"); // where the cursor stood before "+"
+    }
+}

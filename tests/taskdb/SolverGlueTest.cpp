@@ -112,6 +112,8 @@ protected:
         kindA = addBox("A", 40, 50, 50, 10);
         kindB = addBox("B", 30, 50, 50, 20);
         kindC = addBox("C", 300, 50, 50, 5);
+        // Kinds that may not be turned: the turn tests below rely on it.
+        sql("UPDATE boxes SET TurnOn = 0");
         taskId = newTask("T");
         ASSERT_TRUE(dm->tc.appendRecord({ {}, small, 2 })) << dm->tc.lastError().toStdString();
         ASSERT_TRUE(dm->tc.appendRecord({ {}, big, 1 }));

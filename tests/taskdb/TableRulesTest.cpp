@@ -1,4 +1,5 @@
 #include "RulesFixture.h"
+#include "taskdb/Messages.h"
 
 #include <map>
 
@@ -416,10 +417,40 @@ TEST_F(LibraryTest, NewRowsTakeTheDefaultsOfTheCustomizationMode)
             ASSERT_TRUE(ds->append());
             EXPECT_EQ(ds->asBool("OnSide"), gross);
             EXPECT_EQ(ds->asBool("OnBack"), gross);
-            EXPECT_FALSE(ds->asBool("TurnOn"));
+            // A new box kind may be turned about its height, as an imported one that names no turn rules.
+            EXPECT_EQ(ds->asBool("TurnOn"), ds == &dm->boxes);
             ds->cancel();
         }
     }
+}
+
+// A box kind's turn permissions are True or False in the table, never empty: a new kind starts with them, they
+// cannot be emptied, and a kind stored empty before is stored with what it reads (False) once it is posted.
+TEST_F(LibraryTest, TurnPermissionsOfABoxKindAreNeverStoredEmpty)
+{
+    const int kind = addBox("Crate", 100, 50, 40, 12);
+    const QString crate = QString("KindID = %1 AND ").arg(kind);
+    const QString anyEmpty = crate + "(OnSide IS NULL OR OnBack IS NULL OR TurnOn IS NULL)";
+    EXPECT_EQ(storedRows("boxes", anyEmpty), 0);
+    EXPECT_EQ(storedRows("boxes", crate + "OnSide = 0 AND OnBack = 0 AND TurnOn = 1"), 1);
+
+    Dataset& boxes = dm->boxes;
+    ASSERT_TRUE(boxes.locate({ "KindID" }, { kind }));
+    ASSERT_TRUE(boxes.edit());
+    for (const QVariant& empty : { QVariant(), QVariant(QString()), QVariant(QStringLiteral(" ")) }) {
+        EXPECT_FALSE(boxes.setValue("TurnOn", empty));
+        EXPECT_EQ(boxes.lastError(), booleanConstraintText());
+        EXPECT_TRUE(boxes.asBool("TurnOn"));
+    }
+    boxes.cancel();
+
+    ASSERT_TRUE(dm->database().connection().exec("UPDATE boxes SET OnSide = NULL, TurnOn = NULL"));
+    ASSERT_TRUE(boxes.refresh());
+    ASSERT_TRUE(boxes.edit());
+    ASSERT_TRUE(boxes.setValue("Descr", "stored again"));
+    ASSERT_TRUE(boxes.post());
+    EXPECT_EQ(storedRows("boxes", anyEmpty), 0);
+    EXPECT_EQ(storedRows("boxes", crate + "OnSide = 0 AND TurnOn = 0"), 1);
 }
 
 } // namespace

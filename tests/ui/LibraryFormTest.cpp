@@ -7,17 +7,23 @@
 #include "ui/TCntForm.h"
 #include "widgets/MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 using namespace taskdb;
 using Indexes = std::vector<std::vector<int>>;
@@ -52,6 +58,31 @@ protected:
             window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
     }
     static bool locked(const widgets::DataGrid* grid, int column) { return grid->columns()[size_t(column)].readOnly; }
+
+    // A library window with its rows and the field that names them.
+    struct Library {
+        ui::LibraryForm* form;
+        Dataset& rows;
+        const char* nameField;
+        QStringList names; // the names it holds at first
+    };
+    // The names of the rows in the view's order.
+    static QStringList namesOf(const Library& library)
+    {
+        QStringList names;
+        for (int r = 0; r < library.rows.recordCount(); ++r)
+            names << library.rows.value(r, library.rows.fieldIndex(library.nameField)).toString();
+        return names;
+    }
+    // Opens the window, active, and switches it to the edit mode.
+    static void openForEditing(ui::LibraryForm* form)
+    {
+        form->resize(900, 300);
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        form->EditButton->click();
+    }
 
     std::unique_ptr<ui::TCntForm> cnt;
     std::unique_ptr<ui::TBoxForm> box;
@@ -109,7 +140,7 @@ TEST_F(LibraryFormTest, FixedValueColumnsArePickedFromTheirLists)
     };
     const Pick picks[] = {
         { cnt.get(), dm->conts, "FillDir", { "Length", "Width", "Height", "AnyHrz", "AnyVrt", "AnyDir" }, "Height" },
-        { box.get(), dm->boxes, "TurnOn", { "False", "True" }, "True" },
+        { box.get(), dm->boxes, "TurnOn", { "False", "True" }, "False" },
     };
     for (const Pick& pick : picks) {
         pick.form->resize(900, 300);
@@ -185,12 +216,6 @@ TEST_F(LibraryFormTest, ANewRowIsTypedCellByCellAndPostedWhenTheRowIsLeft)
 // locked quantity of another row): the typed name goes into the new row, with no message and no key elsewhere.
 TEST_F(LibraryFormTest, ANewRowTakesTheTypedNameInItsNameCell)
 {
-    struct Library {
-        ui::LibraryForm* form;
-        Dataset& rows;
-        const char* nameField;
-        QStringList names;
-    };
     const Library libraries[] = {
         { cnt.get(), dm->conts, "Type", { "20ft" } },
         { box.get(), dm->boxes, "Kind", { "Crate", "Drum" } },
@@ -198,11 +223,7 @@ TEST_F(LibraryFormTest, ANewRowTakesTheTypedNameInItsNameCell)
     for (const Library& library : libraries) {
         const widgets::MessageBoxScript boxes;
         ui::LibraryForm* form = library.form;
-        form->resize(900, 300);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        form->EditButton->click();
+        openForEditing(form);
         form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(library.names.size() - 1, 0));
         form->DBGrid1->setSelectedIndex(0); // the quantity, locked in the edit mode
         form->DBNavigator1->button(widgets::DbNavigator::Insert)->click();
@@ -214,11 +235,46 @@ TEST_F(LibraryFormTest, ANewRowTakesTheTypedNameInItsNameCell)
         EXPECT_EQ(library.rows.asString(library.nameField), "Barrel");
         EXPECT_EQ(form->DBGrid1->selectedIndex(), 1);
         library.rows.cancel();
-        QStringList names;
-        for (int r = 0; r < library.rows.recordCount(); ++r)
-            names << library.rows.value(r, library.rows.fieldIndex(library.nameField)).toString();
-        EXPECT_EQ(names, library.names);
+        EXPECT_EQ(namesOf(library), library.names);
         form->close();
+    }
+}
+
+// In both libraries a new row that nothing was typed into is given up by Esc, by Fix and by "-", and goes alone:
+// "+" and Esc left a nameless row that Fix showed in the quantity mode, and "-" on it took "40ft Dry" from view as
+// well, until the program was started again.
+TEST_F(LibraryFormTest, AnUntypedNewRowIsGivenUpAndGoesAlone)
+{
+    dm->CntEditMode = true;
+    addContainer("40ft Dry", 12000, 2350, 2390);
+    const Library libraries[] = {
+        { cnt.get(), dm->conts, "Type", { "20ft", "40ft Dry" } },
+        { box.get(), dm->boxes, "Kind", { "Crate", "Drum" } },
+    };
+    const std::pair<const char*, std::function<void(ui::LibraryForm&)>> ways[] = {
+        { "Esc", [](ui::LibraryForm&) { pressKey(Qt::Key_Escape); } },
+        { "Fix", [](ui::LibraryForm& form) { QTest::mouseClick(form.EditButton, Qt::LeftButton); } },
+        { "-", [](ui::LibraryForm& form) { form.DBNavigator1->button(widgets::DbNavigator::Delete)->click(); } },
+    };
+    for (const Library& library : libraries) {
+        for (const auto& [way, giveUp] : ways) {
+            SCOPED_TRACE(library.form->objectName().toStdString() + ", " + way);
+            const widgets::MessageBoxScript boxes; // "Delete record?" answered OK
+            ui::LibraryForm* form = library.form;
+            openForEditing(form);
+            form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 1));
+            form->DBNavigator1->button(widgets::DbNavigator::Insert)->click();
+            ASSERT_EQ(library.rows.state(), Dataset::State::Insert);
+            giveUp(*form);
+            EXPECT_EQ(library.rows.state(), Dataset::State::Browse);
+            EXPECT_EQ(namesOf(library), library.names);
+            form->close();
+            form->show();
+            EXPECT_EQ(namesOf(library), library.names);
+            EXPECT_EQ(form->DBGrid1->model()->rowCount(), library.names.size());
+            EXPECT_TRUE(ui.shown.empty());
+            form->close();
+        }
     }
 }
 
@@ -228,6 +284,8 @@ struct PlacementCase {
     QRect page;
     int anchorY, anchorTopInPage;
     QRect expected;
+    QSize kept = {};
+    int gridNeed = 0;
 };
 
 class LibraryPlacement : public ::testing::TestWithParam<PlacementCase> { };
@@ -237,8 +295,9 @@ class LibraryPlacement : public ::testing::TestWithParam<PlacementCase> { };
 TEST_P(LibraryPlacement, BesideThePageFromItsAnchorDown)
 {
     const PlacementCase& c = GetParam();
-    EXPECT_EQ(
-        ui::libraryPlacement(c.library, c.page, c.anchorY, c.anchorTopInPage, QRect(0, 0, 1280, 1024)), c.expected);
+    EXPECT_EQ(ui::libraryPlacement(
+                  c.library, c.page, c.anchorY, c.anchorTopInPage, QRect(0, 0, 1280, 1024), c.kept, c.gridNeed),
+        c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(LibraryFormTest, LibraryPlacement,
@@ -251,7 +310,19 @@ INSTANTIATE_TEST_SUITE_P(LibraryFormTest, LibraryPlacement,
         PlacementCase {
             "NeverLeftOfTheScreen", Library::Containers, QRect(-30, 12, 796, 600), 540, 510, QRect(0, 532, 812, 106) },
         PlacementCase {
-            "AnchorLowOnTheScreen", Library::Containers, QRect(10, 400, 796, 600), 990, 560, QRect(2, 982, 812, 12) }),
+            "AnchorLowOnTheScreen", Library::Containers, QRect(10, 400, 796, 600), 990, 560, QRect(2, 982, 812, 12) },
+        // Opened before: the size it was closed at, wherever the page now stands and however wide it is.
+        PlacementCase { "KeepsTheSizeItWasClosedAt", Library::Boxes, QRect(10, 12, 960, 600), 360, 330,
+            QRect(2, 440, 812, 500), QSize(812, 500) },
+        PlacementCase { "KeptSizeLowOnTheScreen", Library::Containers, QRect(10, 400, 796, 600), 990, 560,
+            QRect(2, 494, 812, 500), QSize(812, 500) },
+        // Its grid needs more room: as wide as the grid needs, never wider than the screen.
+        PlacementCase { "WideEnoughForItsGrid", Library::Boxes, QRect(10, 12, 796, 600), 360, 330,
+            QRect(2, 440, 1010, 500), QSize(812, 500), 1010 },
+        PlacementCase { "FirstOpeningWideEnoughForItsGrid", Library::Boxes, QRect(10, 12, 796, 600), 360, 330,
+            QRect(2, 440, 1010, 554), QSize(), 1010 },
+        PlacementCase { "NeverWiderThanTheScreen", Library::Boxes, QRect(10, 12, 796, 600), 360, 330,
+            QRect(2, 440, 1280, 554), QSize(), 1400 }),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The windows place themselves so on their first show, wherever the anchor stands on the page.
@@ -276,6 +347,39 @@ TEST_F(LibraryFormTest, LibrariesOpenByTheirAnchorsOnThePage)
     EXPECT_EQ(boxes.frameGeometry().top(), page.mapToGlobal(QPoint(0, 100)).y() + 80);
     EXPECT_EQ(boxes.frameGeometry().bottom() + 1, screenBottom - 30);
     EXPECT_FALSE(dm->FirstShowCnt || dm->FirstShowBox);
+}
+
+// A library opens again at the size it was closed at, however the task page changed meanwhile (its buttons once
+// moved with every change of the page, and a click meant for one landed in a grid cell), unless its grid needs
+// more room to show every column than that size gives.
+TEST_F(LibraryFormTest, ALibraryOpensAtTheSizeItWasClosedAt)
+{
+    QWidget page;
+    page.setGeometry(0, 0, 700, 500);
+    auto* boxesGrid = new QWidget(&page);
+    boxesGrid->setGeometry(10, 100, 300, 120);
+    page.show();
+    ui::TBoxForm boxes(*dm, *events, ui, &page);
+    boxes.placementAnchor = boxesGrid;
+    const int screenWidth = page.screen()->availableGeometry().width();
+    dm->FirstShowBox = true;
+    boxes.show();
+    const int wide = boxes.frameGeometry().width();
+    EXPECT_GE(boxes.DBGrid1->width(), std::min(boxes.DBGrid1->widthForColumns(), screenWidth - 40));
+    boxes.resize(wide - 80, 300); // sized by hand
+    boxes.close();
+
+    // Wherever the page went, the window keeps the height it was closed at; the grid's columns take the width back.
+    for (bool reset : { true, false }) {
+        SCOPED_TRACE(reset);
+        page.setGeometry(20, 30, 900, 540); // a resize of the page asks the windows beside it to place themselves
+        dm->FirstShowBox = reset;
+        boxes.show();
+        EXPECT_EQ(boxes.frameGeometry().width(), wide);
+        EXPECT_EQ(boxes.height(), 300);
+        boxes.resize(wide - 80, 300);
+        boxes.close();
+    }
 }
 
 TEST_F(LibraryFormTest, CopyToFollowsTheTaskAndFillsIt)
@@ -331,6 +435,47 @@ TEST_F(LibraryFormTest, ImportMenuFollowsTheSettingsAndImportsAFile)
     EXPECT_TRUE(box->ImpPopup->isVisible());
     box->ImpPopup->hide();
     grab(box.get(), "boxform-imported");
+}
+
+// The file name's completion list closes with the import's file dialog: it stayed on the screen after a path was
+// typed and Enter pressed, and the next click (the first "Copy to" after the import) only closed it. The dialog
+// still completes the next time.
+TEST_F(LibraryFormTest, TheFileDialogsCompletionListClosesWithIt)
+{
+    taskdb::ensureImpBoxFolder();
+    QFile file(QDir(impBoxFolder()).filePath("extra.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("2 Pallet 120 80 15 10\n");
+    file.close();
+    const auto shownList = [this]() -> QWidget* {
+        for (QCompleter* completer : box->ImpOpenDlg->findChildren<QCompleter*>()) {
+            if (completer->popup()->isVisible())
+                return completer->popup();
+        }
+        return nullptr;
+    };
+    box->show();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        bool completed = false;
+        QTimer::singleShot(0, [&] {
+            auto* name = box->ImpOpenDlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box->ImpOpenDlg));
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("extra.txt"));
+            completed = QTest::qWaitFor([&] { return shownList() != nullptr; });
+            // What Enter does once the list has handed it on to the dialog.
+            static_cast<QDialog*>(box->ImpOpenDlg)->accept();
+            if (box->ImpOpenDlg->isVisible()) // the name was not taken: no waiting for a hand that never comes
+                box->ImpOpenDlg->reject();
+        });
+        box->ImpPopFile->trigger();
+        EXPECT_TRUE(completed);
+        QTest::qWait(200); // the folders the list waited for are read meanwhile
+        EXPECT_EQ(shownList(), nullptr);
+    }
+    EXPECT_EQ(storedRows("boxes", "Kind = 'Pallet'"), 2);
 }
 
 TEST_F(LibraryFormTest, ClipboardPasteIsImported)

@@ -24,9 +24,11 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 using taskdb::Answer;
 using taskdb::Buttons;
@@ -545,6 +547,140 @@ TEST_F(TypedGrid, LettersInANumberCellAreRefusedWithTheFieldsMessage)
     pressKey(Qt::Key_Return);
     EXPECT_TRUE(script.empty());
     EXPECT_EQ(grid->model()->data(cell(0, "Width")).toInt(), 64);
+}
+
+// A value refused as its cell is left keeps the cursor in that cell, however the cell was left, so that what is
+// typed next corrects it ("28a200", Tab, OK, "28200" put 28200 into the next column and left this one empty).
+TEST_F(TypedGrid, ARefusedValueKeepsTheCursorInItsCell)
+{
+    const auto click = [this](int row, const char* field) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell(row, field)).center());
+        QCoreApplication::processEvents();
+    };
+    const std::pair<const char*, std::function<void()>> leaves[] = {
+        { "Tab", [] { pressKey(Qt::Key_Tab); } },
+        { "Backtab", [] { pressKey(Qt::Key_Backtab); } },
+        { "Enter", [] { pressKey(Qt::Key_Return); } },
+        { "Down", [] { pressKey(Qt::Key_Down); } },
+        { "Up", [] { pressKey(Qt::Key_Up); } },
+        { "click in the row", [&] { click(1, "Width"); } },
+        { "click in another row", [&] { click(2, "Type"); } },
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        widgets::MessageBoxScript script;
+        grid->setCurrentIndex(cell(1, "Length"));
+        typeKeys("28a2");
+        leave();
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(grid->currentIndex(), cell(1, "Length"));
+        typeKeys("282");
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(length(1), 282);
+        for (auto [row, field, value] : { std::tuple { 1, "Width", "50" }, { 1, "Type", "B" }, { 2, "Type", "C" } })
+            EXPECT_EQ(grid->model()->data(cell(row, field)).toString(), value) << field;
+        dm->conts.cancel();
+    }
+}
+
+// The real message box of a refusal takes the focus from the grid for a while: that is no leaving of the grid (which
+// posted the half-typed new row, refused once more with a second message), and the keys typed after it go into
+// the refused cell again, not into another control of the window (a task's name took the corrected number).
+TEST_F(BoundControls, ARefusalsMessageLeavesTheFocusInTheGrid)
+{
+    QWidget window;
+    auto* other = new QLineEdit(&window); // before the grid in the window's focus chain
+    auto* rows = new widgets::DataGrid(dm->conts, &window);
+    rows->setPostOnColumnExit(false);
+    rows->setColumns({ column("Type", "Type", 80), column("Length", "L", 40), column("Width", "W", 40) });
+    other->setGeometry(0, 160, 100, 24);
+    rows->setGeometry(0, 0, 300, 150);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->accept();
+        }
+    });
+    closer.start(10);
+    const QModelIndex length = rows->model()->index(0, rows->gridModel()->columnOf("Length"));
+    const std::pair<const char*, std::function<void()>> leaves[] = {
+        { "Tab", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); } },
+        { "click in another row",
+            [&] {
+                QTest::mouseClick(
+                    rows->viewport(), Qt::LeftButton, {}, rows->visualRect(length.siblingAtRow(2)).center());
+            } },
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        shown.clear();
+        rows->setFocus();
+        rows->setCurrentIndex(rows->model()->index(0, rows->gridModel()->columnOf("Type")));
+        ASSERT_TRUE(dm->conts.insert());
+        ASSERT_TRUE(rows->model()->setData(rows->model()->index(0, rows->gridModel()->columnOf("Type")), "D"));
+        rows->setCurrentIndex(length);
+        typeKeys("12a");
+        leave();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && !QApplication::activeModalWidget(); }));
+        window.activateWindow(); // as the window system gives it back
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        typeKeys("9");
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        EXPECT_EQ(rows->currentIndex(), length);
+        EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
+        EXPECT_EQ(dm->conts.asInt("Length"), 9);
+        EXPECT_EQ(other->text(), QString());
+        dm->conts.cancel();
+    }
+}
+
+// Esc, or another control of the window taking the focus, gives up a new row that nothing was typed into; the
+// cursor goes back to the row it stood on, and nothing else moves on the way.
+TEST_F(BoundControls, AnUntypedNewRowIsGivenUpByEscOrByLeavingTheGrid)
+{
+    QWidget window;
+    auto* rows = new widgets::DataGrid(dm->conts, &window);
+    rows->setColumns({ column("Type", "Type", 80), column("Length", "L", 40) });
+    auto* other = new QLineEdit(&window);
+    rows->setGeometry(0, 0, 300, 150);
+    other->setGeometry(0, 160, 100, 24);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int scrolls = 0;
+    const int counter = dm->conts.onAfter(taskdb::Dataset::After::Scroll, [&](taskdb::Dataset&) { ++scrolls; });
+    const std::pair<const char*, std::function<void()>> leaves[] = {
+        { "Esc", [] { pressKey(Qt::Key_Escape); } },
+        { "focus elsewhere", [&] { other->setFocus(); } },
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        rows->setFocus();
+        rows->setCurrentIndex(rows->model()->index(1, rows->gridModel()->columnOf("Type")));
+        ASSERT_TRUE(dm->conts.insert());
+        scrolls = 0;
+        leave();
+        EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Browse);
+        EXPECT_EQ(dm->conts.recordCount(), 3);
+        EXPECT_EQ(dm->conts.asString("Type"), "B");
+        EXPECT_EQ(rows->currentIndex().row(), 1);
+        EXPECT_EQ(scrolls, 0);
+    }
+    // Once typed into, the row stays for the user to finish.
+    widgets::MessageBoxScript script;
+    rows->setFocus();
+    ASSERT_TRUE(dm->conts.insert());
+    ASSERT_TRUE(rows->model()->setData(rows->model()->index(1, rows->gridModel()->columnOf("Type")), "D"));
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
+    dm->conts.cancel();
+    dm->conts.removeHandler(counter);
 }
 
 // The rows are ordered by type: a new row posted on leaving it moves to its place, and the cursor must reach
