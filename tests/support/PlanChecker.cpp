@@ -57,27 +57,73 @@ namespace {
         return below;
     }
 
+    struct Point {
+        std::int64_t x, y;
+    };
+
+    // Twice the signed area of the triangle o, a, b: positive when b lies to the left of o -> a.
+    std::int64_t cross(const Point& o, const Point& a, const Point& b)
+    {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    }
+
+    // Whether p lies inside or on the edge of the convex hull of the points (Andrew's monotone chain).
+    bool insideHull(std::vector<Point> points, const Point& p)
+    {
+        std::sort(points.begin(), points.end(),
+            [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+        points.erase(std::unique(points.begin(), points.end(),
+                         [](const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }),
+            points.end());
+        if (points.size() < 3)
+            return false; // cannot happen: every carried part of a base has area
+        // Counter-clockwise, lower chain then upper chain, without collinear points.
+        std::vector<Point> hull(2 * points.size());
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+                --k;
+            hull[k++] = points[i];
+        }
+        for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+            while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+                --k;
+            hull[k++] = points[i];
+        }
+        // The last point repeats the first, so every edge is hull[i] -> hull[i + 1].
+        for (std::size_t i = 0; i + 1 < k; ++i) {
+            if (cross(hull[i], hull[i + 1], p) < 0)
+                return false;
+        }
+        return true;
+    }
+
     BoxSupport supportOn(const CheckedBox& b, const std::vector<const CheckedBox*>& below)
     {
         if (b.z == 0)
             return {};
         if (below.empty())
-            return { 0.0, false };
+            return { 0.0, false, false };
         // Boxes never overlap, so the parts of the base they carry add up without counting any twice.
         double area = 0;
         int x1 = b.x + b.length, y1 = b.y + b.width, x2 = b.x, y2 = b.y;
+        // In doubled units, so that the centre of an odd size stays whole; a centre on an edge counts as over.
+        std::vector<Point> corners;
         for (const CheckedBox* o : below) {
-            area += double(overlap(b.x, b.x + b.length, o->x, o->x + o->length))
-                * overlap(b.y, b.y + b.width, o->y, o->y + o->width);
-            x1 = std::min(x1, std::max(b.x, o->x));
-            y1 = std::min(y1, std::max(b.y, o->y));
-            x2 = std::max(x2, std::min(b.x + b.length, o->x + o->length));
-            y2 = std::max(y2, std::min(b.y + b.width, o->y + o->width));
+            const int px1 = std::max(b.x, o->x), px2 = std::min(b.x + b.length, o->x + o->length);
+            const int py1 = std::max(b.y, o->y), py2 = std::min(b.y + b.width, o->y + o->width);
+            area += double(px2 - px1) * (py2 - py1);
+            x1 = std::min(x1, px1);
+            y1 = std::min(y1, py1);
+            x2 = std::max(x2, px2);
+            y2 = std::max(y2, py2);
+            for (const int px : { px1, px2 })
+                for (const int py : { py1, py2 })
+                    corners.push_back({ 2 * std::int64_t { px }, 2 * std::int64_t { py } });
         }
-        // In doubled units, so that the centre of an odd size stays whole; a centre on the edge counts as over.
-        const int cx = 2 * b.x + b.length, cy = 2 * b.y + b.width;
-        const bool over = 2 * x1 <= cx && cx <= 2 * x2 && 2 * y1 <= cy && cy <= 2 * y2;
-        return { area / (double(b.length) * b.width), over };
+        const Point centre { 2 * std::int64_t { b.x } + b.length, 2 * std::int64_t { b.y } + b.width };
+        const bool inSpan = 2 * x1 <= centre.x && centre.x <= 2 * x2 && 2 * y1 <= centre.y && centre.y <= 2 * y2;
+        return { area / (double(b.length) * b.width), inSpan, insideHull(std::move(corners), centre) };
     }
 
     void checkSupport(const CheckedContainer& c, const std::vector<CheckedBox>& boxes, const CheckedBox& b,
@@ -115,8 +161,9 @@ namespace {
                 out.push_back(describe(b) + " overhangs the boxes carrying it by more than allowed");
             if (startLength > c.overhang * b.length || startWidth > c.overhang * b.width)
                 out.push_back(describe(b) + " overhangs at its front or side edge by more than allowed");
-            if (c.overhang <= 0.5 && !supportOn(b, below).centreSupported)
-                out.push_back(describe(b) + " has the centre of its base over none of the boxes carrying it");
+            if (c.overhang <= 0.5 && !supportOn(b, below).centreInSpan)
+                out.push_back(
+                    describe(b) + " has the centre of its base outside the rectangle the boxes carrying it span");
             return;
         }
         case SupportRule::SameFloor:
@@ -211,13 +258,15 @@ BoxSupport supportOf(const CheckedBox& box, const std::vector<CheckedBox>& boxes
 void SupportSummary::add(const BoxSupport& support)
 {
     leastShare = std::min(leastShare, support.share);
-    centresUnsupported += support.centreSupported ? 0 : 1;
+    centresOutsideSpan += support.centreInSpan ? 0 : 1;
+    centresOutsideHull += support.centreInHull ? 0 : 1;
 }
 
 void SupportSummary::add(const SupportSummary& other)
 {
     leastShare = std::min(leastShare, other.leastShare);
-    centresUnsupported += other.centresUnsupported;
+    centresOutsideSpan += other.centresOutsideSpan;
+    centresOutsideHull += other.centresOutsideHull;
 }
 
 SupportSummary supportSummaryOf(const std::vector<CheckedBox>& boxes)

@@ -32,8 +32,9 @@ struct CheckedContainer {
     SupportRule support = SupportRule::None;
     // With SupportRule::Overhang and `limitStart` set: the boxes carrying a box, measured from its front
     // (side) edge, must reach at least (1 - overhang) of its length (width), and the nearest of them must
-    // start within `overhang` of it; up to an overhang of a half that puts the centre of its base over
-    // them. Without `limitStart` (the relaxed rule) a box need only rest on something.
+    // start within `overhang` of it; up to an overhang of a half that puts the centre of its base within
+    // the rectangle they span, though not always inside their hull. Without `limitStart` (the relaxed rule)
+    // a box need only rest on something.
     double overhang = 0.25;
     bool limitStart = false;
 };
@@ -60,20 +61,24 @@ struct CheckedBox {
 // Readable violations; empty when the loading keeps every rule.
 std::vector<std::string> checkLoading(const CheckedContainer& container, const std::vector<CheckedBox>& boxes);
 
-// How one box rests on the boxes of its container whose tops are at its bottom.
+// How one box rests on the boxes of its container whose tops are at its bottom, measured on the parts of its base
+// that lie on those tops. On the floor a box is fully carried; a box that rests on nothing has no such parts.
 struct BoxSupport {
-    double share = 1.0; // part of its base area that lies on those tops; 1 on the floor
-    // Its base centre lies over the bounding rectangle of the parts of its base that rest on them (on
-    // the floor always; a box that rests on nothing has no such rectangle).
-    bool centreSupported = true;
+    double share = 1.0; // part of its base area that is carried
+    // Its base centre lies within the rectangle the carried parts span: what the overhang rule keeps at 50 % or less.
+    bool centreInSpan = true;
+    // Its base centre lies inside or on the edge of the convex hull of the carried parts: the box cannot tip.
+    bool centreInHull = true;
 };
 
 BoxSupport supportOf(const CheckedBox& box, const std::vector<CheckedBox>& boxes);
 
-// The least supported box of a loading and how many boxes have their base centre over no support.
+// The least supported box of a loading, and how many boxes have their base centre outside the span and outside
+// the hull of what carries them.
 struct SupportSummary {
     double leastShare = 1.0;
-    int centresUnsupported = 0;
+    int centresOutsideSpan = 0;
+    int centresOutsideHull = 0;
     void add(const BoxSupport& support);
     void add(const SupportSummary& other);
 };

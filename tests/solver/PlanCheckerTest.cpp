@@ -1,0 +1,85 @@
+// How the independent plan checker measures the support of a box: the carried share of its base, and whether its
+// base centre lies within the rectangle the carried parts span and inside the convex hull of those parts.
+
+#include "tests/support/PlanChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rect {
+    int x, y, length, width;
+};
+
+struct SupportCase {
+    const char* name;
+    Rect base; // of a box 100 high, standing at height 100 unless `onFloor`
+    std::vector<Rect> carriers; // boxes 100 high on the floor, so their tops are at the box's bottom
+    double share;
+    bool inSpan;
+    bool inHull;
+    bool onFloor = false;
+};
+
+class BoxSupportTest : public ::testing::TestWithParam<SupportCase> { };
+
+TEST_P(BoxSupportTest, MeasuresTheCarriedPartsOfTheBase)
+{
+    const SupportCase& c = GetParam();
+    std::vector<plancheck::CheckedBox> boxes;
+    const auto add = [&](const Rect& r, int z) {
+        plancheck::CheckedBox b;
+        b.id = static_cast<int>(boxes.size()) + 1;
+        b.x = r.x;
+        b.y = r.y;
+        b.z = z;
+        b.length = r.length;
+        b.width = r.width;
+        b.height = 100;
+        boxes.push_back(b);
+    };
+    for (const Rect& r : c.carriers)
+        add(r, 0);
+    add(c.base, c.onFloor ? 0 : 100);
+
+    const plancheck::BoxSupport support = plancheck::supportOf(boxes.back(), boxes);
+    EXPECT_NEAR(support.share, c.share, 1e-9);
+    EXPECT_EQ(support.centreInSpan, c.inSpan);
+    EXPECT_EQ(support.centreInHull, c.inHull);
+}
+
+const Rect square { 0, 0, 1000, 1000 };
+
+INSTANTIATE_TEST_SUITE_P(PlanChecker, BoxSupportTest,
+    ::testing::Values(
+        // Both strips start at the corner and reach far enough for an overhang of 25 %, yet the hull's edge from
+        // (1000, 10) to (10, 760) passes below the centre: the box can tip.
+        SupportCase { "TwoStripsSpanningTheCentreWithoutCarryingIt", square, { { 0, 0, 1000, 10 }, { 0, 10, 10, 750 } },
+            0.0175, true, false },
+        // The hull's edge from (1000, 100) to (100, 820) runs through the centre (500, 500); one unit shorter and
+        // the centre is outside.
+        SupportCase { "CentreOnADiagonalEdgeOfTheHull", square, { { 0, 0, 1000, 100 }, { 0, 100, 100, 720 } }, 0.172,
+            true, true },
+        SupportCase { "CentreJustOutsideADiagonalEdge", square, { { 0, 0, 1000, 100 }, { 0, 100, 100, 719 } }, 0.1719,
+            true, false },
+        SupportCase { "CentreOnTheEdgeOfOneCarrier", square, { { 0, 0, 500, 1000 } }, 0.5, true, true },
+        SupportCase { "OneCarrierUnderTheCentre", { 100, 200, 1000, 1000 }, { { 0, 0, 700, 800 } }, 0.36, true, true },
+        SupportCase { "OneCarrierBesideTheCentre", square, { { 0, 0, 400, 1000 } }, 0.4, false, false },
+        // Only the part under the base counts: a carrier much larger than the box carries it all.
+        SupportCase { "CarrierLargerThanTheBase", { 300, 300, 200, 100 }, { { 0, 0, 1000, 1000 } }, 1.0, true, true },
+        SupportCase { "FourCornerPosts", square,
+            { { 0, 0, 100, 100 }, { 900, 0, 100, 100 }, { 0, 900, 100, 100 }, { 900, 900, 100, 100 } }, 0.04, true,
+            true },
+        // Odd sizes put the centre between whole units: (500.5, 250.5) against an edge at 500.
+        SupportCase {
+            "OddSizesCentreBetweenUnits", { 0, 0, 1001, 501 }, { { 0, 0, 500, 501 } }, 500.0 / 1001, false, false },
+        SupportCase { "OnTheFloor", square, {}, 1.0, true, true, true },
+        // A box 100 high on the floor under a box standing on the floor is beside, not below, it.
+        SupportCase { "OnTheFloorBesideABox", square, { { 1000, 0, 500, 500 } }, 1.0, true, true, true },
+        SupportCase { "RestingOnNothing", square, { { 1000, 0, 500, 500 } }, 0.0, false, false }),
+    [](const ::testing::TestParamInfo<SupportCase>& param) { return std::string(param.param.name); });
+
+} // namespace
