@@ -220,9 +220,10 @@ void printLine(const std::string& name, const Sums& s)
     const std::string gap = bench::gapText(s.gap, s.gapCount);
     const double perSecond = s.seconds > 0 ? double(s.packings) / s.seconds : 0;
     std::printf("class=%s instances=%d util=%.2f gap=%s containers=%.2f placed=%.2f stopped=%ld searches=%.1f "
-                "seconds=%.3f packings_per_s=%.0f least_support=%.3f centres_unsupported=%d\n",
+                "seconds=%.3f packings_per_s=%.0f least_support=%.3f centres_outside_span=%d centres_outside_hull=%d\n",
         name.c_str(), s.runs, s.util / s.runs, gap.c_str(), double(s.containers) / s.runs, s.placed / s.runs, s.stopped,
-        double(s.searches) / s.runs, s.seconds / s.runs, perSecond, s.support.leastShare, s.support.centresUnsupported);
+        double(s.searches) / s.runs, s.seconds / s.runs, perSecond, s.support.leastShare, s.support.centresOutsideSpan,
+        s.support.centresOutsideHull);
     std::fflush(stdout);
 }
 
@@ -323,9 +324,9 @@ int runLargeTask(const TaskModeOptions& o)
         const Outcome& r = outcomes.back();
         failures += report("large", threads, r);
         std::printf("large power=%d threads=%d seconds=%.3f containers=%d placed=%.2f util=%.2f searches=%ld "
-                    "packings=%lld plan=%016llx\n",
-            o.power, threads, r.seconds, r.containers, r.placed, r.util, r.searches, r.packings,
-            static_cast<unsigned long long>(r.planHash));
+                    "packings=%lld least_support=%.3f centres_outside_span=%d centres_outside_hull=%d plan=%016llx\n",
+            o.power, threads, r.seconds, r.containers, r.placed, r.util, r.searches, r.packings, r.support.leastShare,
+            r.support.centresOutsideSpan, r.support.centresOutsideHull, static_cast<unsigned long long>(r.planHash));
         std::fflush(stdout);
     }
     if (outcomes.size() == 2) {
@@ -402,11 +403,12 @@ int runFurnitureTask(const FurnitureOptions& o)
         failures += report("furniture", intensity, r);
         const bool finished = r.status == solver::SolveStatus::Finished;
         std::printf("furniture intensity=%d threads=%d limit=%.0fs %s seconds=%.3f packings=%lld packings_per_s=%.0f "
-                    "containers=%d placed=%d/%d util=%.2f searches=%ld least_support=%.3f centres_unsupported=%d "
-                    "plan=%s\n",
+                    "containers=%d placed=%d/%d util=%.2f searches=%ld least_support=%.3f centres_outside_span=%d "
+                    "centres_outside_hull=%d plan=%s\n",
             intensity, o.threads, o.timeSeconds, finished ? "finished" : "stopped", r.seconds, r.packings,
             r.seconds > 0 ? double(r.packings) / r.seconds : 0.0, r.containers, r.boxesPlaced, task->BoxCount, r.util,
-            r.searches, r.support.leastShare, r.support.centresUnsupported, r.fingerprint.c_str());
+            r.searches, r.support.leastShare, r.support.centresOutsideSpan, r.support.centresOutsideHull,
+            r.fingerprint.c_str());
         if (o.fingerprint)
             std::printf("fingerprint furniture %d %s packings=%lld\n", intensity, r.fingerprint.c_str(), r.packings);
         std::fflush(stdout);

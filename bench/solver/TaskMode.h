@@ -18,8 +18,8 @@ struct TaskModeOptions {
 };
 
 // Prints one line per class and kind of task, with how well the boxes rest on one another (the least share of a
-// box's base that is carried, and how many boxes have their base centre over nothing); returns the exit code
-// (1 when a plan fails its check).
+// box's base that is carried, and how many boxes have their base centre outside the rectangle and outside the
+// convex hull of the carried parts); returns the exit code (1 when a plan fails its check).
 int runTaskMode(const TaskModeOptions& options);
 
 // The largest task the program takes: three container types of four units and 1000 boxes of 20 kinds.
