@@ -1,6 +1,7 @@
 // Plans made with the settings of a new work folder must be fit to hand to a loading crew: every box that stands
-// on other boxes has the centre of its base over them. The real solver plans, through the glue, the README's first
-// task (the furniture shipment) and a few BR instances, stored as a user would store them.
+// on other boxes has the centre of its base inside the convex hull of the parts they carry, so that it cannot tip.
+// The real solver plans, through the glue, the README's first task (the furniture shipment) and a few BR
+// instances, stored as a user would store them.
 
 #include "RulesFixture.h"
 
@@ -105,7 +106,7 @@ protected:
     }
 };
 
-TEST_P(DefaultPlan, RestsEveryBoxWithItsBaseCentreOverTheBoxesBelow)
+TEST_P(DefaultPlan, RestsEveryBoxWithItsBaseCentreInsideTheHullOfItsSupport)
 {
     // The settings of a new work folder, with the README's "Ignore Last Container" unchecked; the lowest
     // intensity that searches keeps the test short.
@@ -129,13 +130,13 @@ TEST_P(DefaultPlan, RestsEveryBoxWithItsBaseCentreOverTheBoxesBelow)
         const std::vector<plancheck::CheckedBox> boxes = solvercheck::checkedBoxesOf(plan, task, c);
         for (const plancheck::CheckedBox& box : boxes) {
             const plancheck::BoxSupport support = plancheck::supportOf(box, boxes);
-            if (!support.centreSupported)
+            if (!support.centreInHull)
                 unsupported << "container " << c << ": box " << box.id << " of kind "
                             << task.KindName[task.BoxKind[box.id]] << " at (" << box.x << ", " << box.y << ", " << box.z
                             << ") rests " << support.share * 100 << " % of its base\n";
         }
     }
-    EXPECT_TRUE(unsupported.str().empty()) << "boxes with the centre of their base over nothing:\n"
+    EXPECT_TRUE(unsupported.str().empty()) << "boxes that can tip over an edge of their support:\n"
                                            << unsupported.str();
 }
 
