@@ -203,6 +203,8 @@ namespace detail {
                 "The box library would then hold more than %1 box kinds.",
                 "The box kinds have been imported; control characters were removed from their names or marks (the "
                 "first in line %1 of the text).",
+                "Some of the files already hold the new solution; the program completes them when it next starts or "
+                "writes a solution to files.",
                 "&Yes",
                 "&No",
                 "&All",

@@ -214,6 +214,8 @@ namespace detail {
                 "Le catalogue des boîtes compterait alors plus de %1 genres de boîtes.",
                 "Les genres de boîtes ont été importés\u00A0; des caractères de contrôle ont été retirés de leurs noms "
                 "ou marques (la première fois à la ligne %1 du texte).",
+                "Une partie des fichiers contient déjà la nouvelle solution\u00A0; le logiciel les complète à son "
+                "prochain démarrage ou au prochain enregistrement d'une solution dans des fichiers.",
                 "&Oui",
                 "&Non",
                 "&Tous",

@@ -209,6 +209,8 @@ namespace detail {
                 "L'archivio scatole conterrebbe allora più di %1 tipi di scatola.",
                 "I tipi di scatola sono stati importati; dai loro nomi o etichette sono stati tolti caratteri di "
                 "controllo (la prima volta alla riga %1 del testo).",
+                "Una parte dei file contiene già la nuova soluzione; il programma li completa al prossimo avvio o "
+                "alla prossima scrittura di una soluzione su file.",
                 "&Sì",
                 "&No",
                 "&Tutti",

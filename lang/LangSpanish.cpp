@@ -208,6 +208,8 @@ namespace detail {
                 "La librería de cajas tendría entonces más de %1 tipos de caja.",
                 "Los tipos de caja se han importado; se han quitado caracteres de control de sus nombres o marcas (la "
                 "primera vez en la línea %1 del texto).",
+                "Una parte de los archivos ya contiene la nueva solución; el programa los completa en su próximo "
+                "inicio o en la próxima escritura de una solución en archivos.",
                 "&Sí",
                 "&No",
                 "&Todo",

@@ -67,6 +67,7 @@ enum class Extra : int {
     ClipboardTooLarge, // "The clipboard text is larger than %1 MB, more than any box list needs."
     ImportLibraryFull, // "The box library would then hold more than %1 box kinds."
     ImportControlsDropped, // after an import that dropped control characters; %1 the first line
+    FileSetFinishedLater, // after the reason of an export refused half-way through putting its files in place
     // Message box buttons that Qt's own translations do not have, with their accelerators.
     ButtonYes, // "&Yes"
     ButtonNo, // "&No"

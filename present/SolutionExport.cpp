@@ -207,8 +207,9 @@ ExportResult exportSolution(taskdb::TDMForm& dm, const QString& folder)
         return result;
     }
 
-    // The three replace the old three as one set: a reader finds all old or all new files, whatever stops
-    // the export, and a failure (a full disk) leaves the old ones as they were.
+    // The three replace the old three as one set: once the next start or export has run after a crash, the
+    // names hold all old or all new files; a reader who opens them during the renames themselves may find
+    // both. A failure before the renames (a full disk) leaves the old ones as they were.
     const std::array<const QString*, 3> contents { &texts.containers, &texts.kinds, &texts.positions };
     std::vector<taskdb::SetFile> files;
     for (size_t i = 0; i < contents.size(); ++i)

@@ -507,7 +507,7 @@ BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& optio
         std::vector<FailedCheck> failed = checkLine(*values, at);
         if (!failed.empty())
             return fail(std::move(failed));
-        if (options.maxBoxes > 0 && qint64(result.boxes.size()) >= options.maxBoxes) {
+        if (options.maxBoxes >= 0 && qint64(result.boxes.size()) >= options.maxBoxes) {
             result.tooMany = true;
             return result;
         }
@@ -562,13 +562,18 @@ namespace {
             Message().msg(msg::ImportFormatError), 1, nothingImported() + QLatin1Char('\r') + reason);
     }
 
-    // A text of nothing but blanks, line ends and control characters (NUL bytes) holds no box: message 9, for
-    // a file as for the clipboard.
+    // A text that holds no box: message 9, for a file as for the clipboard.
+    void tellNoBoxData(DataModuleUi& ui)
+    {
+        ui.tell(Message::box(MsgType::Information, Buttons::Ok, kImportHelp).msg(msg::ClipboardEmpty));
+    }
+
+    // A text of nothing but blanks, line ends and control characters (NUL bytes) holds no box.
     bool refuseEmptyText(DataModuleUi& ui, QStringView text)
     {
         if (!trimBoth(text).isEmpty())
             return false;
-        ui.tell(Message::box(MsgType::Information, Buttons::Ok, kImportHelp).msg(msg::ClipboardEmpty));
+        tellNoBoxData(ui);
         return true;
     }
 
@@ -595,6 +600,7 @@ qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, c
     if (refuseEmptyText(ui, text))
         return 0;
     BoxImportOptions bounded = options;
+    // A library at its limit has room for none: every good line is one too many.
     bounded.maxBoxes = std::max<qint64>(kMaxLibraryKinds - libraryKinds(dm), 0);
     const BoxImportParse parse = parseBoxImport(text, bounded);
     if (!parse.errors.empty()) {
@@ -608,8 +614,13 @@ qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, c
                     .text(nothingImported()));
         return 0;
     }
-    if (parse.boxes.empty())
+    // Only header lines, or fewer lines than the header count: no box to add, which the user must hear of. The
+    // end line as the first line of data ends the import without a word, as it does anywhere else.
+    if (parse.boxes.empty()) {
+        if (!parse.endLine)
+            tellNoBoxData(ui);
         return 0;
+    }
 
     Dataset& boxes = dm.boxes;
     if (boxes.isEditing() && !boxes.post()) {

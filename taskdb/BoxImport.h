@@ -46,7 +46,7 @@ struct BoxImportOptions {
     int order = 0; // 0..3: where Q'ty, Kind, Length, Width, Height, Weight and Mark stand
     bool comma = false; // false: blanks and tabs separate fields ("*.txt"); true: commas ("*.csv")
     int headerLines = 0; // non-empty lines skipped at the start
-    qint64 maxBoxes = 0; // the reading stops at a good line beyond this many boxes (0: no limit)
+    qint64 maxBoxes = -1; // the reading stops at a good line beyond this many boxes (below 0: no limit)
 
     static BoxImportOptions fromSettings(qint64 impOrder, qint64 impHeader, qint64 impSepar);
 };
@@ -115,7 +115,9 @@ QString pasteLogPath();
 // fails anywhere stores nothing, and the user is told which row failed. Refused at once (message 65) while
 // the Export database is active, whose library only a task copy may change. Only a regular file of at most
 // kMaxImportBytes is read (never waiting on a pipe or a device), and an import that would take the library
-// past kMaxLibraryKinds is refused, both before anything is stored. Returns the number of box kinds added.
+// past kMaxLibraryKinds is refused, both before anything is stored. A text without a line of box data (blank,
+// or header lines only) is met with "There are no text data on the Clipboard", as a paste is. Returns the
+// number of box kinds added.
 qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, const BoxImportOptions& options);
 
 // The clipboard's text imported like a file: "There are no text data on the Clipboard" without text, a

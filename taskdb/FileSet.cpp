@@ -1,5 +1,6 @@
 #include "taskdb/FileSet.h"
 
+#include "lang/Texts.h"
 #include "taskdb/SafeFile.h"
 
 #include <QDir>
@@ -8,8 +9,6 @@
 #include <QSet>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,49 +76,34 @@ namespace {
             && name != QLatin1String(".") && name != QLatin1String("..");
     }
 
-    // An flock on the folder itself, held while this object lives. Where the file system has no such locks
-    // (some network folders), the work goes on without one.
-    class FolderLock {
-    public:
-        FolderLock(const QString& folder, bool wait)
-            : m_fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-        {
-            if (m_fd < 0)
-                return;
-            int rc;
-            do
-                rc = ::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB));
-            while (rc != 0 && errno == EINTR);
-            m_busy = rc != 0 && errno == EWOULDBLOCK;
-        }
-        ~FolderLock()
-        {
-            if (m_fd >= 0)
-                ::close(m_fd);
-        }
-        FolderLock(const FolderLock&) = delete;
-        FolderLock& operator=(const FolderLock&) = delete;
-
-        // The folder cannot be opened (it is missing), or another holds the lock.
-        bool unusable() const { return m_fd < 0 || m_busy; }
-
-    private:
-        int m_fd;
-        bool m_busy = false;
-    };
-
-    // Finishes the renames of every record in the folder. Returns the temporary files that must stay because
-    // their rename failed (their record stays too, for the next try).
-    QSet<QString> finishRecordedRenames(const QString& folder)
+    // Removes a record for good: its removal reaches the disk before anything else happens in the folder, so
+    // that after a power loss it never comes back to name the temporary files of a later replacement that
+    // were not whole yet. False when it could not be removed.
+    bool removeRecord(const QString& folder, const QString& record)
     {
-        QSet<QString> kept;
+        if (::unlink(native(record).constData()) != 0 && errno != ENOENT)
+            return false;
+        syncFolder(folder);
+        return true;
+    }
+
+    // Finishes the renames of every record among the folder's entries. kept receives the temporary files that
+    // must stay because their rename failed (their record stays too, for the next try). Returns whether the
+    // other temporary files may go: not while a record cannot be read, since its files are unknown and a set
+    // half renamed would stay mixed for good.
+    bool finishRecordedRenames(const QString& folder, const QStringList& entries, QSet<QString>* kept)
+    {
+        bool recordsRead = true;
         const QString suffix = QLatin1String(kFileSetRecordSuffix);
-        for (const QString& name : entriesOf(folder)) {
+        for (const QString& name : entries) {
             const QString record = pathIn(folder, name);
-            QByteArray bytes;
-            if (!name.endsWith(suffix) || entryAt(record) != Entry::File
-                || !readSmallRegularFile(record, kMaxRecord, &bytes))
+            if (!name.endsWith(suffix) || entryAt(record) != Entry::File)
                 continue;
+            QByteArray bytes;
+            if (!readSmallRegularFile(record, kMaxRecord, &bytes)) {
+                recordsRead = false;
+                continue;
+            }
             bool done = true;
             QStringList temporaries;
             for (const QString& file : QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -132,18 +116,16 @@ namespace {
                     done = false;
             }
             syncFolder(folder);
-            if (done)
-                ::unlink(native(record).constData());
-            else
-                kept.unite(QSet<QString>(temporaries.begin(), temporaries.end()));
+            if (!done || !removeRecord(folder, record))
+                kept->unite(QSet<QString>(temporaries.begin(), temporaries.end()));
         }
-        return kept;
+        return recordsRead;
     }
 
-    void removeTemporaries(const QString& folder, const QSet<QString>& kept)
+    void removeTemporaries(const QString& folder, const QStringList& entries, const QSet<QString>& kept)
     {
         const QString suffix = replacementFilePath(QString());
-        for (const QString& name : entriesOf(folder)) {
+        for (const QString& name : entries) {
             const QString path = pathIn(folder, name);
             if (name.endsWith(suffix) && !kept.contains(path) && entryAt(path) != Entry::Folder)
                 ::unlink(native(path).constData());
@@ -180,14 +162,14 @@ namespace {
     // leads to a file (a name, or a copy the user renamed to keep) becomes an ordinary file with its content;
     // a file whose name was moved away comes back under its name; links that lead nowhere go. The folder
     // goes only when every file is out of it.
-    void convertLinkSets(const QString& folder)
+    void convertLinkSets(const QString& folder, const QStringList& entries)
     {
         const QString sets = pathIn(folder, QLatin1String(kLinkSetsFolder));
         if (entryAt(sets) != Entry::Folder)
             return;
         const QString prefix = QLatin1String(kLinkSetsFolder) + QLatin1Char('/');
         bool whole = true;
-        for (const QString& name : entriesOf(folder)) {
+        for (const QString& name : entries) {
             const QString path = pathIn(folder, name);
             if (entryAt(path) != Entry::Link || !linkTarget(path).startsWith(prefix))
                 continue;
@@ -212,11 +194,15 @@ namespace {
             removeLinkSetsFolder(sets);
     }
 
-    // Run only while the folder is locked.
+    // Run only while the folder is locked. One listing serves every step: each step only renames, removes or
+    // replaces entries of the listing, and a name that has gone meanwhile is passed over.
     void clearUp(const QString& folder)
     {
-        removeTemporaries(folder, finishRecordedRenames(folder));
-        convertLinkSets(folder);
+        const QStringList entries = entriesOf(folder);
+        QSet<QString> kept;
+        if (finishRecordedRenames(folder, entries, &kept))
+            removeTemporaries(folder, entries, kept);
+        convertLinkSets(folder, entries);
     }
 
     bool makeFolder(const QString& folder, QString* error)
@@ -277,27 +263,37 @@ bool replaceFileSet(const QString& folder, const QString& set, const std::vector
         return fail(error, folder, code);
     }
     crashPoint("fileset.recorded");
-    for (const SetFile& f : files) {
-        if (::rename(native(temporaryOf(folder, f.name)).constData(), native(pathIn(folder, f.name)).constData())
-            != 0) {
-            // Only a failing disk refuses a rename in a folder just written to; the record stays, so that the
-            // next clearing-up finishes the set.
-            return fail(error, pathIn(folder, f.name), errno);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QString path = pathIn(folder, files[i].name);
+        if (::rename(native(temporaryOf(folder, files[i].name)).constData(), native(path).constData()) == 0) {
+            crashPoint("fileset.renamed");
+            continue;
         }
-        crashPoint("fileset.renamed");
+        // Refused by a failing disk (an input/output error, a read-only remount, no room to grow the folder) or
+        // by a folder put under the name meanwhile. Before the first rename the old set is still whole: with
+        // the record gone nothing finishes the new one, so its files go too.
+        const int code = errno;
+        if (i == 0 && removeRecord(folder, recordPath)) {
+            discard();
+            return fail(error, path, code);
+        }
+        // Some names hold new files already, or the record that makes the set whole cannot go: the record and
+        // the temporary files stay, and the next clearing-up finishes the set.
+        fail(error, path, code);
+        if (error)
+            *error += QLatin1Char('\r') + lang::ExtraText(lang::Extra::FileSetFinishedLater);
+        return false;
     }
     syncFolder(folder);
     crashPoint("fileset.synced");
-    // Should this removal not reach the disk, the record comes back naming renames that are done, and the
-    // next clearing-up removes it.
-    ::unlink(native(recordPath).constData());
+    removeRecord(folder, recordPath);
     return true;
 }
 
 void removeFileSetLeftovers(const QString& folder)
 {
     const FolderLock lock(folder, false);
-    if (!lock.unusable())
+    if (lock.held())
         clearUp(folder);
 }
 

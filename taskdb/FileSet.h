@@ -12,7 +12,8 @@ namespace taskdb {
 //
 // The new files are written whole and flushed under temporary names ("<name>.kelvaro-new") beside the names;
 // a small record of the renames to come ("<set>.kelvaro-set") is flushed; the temporary files are renamed
-// onto the names; the folder is flushed and the record removed. A clearing-up that finds a record finishes
+// onto the names; the folder is flushed, the record removed and the folder flushed again, so that the record
+// never comes back to name a later replacement's files. A clearing-up that finds a record finishes
 // its renames (its files are whole by then); temporary files without a record are removed. A reader that
 // opens the names during the renames themselves may find files of both sets.
 //
@@ -29,15 +30,20 @@ struct SetFile {
 inline constexpr char kFileSetRecordSuffix[] = ".kelvaro-set";
 
 // Replaces the files of a set in folder (made when missing), after clearing up what an earlier replacement
-// left. set names the set among the folder's sets: a plain file name. On failure the old files stay as they
-// were, nothing of the new set is left, and the reason names the file and gives the system's error ("No space
-// left on device").
+// left. set names the set among the folder's sets: a plain file name. On failure the reason names the file
+// and gives the system's error ("No space left on device"). A failure up to the first rename (a full disk, a
+// folder that cannot be written, the first rename refused) leaves the old files as they were and nothing of
+// the new set. A rename after the first one refused (a failing disk), or a record that cannot be removed
+// after the first one was refused, leaves the names holding files of both sets: the record and the remaining
+// temporary files stay, the next clearing-up (the next start or replacement) finishes the new set, and the
+// reason ends with a line that says so.
 bool replaceFileSet(const QString& folder, const QString& set, const std::vector<SetFile>& files, QString* error);
 
 // Clears up what a replacement stopped part-way left in folder: finishes recorded renames, removes temporary
-// files without a record. Files that an earlier version of the program kept as symbolic links into
-// ".kelvaro-sets" become ordinary files with their content, and that folder goes. Does nothing while a
-// replacement holds the folder (it clears up before it starts); never touches a file that is not ours.
+// files without a record (none while a record cannot be read: its files are unknown). Files that an earlier
+// version of the program kept as symbolic links into ".kelvaro-sets" become ordinary files with their content,
+// and that folder goes. Does nothing while a replacement holds the folder (it clears up before it starts);
+// never touches a file that is not ours.
 void removeFileSetLeftovers(const QString& folder);
 
 } // namespace taskdb

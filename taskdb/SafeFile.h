@@ -48,6 +48,25 @@ int writeNewFileSynced(const QString& path, const QByteArray& bytes, unsigned mo
 // Flushes a folder's entries (a rename into it) to the disk.
 void syncFolder(const QString& folder);
 
+// An flock on a folder itself (on its own descriptor, so no file appears in it), held while the object lives:
+// two holders, in one process or two, never hold it at once. With wait the constructor waits for the holder to
+// let go, else it gives up at once. Where the file system has no such locks (some network folders), the lock
+// counts as held and the work goes on without one.
+class FolderLock {
+public:
+    FolderLock(const QString& folder, bool wait);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // False when the folder cannot be opened (it is missing) or another holds the lock.
+    bool held() const { return m_fd >= 0 && !m_busy; }
+
+private:
+    int m_fd;
+    bool m_busy = false;
+};
+
 // Test hook: called with the name of each point where a crash must leave the stored state whole, so that a
 // test can end the process exactly there. No hook is set in the program.
 using CrashPointHook = void (*)(const char* point);

@@ -32,7 +32,8 @@ struct PictureViewSettings {
 // a damaged or missing file falls back to.
 struct ProgramSettings {
     std::int32_t SavedTaskID = 0; // task to reopen in the Home database; 0 = none
-    std::int32_t VolMultPow = 3; // volumes are shown divided by 10 to this power, 0..6
+    // Volumes are shown divided by 10 to this power, 0..6; a value below reads as 0, one above as 6.
+    std::int32_t VolMultPow = 3;
     OptimizerSettings ActiveOpt;
     bool TaskOptSet = true; // true: a task's stored settings replace ActiveOpt whenever the current task changes
     PictureViewSettings ViewSettings;
@@ -40,8 +41,8 @@ struct ProgramSettings {
     bool CheckLength = false; // task page "Same Length"
     std::int16_t ImpOrder = 0; // box import column order 0..3; any other reads as 0
     std::int16_t ImpHeader = 0; // box import: this many header lines are skipped
-    std::int16_t ImpSepar = 0; // box import: 0 blank or tab, 1 comma
-    std::int32_t Customize = 0; // customization mode 0..3
+    std::int16_t ImpSepar = 0; // box import: 0 blank or tab, 1 comma; any other acts as 0
+    std::int32_t Customize = 0; // customization mode 0..3; any other acts as 0
     std::int32_t Language = 0; // 0 English, 1 French, 3 Italian, 4 Spanish; any other English
     // The solver's strict support rule: the boxes carrying a box must start within the overhang limit of its
     // front and side edges, not only reach far enough. Without it a box may rest on a thin strip with the

@@ -14,6 +14,12 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace taskdb {
 
 namespace {
@@ -159,6 +165,56 @@ bool ReadTextLine(const QString& fileName, QString* line, QString* reason)
     return true;
 }
 
+namespace {
+
+    // Two copies started at once share the probe's name: each holds an flock on the probe from before it writes
+    // it until it has removed it, so that neither rewrites or removes the other's probe before the read-back.
+    // A copy that gets the lock on a probe the other has just removed opens the new one. Where no lock can be
+    // had (a folder that cannot be written, a file system without locks) the check goes on without one and
+    // its steps say what fails.
+    class ProbeLock {
+    public:
+        explicit ProbeLock(const QString& fileName)
+        {
+            const QByteArray name = QFile::encodeName(fileName);
+            // Another copy's probe comes and goes; a name that keeps changing is someone else's business.
+            for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+                const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+                if (fd < 0)
+                    return;
+                int rc;
+                do
+                    rc = ::flock(fd, LOCK_EX);
+                while (rc != 0 && errno == EINTR);
+                if (rc != 0 || isNamed(fd, name))
+                    m_fd = fd;
+                else
+                    ::close(fd);
+            }
+        }
+        ~ProbeLock()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        ProbeLock(const ProbeLock&) = delete;
+        ProbeLock& operator=(const ProbeLock&) = delete;
+
+    private:
+        // The open file is the one the name leads to, not one removed meanwhile.
+        static bool isNamed(int fd, const QByteArray& name)
+        {
+            struct stat held { };
+            struct stat named { };
+            return ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
+                && held.st_ino == named.st_ino;
+        }
+
+        int m_fd = -1;
+    };
+
+} // namespace
+
 bool CheckFileWR(const QString& fileName, QString* reason)
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -167,7 +223,10 @@ bool CheckFileWR(const QString& fileName, QString* reason)
         + QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
     QString back;
     QFile probe(fileName);
-    bool ok = WriteTextLine(fileName, line, reason) && ReadTextLine(fileName, &back, reason);
+    const ProbeLock lock(fileName);
+    bool ok = WriteTextLine(fileName, line, reason);
+    crashPoint("probe.written");
+    ok = ok && ReadTextLine(fileName, &back, reason);
     if (ok && back != line)
         ok = failWith(reason, probe, QStringLiteral("the line read back differs from the line written"));
     // The probe goes whatever failed, so that a failed check leaves nothing behind.
@@ -192,5 +251,7 @@ void removeStartLeftovers()
     removeReplacementLeftover(settingsFilePath(workFolder()));
     removeReplacementLeftover(pasteLogPath());
 }
+
+std::unique_ptr<FolderLock> holdWorkFolder() { return std::make_unique<FolderLock>(workFolder(), false); }
 
 } // namespace taskdb

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "taskdb/SafeFile.h"
+
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace taskdb {
 
@@ -37,7 +40,8 @@ QStringList missingDatabaseLocations();
 QString DBLocationErrorText(const QString& place, const QString& alias);
 
 // Write check of a folder: writes the probe file "z-temp-pr.bat", reads it back and deletes it, also when a
-// step failed. On failure *reason names the file and what went wrong.
+// step failed. On failure *reason names the file and what went wrong. Copies of the program that check one
+// folder at once take turns (an flock on the probe), so that none fails another's check.
 bool WriteTextLine(const QString& fileName, const QString& line, QString* reason = nullptr);
 bool ReadTextLine(const QString& fileName, QString* line, QString* reason = nullptr);
 bool CheckFileWR(const QString& fileName, QString* reason = nullptr);
@@ -46,8 +50,15 @@ bool CheckFileWR(const QString& fileName, QString* reason = nullptr);
 bool CheckProgramFolderWR(const QString& folder, QString* warning);
 
 // Removes what a save killed half-way left in the work folder (the settings file's and the paste log's
-// replacement files). Only the copy of the program that holds the database may run it: another copy may be
-// saving at that moment.
+// replacement files). Only the copy of the program that holds the work folder may run it (see
+// holdWorkFolder): another copy may be saving at that moment.
 void removeStartLeftovers();
+
+// The running program's hold on the work folder: an flock on the folder itself, taken without waiting once
+// the start has won the Home database, and kept for the program's life. Holding the database proves nothing
+// for the program's whole life: a copy at work in the Export or Import database has let Home go, and another
+// copy may then start and win it. Only a start that took the hold clears up; one that could not starts
+// without clearing up.
+std::unique_ptr<FolderLock> holdWorkFolder();
 
 } // namespace taskdb

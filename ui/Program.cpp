@@ -207,10 +207,14 @@ bool Program::start()
         widgets::messageBox(MsgType::Plain, Buttons::Ok, message);
         return false;
     }
-    // Only now, holding the database: a copy that loses it must not clear away what the copy that holds it is
+    // Only now, holding the database, and only while no other copy runs: a copy that loses the database, or
+    // starts while another is at work in the Export or Import database, must not clear away what that copy is
     // saving or exporting at this moment. A save or an export stopped by a crash is finished or undone here.
-    taskdb::removeStartLeftovers();
-    present::removeExportLeftovers();
+    m_workFolderHold = taskdb::holdWorkFolder();
+    if (m_workFolderHold->held()) {
+        taskdb::removeStartLeftovers();
+        present::removeExportLeftovers();
+    }
     // PDF output needs no printer, so only a broken print system refuses printing.
     m_dm->NoPrinter = !present::printingAvailable();
     createDialogs();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "taskdb/DataModule.h"
+#include "taskdb/SafeFile.h"
 #include "taskdb/SolverGlue.h"
 #include "taskdb/TableRules.h"
 #include "taskdb/TaskEvents.h"
@@ -27,7 +28,8 @@ class TBoxForm;
 
 // The program's objects in their start-up order: the text tables, the work folder and its write check,
 // the settings file, the database locations, the task page, the data module's tables, the progress window;
-// once the tables are ours, what a save or an export stopped by a crash left is cleared up.
+// once the tables and the work folder are ours, what a save or an export stopped by a crash left is cleared
+// up.
 // The windows of later issues are created after the task page and before the tables open.
 class Program {
 public:
@@ -63,6 +65,8 @@ private:
     void createDialogs();
 
     ProgramUi m_ui;
+    // Taken once the start holds the database; the clearing-up at start runs only when it was.
+    std::unique_ptr<taskdb::FolderLock> m_workFolderHold;
     std::unique_ptr<taskdb::TDMForm> m_dm;
     std::unique_ptr<taskdb::TaskEvents> m_events;
     std::unique_ptr<taskdb::TableRules> m_rules;

@@ -75,13 +75,24 @@ QRect clampToScreen(const QRect& wanted, const QRect& available)
     return r;
 }
 
-QSize frameExtra(const QWidget* window)
-{
-    // The widget's own frame geometry may still hold the frame of an earlier mapping of the window.
-    const QWindow* handle = window->windowHandle();
-    const QMargins margins = handle ? handle->frameMargins() : QMargins();
-    return QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-}
+namespace {
+
+    // The frame as the window system knows it now (nothing before the window is framed). The widget's own
+    // frame geometry may still hold the frame of an earlier mapping of the window.
+    QMargins frameMargins(const QWidget* window)
+    {
+        const QWindow* handle = window->windowHandle();
+        return handle ? handle->frameMargins() : QMargins();
+    }
+
+    QSize sizeOf(const QMargins& margins)
+    {
+        return QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    }
+
+} // namespace
+
+QSize frameExtra(const QWidget* window) { return sizeOf(frameMargins(window)); }
 
 void placeWindow(QWidget* window, const QRect& wanted, PlacedSize size)
 {
@@ -92,8 +103,8 @@ void placeWindow(QWidget* window, const QRect& wanted, PlacedSize size)
     // The frame is what must stay on the screen. The window system knows it only once the window is framed
     // (some know it at once).
     QWindow* handle = window->windowHandle();
-    const QMargins margins = handle ? handle->frameMargins() : QMargins();
-    const QSize extra = frameExtra(window);
+    const QMargins margins = frameMargins(window);
+    const QSize extra = sizeOf(margins);
     const QSize frameSize = size == PlacedSize::Frame ? wanted.size() : wanted.size() + extra;
     const QRect placed = clampToScreen(QRect(wanted.topLeft(), frameSize), area);
     const QSize client = placed.size() - extra;

@@ -15,7 +15,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <array>
-#include <grp.h>
 #include <sys/stat.h>
 
 using namespace present;
@@ -381,17 +380,10 @@ TEST_F(ExportSafetyTest, AReadOnlyFolderStopsTheExport)
     // an ordinary user.
     ASSERT_EQ(QProcess::execute("chmod", { "-R", "a+rwX", tempPath() }), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0555), 0);
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            _exit(2);
+    EXPECT_TRUE(crashtest::runAsOrdinaryUser([&] {
         const ExportResult r = exportSolution(*dm, folder());
-        _exit(!r.ok && r.error.endsWith(base() + "-conts.csv: Permission denied") ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the export was not refused with its reason";
+        return !r.ok && r.error.endsWith(base() + "-conts.csv: Permission denied");
+    })) << "the export was not refused with its reason";
     ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
     EXPECT_EQ(readNames(m_paths), wholeSet(old));
     expectOnlyTheNames(folder());

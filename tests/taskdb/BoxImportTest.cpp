@@ -465,6 +465,11 @@ TEST_F(ImportTest, TheLibraryLimitIsKeptBeforeAnythingIsStored)
     EXPECT_EQ(ImportBoxesFrom(*dm, ui, writeFile("1 A 1 1 1\n1 B 1 1 1\n"), order(0)), 2);
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(storedRows("boxes"), kMaxLibraryKinds);
+    // At the limit there is room for none.
+    EXPECT_EQ(ImportBoxesFrom(*dm, ui, writeFile("1 D 1 1 1\n"), order(0)), 0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.shown.front().compose(lang::MessageText).startsWith("The box library would then hold more"));
+    EXPECT_EQ(storedRows("boxes"), kMaxLibraryKinds);
 }
 
 // Control characters never reach a stored name; the import says that it left some out.
@@ -491,14 +496,18 @@ TEST_F(ImportTest, ATooLargeClipboardTextIsRefused)
     EXPECT_FALSE(QFile::exists(pasteLogPath()));
 }
 
-// A file of nothing but NUL bytes or line ends holds no box: the import says so, as a paste does.
-TEST_F(ImportTest, AFileWithoutTextSaysSo)
+// A file without a line of box data holds no box: nothing but NUL bytes or line ends, only its header line, or
+// fewer lines than the header count. The import says so, as a paste does.
+TEST_F(ImportTest, AFileWithoutBoxDataSaysSo)
 {
-    for (const QByteArray& bytes : { QByteArray(4096, '\0'), QByteArray("\r\n\n\r\n") }) {
+    const std::pair<QByteArray, int> files[] = { { QByteArray(4096, '\0'), 0 }, { "\r\n\n\r\n", 0 },
+        { "Q'ty Kind L W H\r\n", 1 }, { "Q'ty Kind L W H\n1 A 1 1 1\n", 2 } };
+    for (const auto& [bytes, header] : files) {
         ui.shown.clear();
-        EXPECT_EQ(ImportBoxesFrom(*dm, ui, writeFile(bytes), order(0)), 0);
-        EXPECT_EQ(ui.shownIndexes(), Indexes({ { msg::ClipboardEmpty } }));
+        EXPECT_EQ(ImportBoxesFrom(*dm, ui, writeFile(bytes), order(0, false, header)), 0);
+        EXPECT_EQ(ui.shownIndexes(), Indexes({ { msg::ClipboardEmpty } })) << bytes.left(20).toStdString();
     }
+    EXPECT_TRUE(storedKinds().isEmpty());
 }
 
 // An import whose database is on a full disk says that the disk is full, not that a line is wrong, and stores

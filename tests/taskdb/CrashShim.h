@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -104,6 +105,17 @@ inline void killAtNamedPoint(const char* point)
         raise(SIGKILL);
 }
 
+// The named point where a fault is put in the way (a folder under a name, a disk made read-only), and at which
+// of its passes.
+inline const char* actAtPoint = nullptr;
+inline int actAtPass = 1;
+inline std::function<void()> actionAtPoint;
+inline void actAtNamedPoint(const char* point)
+{
+    if (actAtPoint && std::strcmp(point, actAtPoint) == 0 && --actAtPass == 0)
+        actionAtPoint();
+}
+
 // The named point where a child stops until its parent lets it go on, and the pipes of that stop.
 inline const char* stopAtPoint = nullptr;
 inline int stopAtPass = 1;
@@ -170,6 +182,22 @@ inline bool runInChild(const std::function<void()>& work)
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     return false;
+}
+
+// Runs work in a child process as an ordinary user, since root may read and write anything: a file's or a
+// folder's rights then count. Returns whether the work returned true.
+inline bool runAsOrdinaryUser(const std::function<bool()>& work)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            _exit(2);
+        _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace crashtest

@@ -1,5 +1,6 @@
 // Files that change as one set, and every file the program writes whole, on a disk that fills up.
 
+#include "CrashShim.h"
 #include "SmallDisk.h"
 
 #include "taskdb/FileSet.h"
@@ -96,6 +97,103 @@ TEST(FileSet, LeftoversAreFinishedOrRemovedAndEverythingElseStays)
     EXPECT_EQ(readFile(folder + "/b.csv"), "2 b");
     EXPECT_EQ(readFile(folder + "/notes-link.txt"), "mine");
 }
+
+// A record that cannot be read (here: not by the user) names files that are unknown: no temporary file goes,
+// since one may be a file that a set half renamed still needs. Once the record reads, the set is finished.
+TEST(FileSet, NoTemporaryFileGoesWhileARecordCannotBeRead)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    writeFile(folder + "/a.csv", "2 a");
+    writeFile(folder + "/b.csv", "1 b");
+    writeFile(replacementFilePath(folder + "/b.csv"), "2 b");
+    const QString record = folder + "/kept" + kFileSetRecordSuffix;
+    writeFile(record, "a.csv\nb.csv\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(record).constData(), 0), 0);
+
+    EXPECT_TRUE(crashtest::runAsOrdinaryUser([&] {
+        removeFileSetLeftovers(folder);
+        return true;
+    }));
+    EXPECT_EQ(readFile(replacementFilePath(folder + "/b.csv")), "2 b");
+    removeFileSetLeftovers(folder);
+    EXPECT_EQ(entriesOf(folder), QStringList({ "a.csv", "b.csv" }));
+    EXPECT_EQ(readFile(folder + "/b.csv"), "2 b");
+}
+
+// A rename refused part-way through a replacement of the set a, b by c, a, b (c is new). At the first rename
+// the old set stays whole, nothing of the new one is left, and the reason names the file. At a later rename,
+// or when the record cannot be removed after the first, the reason says that the set is finished later, and
+// the next clearing-up finishes it once the fault has gone.
+struct RenameFault {
+    const char* name;
+    const char* point;
+    int pass;
+    const char* file; // the name whose rename is refused
+    const char* reason;
+    bool oldSetStays;
+};
+
+void PrintTo(const RenameFault& c, std::ostream* os) { *os << c.name; }
+
+class RefusedRename : public ::testing::TestWithParam<RenameFault> { };
+
+TEST_P(RefusedRename, LeavesTheOldSetOrFinishesTheNewOneLater)
+{
+    const RenameFault& c = GetParam();
+    const bool readOnly = std::string(c.reason) == "Read-only file system";
+    SmallDisk disk(64);
+    if (readOnly)
+        KELVARO_NEED_SMALL_DISK(disk);
+    QTemporaryDir dir;
+    const QString folder = (readOnly ? disk.path() : dir.path()) + "/out";
+    QString error;
+    ASSERT_TRUE(replaceFileSet(folder, "one", set("1"), &error)) << error.toStdString();
+    const QString blocked = folder + "/" + c.file;
+    // A folder under the name, or the disk made read-only, just before the rename.
+    crashtest::actAtPoint = c.point;
+    crashtest::actAtPass = c.pass;
+    crashtest::actionAtPoint = [&] {
+        if (readOnly) {
+            ASSERT_TRUE(disk.setReadOnly(true));
+        } else {
+            QFile::remove(blocked);
+            ASSERT_TRUE(QDir().mkdir(blocked));
+        }
+    };
+    setCrashPointHook(crashtest::actAtNamedPoint);
+    std::vector<SetFile> fresh = set("2");
+    fresh.insert(fresh.begin(), { "c.csv", "2 c" });
+    EXPECT_FALSE(replaceFileSet(folder, "one", fresh, &error));
+    setCrashPointHook(nullptr);
+    crashtest::actAtPoint = nullptr;
+    ASSERT_TRUE(!readOnly || disk.setReadOnly(false));
+
+    const QString later = "\rSome of the files already hold the new solution";
+    EXPECT_TRUE(error.contains(QString(c.file) + ": " + c.reason)) << error.toStdString();
+    EXPECT_EQ(error.contains(later), !c.oldSetStays) << error.toStdString();
+    if (c.oldSetStays) {
+        EXPECT_EQ(readFile(folder + "/a.csv"), "1 a");
+        EXPECT_EQ(readFile(folder + "/b.csv"), "1 b");
+        EXPECT_EQ(entriesOf(folder), QStringList({ "a.csv", "b.csv", "c.csv" }));
+        return;
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder + "/one" + kFileSetRecordSuffix));
+    QDir().rmdir(blocked);
+    removeFileSetLeftovers(folder);
+    EXPECT_EQ(entriesOf(folder), QStringList({ "a.csv", "b.csv", "c.csv" }));
+    for (const SetFile& f : fresh)
+        EXPECT_EQ(readFile(folder + "/" + f.name), f.bytes) << f.name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RefusedRename,
+    ::testing::Values(RenameFault { "FirstRename", "fileset.recorded", 1, "c.csv", "Is a directory", true },
+        RenameFault { "SecondRename", "fileset.renamed", 1, "a.csv", "Is a directory", false },
+        RenameFault { "ThirdRename", "fileset.renamed", 2, "b.csv", "Is a directory", false },
+        RenameFault { "FirstRenameOnAReadOnlyDisk", "fileset.recorded", 1, "c.csv", "Read-only file system", false },
+        RenameFault { "SecondRenameOnAReadOnlyDisk", "fileset.renamed", 1, "a.csv", "Read-only file system", false }),
+    [](const ::testing::TestParamInfo<RenameFault>& param) { return std::string(param.param.name); });
 
 // A replaced file keeps its permission bits, whatever the umask; a symbolic link to it stays a link and the
 // file it leads to changes.

@@ -41,6 +41,12 @@ public:
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     bool mounted() const { return m_mounted; }
+    // Remounts the disk read-only, as the system does with a failing disk, or writable again.
+    bool setReadOnly(bool readOnly)
+    {
+        const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+        return ::mount("kelvaro-test", QFile::encodeName(m_dir.path()).constData(), "tmpfs", flags, nullptr) == 0;
+    }
     QString path() const { return m_dir.path(); }
 
     // Fills the disk with a file of its own until only the given number of pages is free.

@@ -1,11 +1,13 @@
-// A second start while the first copy holds the database, exporting or not: it clears nothing away, and the
-// export it meets ends whole.
+// A second start while the first copy runs, exporting or not, in the Home database or at work in the Export
+// one: it clears nothing away, and the export it meets ends whole.
 
 #include "CrashShim.h"
 #include "TaskPageFixture.h"
 
 #include "present/SolutionExport.h"
+#include "taskdb/BoxImport.h"
 #include "taskdb/SafeFile.h"
+#include "ui/TOptForm.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,7 @@ struct StopCase {
     const char* name;
     const char* point; // where the first copy stops; "holding": before it exports
     int pass;
+    bool inExport = false; // the first copy has switched to the Export database: the second one wins Home
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -35,7 +38,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 class SecondStart : public TaskPageTest, public ::testing::WithParamInterface<StopCase> { };
 
-TEST_P(SecondStart, ClearsNothingAwayUntilItHoldsTheDatabase)
+TEST_P(SecondStart, ClearsNothingAwayWhileTheFirstCopyRuns)
 {
     const StopCase& c = GetParam();
     makeTask();
@@ -47,8 +50,11 @@ TEST_P(SecondStart, ClearsNothingAwayUntilItHoldsTheDatabase)
     // What a settings save and an export killed in an earlier run left.
     const QString settingsLeftover = taskdb::replacementFilePath(taskdb::settingsFilePath(taskdb::workFolder()));
     const QString exportLeftover = taskdb::replacementFilePath(present::solutionsFolder() + "/Older-1-conts.csv");
+    const QString pasteLeftover = taskdb::replacementFilePath(taskdb::pasteLogPath());
+    ASSERT_TRUE(taskdb::ensureImpBoxFolder());
     writeFile(settingsLeftover, "half a settings file");
     writeFile(exportLeftover, "half an export");
+    writeFile(pasteLeftover, "half a paste");
 
     const bool holding = std::string(c.point) == "holding";
     const bool firstCopyDone = crashtest::runInChildStoppedAt(
@@ -56,6 +62,8 @@ TEST_P(SecondStart, ClearsNothingAwayUntilItHoldsTheDatabase)
         [&] {
             if (!holding)
                 return present::exportSolution(*dm).ok;
+            if (c.inExport && !program->optForm()->exchange().SwitchDB(1))
+                return false;
             taskdb::crashPoint("holding");
             return true;
         },
@@ -63,11 +71,16 @@ TEST_P(SecondStart, ClearsNothingAwayUntilItHoldsTheDatabase)
             program.reset();
             script->take();
             program = std::make_unique<ui::Program>();
-            EXPECT_FALSE(program->start());
+            EXPECT_EQ(program->start(), c.inExport);
             const auto shown = script->take();
-            ASSERT_EQ(shown.size(), 1u);
-            EXPECT_TRUE(shown[0].text.contains("DB is busy or wrong")) << shown[0].text.toStdString();
+            if (c.inExport) {
+                EXPECT_TRUE(shown.empty());
+            } else {
+                ASSERT_EQ(shown.size(), 1u);
+                EXPECT_TRUE(shown[0].text.contains("DB is busy or wrong")) << shown[0].text.toStdString();
+            }
             EXPECT_TRUE(QFile::exists(settingsLeftover));
+            EXPECT_TRUE(QFile::exists(pasteLeftover));
             // The export cleared it away itself before it began.
             EXPECT_EQ(QFile::exists(exportLeftover), holding);
             program.reset();
@@ -85,12 +98,14 @@ TEST_P(SecondStart, ClearsNothingAwayUntilItHoldsTheDatabase)
     form = program->tasksForm();
     EXPECT_FALSE(QFile::exists(settingsLeftover));
     EXPECT_FALSE(QFile::exists(exportLeftover));
+    EXPECT_FALSE(QFile::exists(pasteLeftover));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, SecondStart,
     ::testing::Values(StopCase { "WhileTheFirstHoldsTheDatabase", "holding", 1 },
         StopCase { "WhileItsExportWritesItsFiles", "fileset.file", 2 },
-        StopCase { "WhileItsExportRenames", "fileset.recorded", 1 }),
+        StopCase { "WhileItsExportRenames", "fileset.recorded", 1 },
+        StopCase { "WhileTheFirstWorksInTheExportDatabase", "holding", 1, true }),
     [](const ::testing::TestParamInfo<StopCase>& param) { return std::string(param.param.name); });
 
 } // namespace
