@@ -126,8 +126,9 @@ TEST_F(FirstStartTest, TwoWriteChecksAtOnceBothPass)
             }
         });
     ::close(startSecond[1]);
-    if (!secondEnded)
+    if (!secondEnded) {
         ASSERT_EQ(waitpid(second, &secondStatus, 0), second);
+    }
     EXPECT_TRUE(firstPassed);
     EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0);
     EXPECT_FALSE(QFileInfo::exists(QDir(tempPath()).filePath("z-temp-pr.bat")));
