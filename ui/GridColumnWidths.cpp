@@ -13,30 +13,41 @@ namespace ui {
 
 using widgets::DataGrid;
 
-int SumColumnWidths(const DataGrid& grid)
-{
-    int sum = 0;
-    for (int w : grid.listedWidths())
-        sum += w > 0 ? w : 0;
-    return sum;
-}
+namespace {
 
-ColumnWidths takeColumnWidths(const DataGrid& grid)
-{
-    ColumnWidths widths = grid.listedWidths();
-    widths.push_back(SumColumnWidths(grid));
-    widths.push_back(grid.width());
-    return widths;
-}
+    // The sum of the widths of the grid's columns that have a width.
+    int SumColumnWidths(const DataGrid& grid)
+    {
+        int sum = 0;
+        for (int w : grid.listedWidths())
+            sum += w > 0 ? w : 0;
+        return sum;
+    }
+
+    // The grid width at which every column, scaled as ScaleGridColumns scales it and widened to its texts, is in
+    // sight without scrolling sideways.
+    int GridWidthInSight(const DataGrid& grid, const ColumnWidths& saved)
+    {
+        const std::vector<int> widths = saved.empty() ? grid.listedWidths() : saved.columns;
+        // The columns at their saved widths or as wide as their texts; ScaleGridColumns leaves 50 for the rest.
+        int sum = 50;
+        for (int i = 0; i < int(widths.size()); ++i) {
+            if (widths[size_t(i)] >= 0)
+                sum += std::max(widths[size_t(i)], grid.neededWidth(i));
+        }
+        return sum;
+    }
+
+} // namespace
+
+ColumnWidths TakeColumnWidths(const DataGrid& grid) { return { grid.listedWidths(), SumColumnWidths(grid) }; }
 
 void ScaleGridColumns(DataGrid& grid, const ColumnWidths& widths)
 {
-    if (widths.size() < 2)
-        return;
-    const int n = int(widths.size()) - 2;
-    const int total = widths[size_t(n)];
+    const std::vector<int>& saved = widths.columns;
+    const int n = int(saved.size());
     // Nothing visible had a width when they were taken: nothing to scale from.
-    if (total <= 0)
+    if (widths.sum <= 0)
         return;
     // The room beyond the saved widths goes to the columns in their proportions, less what the columns widened
     // by their texts take already, so that the grid shows them all as soon as it is wide enough.
@@ -44,13 +55,13 @@ void ScaleGridColumns(DataGrid& grid, const ColumnWidths& widths)
     const auto columnsAt = [&](float factor) {
         int sum = 0;
         for (int i = 0; i < n; ++i) {
-            if (widths[size_t(i)] >= 0)
-                sum += std::max(int(std::nearbyint(float(widths[size_t(i)]) * factor)), grid.neededWidth(i));
+            if (saved[size_t(i)] >= 0)
+                sum += std::max(int(std::nearbyint(float(saved[size_t(i)]) * factor)), grid.neededWidth(i));
         }
         return sum;
     };
     float factor = 1.0f;
-    float most = std::max(1.0f, float(room) / float(total));
+    float most = std::max(1.0f, float(room) / float(widths.sum));
     if (columnsAt(most) <= room)
         factor = most;
     else {
@@ -63,12 +74,12 @@ void ScaleGridColumns(DataGrid& grid, const ColumnWidths& widths)
         }
     }
     for (int i = 0; i < n; ++i) {
-        if (widths[size_t(i)] >= 0)
-            grid.setListedWidth(i, int(std::nearbyint(float(widths[size_t(i)]) * factor)));
+        if (saved[size_t(i)] >= 0)
+            grid.setListedWidth(i, int(std::nearbyint(float(saved[size_t(i)]) * factor)));
     }
 }
 
-void fitTitles(DataGrid& grid, ColumnWidths& saved)
+void WidenColumnsToTitles(DataGrid& grid, ColumnWidths* saved)
 {
     const QFontMetrics metrics(grid.horizontalHeader()->font());
     const std::vector<int> widths = grid.listedWidths();
@@ -77,67 +88,48 @@ void fitTitles(DataGrid& grid, ColumnWidths& saved)
         if (widths[size_t(i)] < 0 || widths[size_t(i)] >= need)
             continue;
         grid.setListedWidth(i, need);
-        if (size_t(i) + 2 < saved.size() && saved[size_t(i)] < need) {
-            saved[saved.size() - 2] += need - saved[size_t(i)];
-            saved[size_t(i)] = need;
+        if (saved && size_t(i) < saved->columns.size() && saved->columns[size_t(i)] < need) {
+            saved->sum += need - saved->columns[size_t(i)];
+            saved->columns[size_t(i)] = need;
         }
     }
 }
 
-int gridWidthInSight(const DataGrid& grid, const ColumnWidths& saved)
-{
-    const std::vector<int> widths = saved.size() < 2 ? grid.listedWidths() : saved;
-    const int n = saved.size() < 2 ? int(widths.size()) : int(widths.size()) - 2;
-    // The columns at their saved widths or as wide as their texts; ScaleGridColumns leaves 50 for the rest.
-    int sum = 50;
-    for (int i = 0; i < n; ++i) {
-        if (widths[size_t(i)] >= 0)
-            sum += std::max(widths[size_t(i)], grid.neededWidth(i));
-    }
-    return sum;
-}
-
-TaskGridWidths::TaskGridWidths(QWidget& page, DataGrid& conts, DataGrid& boxes)
+GridPairWidths::GridPairWidths(QWidget& page, DataGrid& first, DataGrid& second)
     : m_page(page)
-    , m_conts(conts)
-    , m_boxes(boxes)
+    , m_grids { &first, &second }
 {
 }
 
-void TaskGridWidths::SaveTaskColumnWidths()
+void GridPairWidths::PageResized()
 {
-    ContColWidths = takeColumnWidths(m_conts);
-    BoxColWidths = takeColumnWidths(m_boxes);
-}
-
-void TaskGridWidths::pageResized()
-{
-    if (ContColWidths.empty())
-        SaveTaskColumnWidths();
-    ScaleGridColumns(m_conts, ContColWidths);
-    ScaleGridColumns(m_boxes, BoxColWidths);
-}
-
-void TaskGridWidths::fitTitles()
-{
-    ui::fitTitles(m_conts, ContColWidths);
-    ui::fitTitles(m_boxes, BoxColWidths);
-}
-
-void TaskGridWidths::widenPage()
-{
-    if (!ContColWidths.empty()) {
-        ScaleGridColumns(m_conts, ContColWidths);
-        ScaleGridColumns(m_boxes, BoxColWidths);
+    if (m_widths[0].empty()) {
+        for (size_t i = 0; i < 2; ++i)
+            m_widths[i] = TakeColumnWidths(*m_grids[i]);
     }
+    for (size_t i = 0; i < 2; ++i)
+        ScaleGridColumns(*m_grids[i], m_widths[i]);
+}
+
+void GridPairWidths::FitTitles()
+{
+    for (size_t i = 0; i < 2; ++i)
+        WidenColumnsToTitles(*m_grids[i], &m_widths[i]);
+}
+
+void GridPairWidths::WidenPage()
+{
+    // Scaled again first: the texts' new widths change what room is left to share out.
+    for (size_t i = 0; i < 2; ++i)
+        ScaleGridColumns(*m_grids[i], m_widths[i]);
     if (!m_page.isVisible() || m_page.isMaximized() || m_page.isFullScreen())
         return;
-    const int contsNeed = gridWidthInSight(m_conts, ContColWidths);
-    const int boxesNeed = gridWidthInSight(m_boxes, BoxColWidths);
-    if (contsNeed <= m_needSeen[0] && boxesNeed <= m_needSeen[1])
+    const std::array<int, 2> need { GridWidthInSight(*m_grids[0], m_widths[0]),
+        GridWidthInSight(*m_grids[1], m_widths[1]) };
+    if (need[0] <= m_needSeen[0] && need[1] <= m_needSeen[1])
         return;
-    m_needSeen = { std::max(contsNeed, m_needSeen[0]), std::max(boxesNeed, m_needSeen[1]) };
-    int extra = std::max(contsNeed - m_conts.width(), boxesNeed - m_boxes.width());
+    m_needSeen = { std::max(need[0], m_needSeen[0]), std::max(need[1], m_needSeen[1]) };
+    int extra = std::max(need[0] - m_grids[0]->width(), need[1] - m_grids[1]->width());
     if (const QScreen* shown = m_page.screen()) {
         const QRect room = shown->availableGeometry();
         extra = std::min(extra, room.right() - m_page.frameGeometry().right());
@@ -146,16 +138,16 @@ void TaskGridWidths::widenPage()
         m_page.resize(m_page.width() + extra, m_page.height());
 }
 
-void TaskGridWidths::pageOpened()
+void GridPairWidths::PageOpened()
 {
     m_needSeen = { 0, 0 };
-    widenPage();
+    WidenPage();
 }
 
-void TaskGridWidths::FreeColumnWidthArrays()
+void GridPairWidths::FreeColumnWidthArrays()
 {
-    ContColWidths.clear();
-    BoxColWidths.clear();
+    for (ColumnWidths& widths : m_widths)
+        widths = {};
 }
 
 } // namespace ui

@@ -92,6 +92,13 @@ namespace {
 
     bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+    // A message box or another window taking the focus is not leaving the field.
+    bool leavesField(const QEvent* focusOut)
+    {
+        const Qt::FocusReason reason = static_cast<const QFocusEvent*>(focusOut)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    }
+
 } // namespace
 
 TOptForm::TOptForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::DataModuleUi& ui, QWidget* parent)
@@ -171,6 +178,7 @@ QSpinBox* TOptForm::upDown(OptRow row, const char* name)
         // A typed number is taken whole, not keystroke by keystroke.
         box->setKeyboardTracking(false);
         box->installEventFilter(this);
+        m_typedFields.push_back({ row, box });
     } else {
         box->findChild<QLineEdit*>()->setReadOnly(true);
     }
@@ -219,16 +227,17 @@ void TOptForm::buildOptSheet(QWidget* page)
     LastCheck = new QCheckBox;
     LastCheck->setObjectName(QStringLiteral("LastCheck"));
     connect(LastCheck, &QCheckBox::clicked, this, &TOptForm::LastCheckClick);
-    auto gapEdit = [this](const char* name) {
+    auto gapEdit = [this](OptRow row, const char* name) {
         auto* edit = new QLineEdit;
         edit->setObjectName(QString::fromLatin1(name));
         edit->setAlignment(Qt::AlignRight);
         edit->setFixedWidth(kControlWidth);
         edit->installEventFilter(this);
+        m_gapFields.push_back({ row, edit, QString() });
         return edit;
     };
-    BBEdit = gapEdit("BBEdit");
-    BWEdit = gapEdit("BWEdit");
+    BBEdit = gapEdit(OptRow::BB, "BBEdit");
+    BWEdit = gapEdit(OptRow::BW, "BWEdit");
 
     PowerDBEd = taskEdit("Power", "PowerDBEd");
     TimeDBEd = taskEdit("Time", "TimeDBEd");
@@ -432,26 +441,25 @@ void TOptForm::DefltButtonClick()
     ShowOptSettings();
 }
 
-const TOptForm::Row* TOptForm::typedUpDownRow(const QObject* object) const
+TOptForm::GapField* TOptForm::gapField(const QObject* object)
 {
-    if (!object || object == PowerUpDn || !qobject_cast<const QSpinBox*>(object))
-        return nullptr;
-    for (const Row& r : m_rows) {
-        if (r.active == object)
-            return &r;
+    for (GapField& field : m_gapFields) {
+        if (field.edit == object)
+            return &field;
     }
     return nullptr;
 }
 
-QWidget* TOptForm::focusedField() const
+const TOptForm::TypedField* TOptForm::typedField(const QObject* object) const
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == BBEdit || focus == BWEdit || typedUpDownRow(focus))
-        return focus;
+    for (const TypedField& field : m_typedFields) {
+        if (field.box == object)
+            return &field;
+    }
     return nullptr;
 }
 
-bool TOptForm::fieldExit(QWidget* field)
+bool TOptForm::runExitCheck(QWidget* field, const std::function<bool()>& check)
 {
     if (m_validating)
         return true;
@@ -460,20 +468,7 @@ bool TOptForm::fieldExit(QWidget* field)
     {
         // The refusal is this window's, whichever window the user went to.
         widgets::MessageOwner owner(this);
-        if (const Row* r = typedUpDownRow(field)) {
-            auto* box = static_cast<QSpinBox*>(field);
-            // A text that is no whole number is refused as a number out of range would be, with the range.
-            const qint64 value
-                = taskdb::parseWholeNumber(box->text().trimmed()).value_or(std::numeric_limits<qint64>::max());
-            ok = takeValue(r->row, box, value);
-        } else {
-            auto* edit = static_cast<QLineEdit*>(field);
-            QString text = edit->text();
-            ok = taskdb::setGapFromText(m_dm.ActiveOpt, edit == BBEdit ? OptRow::BB : OptRow::BW, &text, m_ui);
-            edit->setText(text);
-            if (ok)
-                CurrOptSetColors();
-        }
+        ok = check();
     }
     if (!ok) {
         // Back to the field, in this window, for the user to mend the value.
@@ -485,66 +480,108 @@ bool TOptForm::fieldExit(QWidget* field)
     return ok;
 }
 
-void TOptForm::restoreField(QWidget* field)
+bool TOptForm::gapExit(const GapField& field)
 {
-    if (const Row* r = typedUpDownRow(field)) {
-        auto* box = static_cast<QSpinBox*>(field);
-        const QSignalBlocker block(box);
-        box->setValue(taskdb::activeControlValue(m_dm.ActiveOpt, r->row));
-        box->selectAll();
-    } else {
-        static_cast<QLineEdit*>(field)->setText(m_savedGapText[field == BBEdit ? 0 : 1]);
+    return runExitCheck(field.edit, [this, &field] {
+        QString text = field.edit->text();
+        const bool ok = taskdb::setGapFromText(m_dm.ActiveOpt, field.row, &text, m_ui);
+        field.edit->setText(text);
+        if (ok)
+            CurrOptSetColors();
+        return ok;
+    });
+}
+
+bool TOptForm::upDownExit(const TypedField& field)
+{
+    return runExitCheck(field.box, [this, &field] {
+        // A text that is no whole number is refused as a number out of range would be, with the range.
+        const qint64 value
+            = taskdb::parseWholeNumber(field.box->text().trimmed()).value_or(std::numeric_limits<qint64>::max());
+        return takeValue(field.row, field.box, value);
+    });
+}
+
+bool TOptForm::focusedFieldExit()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (GapField* gap = gapField(focus))
+        return gapExit(*gap);
+    if (const TypedField* typed = typedField(focus))
+        return upDownExit(*typed);
+    return true;
+}
+
+bool TOptForm::gapEditEvent(GapField& field, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (!m_validating) {
+            field.edit->setText(field.edit->text().trimmed());
+            if (taskdb::gapValue(field.edit->text()))
+                field.lastValid = field.edit->text();
+        }
+        return false;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            field.edit->setText(field.lastValid);
+            return true;
+        }
+        if (isEnterKey(key)) {
+            if (gapExit(field))
+                (field.edit == BBEdit ? static_cast<QWidget*>(BWEdit) : CloseButton)->setFocus();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::FocusOut:
+        if (leavesField(event))
+            gapExit(field);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool TOptForm::upDownEvent(const TypedField& field, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            const QSignalBlocker block(field.box);
+            field.box->setValue(taskdb::activeControlValue(m_dm.ActiveOpt, field.row));
+            field.box->selectAll();
+            return true;
+        }
+        if (isEnterKey(key)) {
+            if (upDownExit(field))
+                field.box->selectAll();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::FocusOut:
+        if (leavesField(event) && upDownExit(field))
+            return false;
+        // An up-down puts its last value back over a text it has not taken: only its edit hears that the focus
+        // went, and the text stays for the user to mend (or to be taken when the window is left).
+        QCoreApplication::sendEvent(field.box->findChild<QLineEdit*>(), event);
+        return true;
+    default:
+        return false;
     }
 }
 
 bool TOptForm::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool gap = watched == BBEdit || watched == BWEdit;
-    if (!gap && !typedUpDownRow(watched))
-        return QDialog::eventFilter(watched, event);
-    auto* field = static_cast<QWidget*>(watched);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (gap && !m_validating) {
-            auto* edit = static_cast<QLineEdit*>(field);
-            edit->setText(edit->text().trimmed());
-            if (taskdb::gapValue(edit->text()))
-                m_savedGapText[edit == BBEdit ? 0 : 1] = edit->text();
-        }
-        break;
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            restoreField(field);
-            return true;
-        }
-        if (isEnterKey(key)) {
-            if (fieldExit(field)) {
-                if (gap)
-                    (field == BBEdit ? static_cast<QWidget*>(BWEdit) : CloseButton)->setFocus();
-                else
-                    static_cast<QSpinBox*>(field)->selectAll();
-            }
-            return true;
-        }
-        break;
-    }
-    case QEvent::FocusOut: {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // A message box or another window taking the focus is not leaving the field.
-        const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        const bool taken = leaving && fieldExit(field);
-        if (gap || taken)
-            break;
-        // An up-down puts its last value back over a text it has not taken: only its edit hears that the focus
-        // went, and the text stays for the user to mend (or to be taken when the window is left).
-        QCoreApplication::sendEvent(field->findChild<QLineEdit*>(), event);
-        return true;
-    }
-    default:
-        break;
-    }
-    return QDialog::eventFilter(watched, event);
+    bool usedUp = false;
+    if (GapField* gap = gapField(watched))
+        usedUp = gapEditEvent(*gap, event);
+    else if (const TypedField* typed = typedField(watched))
+        usedUp = upDownEvent(*typed, event);
+    return usedUp || QDialog::eventFilter(watched, event);
 }
 
 void TOptForm::keyPressEvent(QKeyEvent* event)
@@ -647,14 +684,13 @@ void TOptForm::changeEvent(QEvent* event)
     if (isActiveWindow()) {
         ExchControls();
     } else if (isVisible()) {
-        if (QWidget* field = focusedField())
-            fieldExit(field);
+        focusedFieldExit();
     }
 }
 
 void TOptForm::closeEvent(QCloseEvent* event)
 {
-    if (QWidget* field = focusedField(); field && !fieldExit(field)) {
+    if (!focusedFieldExit()) {
         event->ignore();
         return;
     }

@@ -90,15 +90,33 @@ private:
     void upDownClick(taskdb::OptRow row, QSpinBox* box);
     void QwDBEdChange();
     void firstPlacement();
-    // The row of an up-down that takes typed numbers (all but Intensity); null for any other object.
-    const Row* typedUpDownRow(const QObject* object) const;
-    // The gap edit or typed up-down that has the focus, whose text is checked on leaving it.
-    QWidget* focusedField() const;
-    // The exit check of a field; false (with the message shown, the focus back in the field) when the text is
-    // refused.
-    bool fieldExit(QWidget* field);
-    // Esc in a field: its last valid value back.
-    void restoreField(QWidget* field);
+
+    // The fields whose text is checked when it is taken (Enter, leaving the field) rather than key by key.
+    // A gap edit, with its last valid text, which Esc puts back.
+    struct GapField {
+        taskdb::OptRow row;
+        QLineEdit* edit;
+        QString lastValid;
+    };
+    // An up-down that takes a typed number (all but Intensity); Esc puts the active value back.
+    struct TypedField {
+        taskdb::OptRow row;
+        QSpinBox* box;
+    };
+    // The field that is this object; null for any other.
+    GapField* gapField(const QObject* object);
+    const TypedField* typedField(const QObject* object) const;
+    // A field's keys and focus changes; true when the event is used up.
+    bool gapEditEvent(GapField& field, QEvent* event);
+    bool upDownEvent(const TypedField& field, QEvent* event);
+    // A field's exit check; false (with the message shown, the focus back in the field) when the text is refused.
+    bool gapExit(const GapField& field);
+    bool upDownExit(const TypedField& field);
+    // Runs an exit check, one at a time: the focus moves of a refusal (its message box, the way back to the
+    // field) start none of their own.
+    bool runExitCheck(QWidget* field, const std::function<bool()>& check);
+    // The exit check of the field with the focus; true when no such field has it.
+    bool focusedFieldExit();
 
     void LastCheckClick();
     void TaskRadioClick();
@@ -115,8 +133,9 @@ private:
     taskdb::Exchange m_exchange;
     std::vector<Row> m_rows;
     std::vector<int> m_recaptionIds;
+    std::vector<GapField> m_gapFields;
+    std::vector<TypedField> m_typedFields;
     bool m_validating = false;
-    QString m_savedGapText[2]; // last valid text of BBEdit and BWEdit, for Esc
 
 public:
     // Controls, named as the window's components.

@@ -63,6 +63,7 @@ TSolutForm::TSolutForm(taskdb::TDMForm& dm, TTasksForm& tasks, TDistrForm& pictu
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     widgets::setHelpContext(this, kHelpContext);
     buildControls();
+    m_gridWidths = std::make_unique<GridPairWidths>(*this, *SolutGrid, *PositGrid);
     FormCreate();
     recaption::addWindow(QStringLiteral("TSolutForm"), this);
     m_recaptionId = lang::registerRecaption(lang::RecaptionStage::AfterTables, [this](int) { fitTitles(); });
@@ -310,15 +311,7 @@ void TSolutForm::FormShow()
     ChartButton->setFocus();
 }
 
-void TSolutForm::FormResize()
-{
-    if (SolutColWidths.empty()) {
-        SolutColWidths = takeColumnWidths(*SolutGrid);
-        PositColWidths = takeColumnWidths(*PositGrid);
-    }
-    ScaleGridColumns(*SolutGrid, SolutColWidths);
-    ScaleGridColumns(*PositGrid, PositColWidths);
-}
+void TSolutForm::FormResize() { m_gridWidths->PageResized(); }
 
 void TSolutForm::ChartButtonClick()
 {
@@ -396,10 +389,8 @@ void TSolutForm::retranslate(int language)
 void TSolutForm::fitTitles()
 {
     // The columns make room for the titles of the language shown, the saved widths with them.
-    std::vector<int> distrWidths;
-    ui::fitTitles(*SolutGrid, SolutColWidths);
-    ui::fitTitles(*PositGrid, PositColWidths);
-    ui::fitTitles(*DistrGrid, distrWidths);
+    m_gridWidths->FitTitles();
+    WidenColumnsToTitles(*DistrGrid);
 }
 
 } // namespace ui

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 #include <functional>
-#include <vector>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -20,6 +20,7 @@ class DbCheckBox;
 
 namespace ui {
 
+class GridPairWidths;
 class TDistrForm;
 class TTasksForm;
 
@@ -39,8 +40,6 @@ public:
     QLabel *Label4, *Label5, *Label7, *VolLabel1, *Label8, *Label9, *Label11, *VolLabel2;
     QLabel *TypeText, *LoadWtText, *ContVolumeText, *ContLHWText, *KindText, *WeightText, *BoxVolumeText, *BoxLHWText;
     QPushButton *ChartButton, *PrintButton, *FileButton, *CloseButton;
-
-    std::vector<int> SolutColWidths, PositColWidths;
 
     // Shows the page modally.
     int ShowModal() { return exec(); }
@@ -73,6 +72,7 @@ private:
     taskdb::TDMForm& m_dm;
     TTasksForm& m_tasks;
     TDistrForm& m_picture;
+    std::unique_ptr<GridPairWidths> m_gridWidths; // of the containers along the top and the box positions
 };
 
 } // namespace ui

@@ -210,7 +210,7 @@ TTasksForm::TTasksForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::
 {
     setObjectName("TasksForm");
     buildControls();
-    m_gridWidths = std::make_unique<TaskGridWidths>(*this, *ContsGrid, *BoxesGrid);
+    m_gridWidths = std::make_unique<GridPairWidths>(*this, *ContsGrid, *BoxesGrid);
     m_shutdown = std::make_unique<ShutdownSequence>(*this, m_ui, m_wait, [this] { FormClose(); });
     FormCreate();
     ui::recaption::addWindow(QStringLiteral("TTasksForm"), this);
@@ -272,7 +272,7 @@ void TTasksForm::buildControls()
     BoxesGrid->setObjectName("BoxesGrid");
     BoxesGrid->setColumns(taskColumns(false, m_dm));
     for (DataGrid* grid : { ContsGrid, BoxesGrid }) {
-        connect(grid, &DataGrid::columnsFitted, this, [this] { m_gridWidths->widenPage(); });
+        connect(grid, &DataGrid::columnsFitted, this, [this] { m_gridWidths->WidenPage(); });
         connect(grid, &DataGrid::keyDown, this, [this, grid](int key) { GridEditKeyCheck(key, grid); });
         connect(grid, &DataGrid::doubleClickedCell, this, [this, grid] { GridEditKeyCheck(Qt::Key_Return, grid); });
     }
@@ -549,7 +549,7 @@ void TTasksForm::FormCreate()
 void TTasksForm::retranslate(int language)
 {
     ui::recaption::apply(QStringLiteral("TTasksForm"), this, language, m_dm.Customize);
-    m_gridWidths->fitTitles();
+    m_gridWidths->FitTitles();
 }
 
 void TTasksForm::applyLanguage(int language)
@@ -565,8 +565,8 @@ void TTasksForm::applyLanguage(int language)
 void TTasksForm::afterLanguage(int)
 {
     // The caption tables have re-captioned the page by now: the columns make room for the new titles.
-    m_gridWidths->fitTitles();
-    m_gridWidths->widenPage();
+    m_gridWidths->FitTitles();
+    m_gridWidths->WidenPage();
     SolutControls(m_dm.TaskSolved);
     NewFileNameCaption();
     ShowActiveDatabase();
@@ -890,7 +890,7 @@ void TTasksForm::ExitButtonClick()
 
 void TTasksForm::FormResize()
 {
-    m_gridWidths->pageResized();
+    m_gridWidths->PageResized();
     ResetFormPlacementFlags();
 }
 
@@ -944,7 +944,7 @@ void TTasksForm::showEvent(QShowEvent* event)
     // Opened (not restored from an icon), the page widens afresh to what its grids need; after the first
     // placement, which gives it its design width whatever it was widened to before.
     if (!event->spontaneous())
-        m_gridWidths->pageOpened();
+        m_gridWidths->PageOpened();
 }
 
 void TTasksForm::terminate() { m_shutdown->terminate(); }

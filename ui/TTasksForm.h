@@ -36,7 +36,7 @@ class UpDown;
 namespace ui {
 
 class ShutdownSequence;
-class TaskGridWidths;
+class GridPairWidths;
 
 // The task page: the main window. It shows the current task of the active database with its container and
 // box rows, the totals, the turn rules and stacking options, and leads to every other window.
@@ -169,7 +169,7 @@ private:
     std::vector<int> m_recaptionIds;
     bool m_shown = false;
     bool m_inDeactivate = false;
-    std::unique_ptr<TaskGridWidths> m_gridWidths;
+    std::unique_ptr<GridPairWidths> m_gridWidths;
     std::unique_ptr<ShutdownSequence> m_shutdown;
 };
 

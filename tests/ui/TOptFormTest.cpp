@@ -294,6 +294,79 @@ TEST_F(OptFormTest, ARefusedTypedNumberStaysUnderItsMessageAndKeepsTheWindowOpen
     EXPECT_EQ(dm->ActiveOpt.Time, 60);
 }
 
+// Enter takes a valid gap and moves on, item gap to wall gap to Close; a refused gap, by Enter or on leaving
+// the field, keeps its text and the focus under its message and keeps the window open until Esc puts the last
+// valid gap back.
+TEST_F(OptFormTest, GapEditsMoveOnWithEnterAndHoldARefusedGap)
+{
+    struct Case {
+        QLineEdit* edit;
+        QWidget* next;
+        std::int16_t OptimizerSettings::*gap;
+    };
+    const Case cases[] = { { form->BBEdit, form->BWEdit, &OptimizerSettings::BB },
+        { form->BWEdit, form->CloseButton, &OptimizerSettings::BW } };
+    for (const Case& c : cases) {
+        const std::string name = c.edit->objectName().toStdString();
+        ASSERT_TRUE(showActive()) << name;
+        clearMessages();
+        c.edit->setFocus();
+        c.edit->selectAll();
+        QTest::keyClicks(c.edit, "9");
+        QTest::keyClick(c.edit, Qt::Key_Return);
+        EXPECT_EQ(dm->ActiveOpt.*c.gap, 9) << name;
+        EXPECT_TRUE(c.next->hasFocus()) << name;
+
+        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Tab }) {
+            c.edit->setFocus();
+            c.edit->selectAll();
+            QTest::keyClicks(c.edit, "x1");
+            QTest::keyClick(c.edit, key);
+            EXPECT_TRUE(c.edit->hasFocus()) << name << " " << key;
+            EXPECT_EQ(c.edit->text(), "x1") << name << " " << key;
+        }
+        ASSERT_EQ(ui.shown.size(), 2u) << name;
+        EXPECT_EQ(ui.shown.back().indexes(), std::vector<int> { 18 }) << name;
+        EXPECT_FALSE(form->close()) << name;
+        EXPECT_TRUE(form->isVisible()) << name;
+        EXPECT_EQ(ui.shown.size(), 3u) << name;
+
+        QTest::keyClick(c.edit, Qt::Key_Escape);
+        EXPECT_EQ(c.edit->text(), "9") << name;
+        EXPECT_TRUE(form->close()) << name;
+        EXPECT_EQ(ui.shown.size(), 3u) << name;
+        EXPECT_EQ(dm->ActiveOpt.*c.gap, 9) << name;
+    }
+}
+
+// A text typed into a field is taken when the user goes to another window, from a gap edit as from an up-down.
+TEST_F(OptFormTest, GoingToAnotherWindowTakesTheTypedText)
+{
+    struct Case {
+        QWidget* field;
+        const char* typed;
+        std::int16_t OptimizerSettings::*value;
+        int taken;
+    };
+    const Case cases[] = { { form->BWEdit, "12", &OptimizerSettings::BW, 12 },
+        { form->TimeUpDn, "120", &OptimizerSettings::Time, 120 } };
+    QWidget other;
+    for (const Case& c : cases) {
+        const std::string name = c.field->objectName().toStdString();
+        ASSERT_TRUE(showActive()) << name;
+        c.field->setFocus();
+        ASSERT_TRUE(c.field->hasFocus()) << name;
+        QTest::keyClick(c.field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(c.field, c.typed);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other)) << name;
+        EXPECT_EQ(dm->ActiveOpt.*c.value, c.taken) << name;
+        EXPECT_TRUE(ui.shown.empty()) << name;
+        other.hide();
+    }
+}
+
 TEST_F(OptFormTest, DefaultsKeepTheModeAndTaskRadioLoadsTheTask)
 {
     newTask("T");

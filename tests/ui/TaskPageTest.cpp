@@ -1,7 +1,6 @@
 #include "TaskPageFixture.h"
 
 #include "taskdb/SolverGlue.h"
-#include "ui/GridColumnWidths.h"
 #include "ui/TOptForm.h"
 #include "ui/TSolutForm.h"
 #include "widgets/DataControls.h"
@@ -365,23 +364,6 @@ TEST_F(TaskPageTest, ABlankTaskNameBecomesQuestionMarks)
     form->ValidNameEdit();
     ASSERT_TRUE(dm->tasks.post());
     EXPECT_EQ(dm->tasks.asString("Name"), "???");
-}
-
-TEST_F(TaskPageTest, ColumnsGrowWithTheGridAndNeverShrink)
-{
-    widgets::DataGrid& grid = *form->ContsGrid;
-    const std::vector<int> saved { 40, 20, -1, 20, 20, 10, 10, 10, 10, 10, 10, 160, 0 };
-    grid.resize(50 + 2 * 160, 100);
-    ui::ScaleGridColumns(grid, saved);
-    EXPECT_EQ(grid.listedWidths(), (std::vector<int> { 80, 40, -1, 40, 40, 20, 20, 20, 20, 20, 20 }));
-    grid.resize(100, 100);
-    ui::ScaleGridColumns(grid, saved);
-    EXPECT_EQ(grid.listedWidths()[0], 40);
-    // Widths taken while nothing had a width: nothing to scale from, nothing changes.
-    std::vector<int> empty(13, 0);
-    empty[2] = -1;
-    ui::ScaleGridColumns(grid, empty);
-    EXPECT_EQ(grid.listedWidths()[0], 40);
 }
 
 // The furniture shipment with names of the fields' full 25 characters, opened for the first time in each language:
