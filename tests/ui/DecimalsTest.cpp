@@ -29,16 +29,23 @@ struct DecimalsCase {
     const char* other; // the cost in the other convention, never shown
 };
 
-class DecimalsTest : public TaskPageTest, public ::testing::WithParamInterface<DecimalsCase> {
-protected:
-    QString pdfText(const QString& pdf)
-    {
-        QProcess text;
-        text.start(KELVARO_PDFTOTEXT, { "-layout", pdf, "-" });
-        EXPECT_TRUE(text.waitForFinished(30000));
-        return QString::fromUtf8(text.readAllStandardOutput()).simplified();
-    }
-};
+class DecimalsTest : public TaskPageTest, public ::testing::WithParamInterface<DecimalsCase> { };
+
+// The task page's Print button into a PDF, read back as text with its blanks collapsed.
+QString printedTaskReport(ui::TTasksForm* form, const QString& pdf)
+{
+    form->printerDialog = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    form->PrintButtonClick();
+    EXPECT_TRUE(QFile::exists(pdf));
+    QProcess text;
+    text.start(KELVARO_PDFTOTEXT, { "-layout", pdf, "-" });
+    EXPECT_TRUE(text.waitForFinished(30000));
+    return QString::fromUtf8(text.readAllStandardOutput()).simplified();
+}
 
 TEST_P(DecimalsTest, ATypedCostIsStoredAndShownInTheUsersFormEverywhere)
 {
@@ -92,15 +99,7 @@ TEST_P(DecimalsTest, ATypedCostIsStoredAndShownInTheUsersFormEverywhere)
     EXPECT_EQ(solutText("CostLoad"), QString::fromUtf8(c.cell));
     EXPECT_EQ(solutText("VolEff"), QString::fromUtf8(c.volume));
 
-    const QString pdf = m_temp.filePath("task.pdf");
-    form->printerDialog = [&](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    };
-    form->PrintButtonClick();
-    ASSERT_TRUE(QFile::exists(pdf));
-    const QString report = pdfText(pdf);
+    const QString report = printedTaskReport(form, m_temp.filePath("task.pdf"));
     for (const QString& expected : { QStringLiteral("Vol.Util: %1 %").arg(QString::fromUtf8(c.volume)),
              QStringLiteral("Net Cost: %1").arg(QString::fromUtf8(c.netCost)),
              QStringLiteral("K1 %1 1 1").arg(QString::fromUtf8(c.cell)) })
@@ -113,6 +112,39 @@ INSTANTIATE_TEST_SUITE_P(Locales, DecimalsTest,
         DecimalsCase { "French", frenchLocale(), "12,5", "12,5", "12,50", "1,45", "12.5" },
         DecimalsCase { "C", QLocale::c(), "12.5", "12.5", "12.50", "1.45", "12,5" }),
     [](const ::testing::TestParamInfo<DecimalsCase>& p) { return std::string(p.param.name); });
+
+// The grid shows a cost with at most two decimals, as the report prints it; its editor opens with the whole value,
+// so that leaving it unchanged changes nothing.
+TEST_F(TaskPageTest, TheGridShowsACostAsTheReportPrintsIt)
+{
+    ScopedLocale german(germanLocale());
+    widgets::userSwitches().warnings = false;
+    makeTask();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    widgets::DataGrid* grid = form->ContsGrid;
+    const QModelIndex cost = grid->model()->index(0, grid->gridModel()->columnOf("Cost"));
+    grid->setFocus();
+    grid->setCurrentIndex(cost);
+    typeKeys("12,345");
+    pressKey(Qt::Key_Return);
+    form->NameEdit->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script->empty()) << script->shown()[0].text.toStdString();
+    EXPECT_EQ(grid->model()->data(cost).toString(), "12,35");
+    grid->setFocus();
+    grid->setCurrentIndex(cost);
+    pressKey(Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "12,345");
+    pressKey(Qt::Key_Return);
+    EXPECT_FALSE(dm->tc.isEditing());
+
+    const QString report = printedTaskReport(form, m_temp.filePath("task.pdf"));
+    EXPECT_TRUE(report.contains("C20 12,35 2 ")) << report.toStdString();
+}
 
 // A number typed with the other convention's separator is refused with the message that says how to write it, in
 // the language shown, and nothing is stored.
