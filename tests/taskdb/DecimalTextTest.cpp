@@ -2,6 +2,7 @@
 #include "taskdb/CalcFields.h"
 #include "taskdb/Dataset.h"
 #include "taskdb/Messages.h"
+#include "taskdb/RunSettings.h"
 #include "tests/support/TestLocale.h"
 
 #include <clocale>
@@ -116,6 +117,7 @@ TEST(DecimalText, ShownNumbersTakeTheUsersSeparatorAndNoGroups)
     EXPECT_EQ(valueText(QVariant(12032)), "12032");
     EXPECT_EQ(valueText(QVariant(2.5)), "2,5");
     EXPECT_EQ(valueText(QVariant(QStringLiteral("12.5"))), "12.5"); // a text stays as it is
+    EXPECT_EQ(storedValueText(QVariant(5.5)), "5,5"); // a task's setting stored as a fraction, in its message
 }
 
 // What an editor opens with reads back as the very value it shows, in every locale: editing a cell and leaving
