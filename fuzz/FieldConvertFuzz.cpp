@@ -1,9 +1,11 @@
 // The field converters on any text or number: they must never fail, and what they accept must fit the field
-// and convert again to itself.
+// and convert again to itself, from the stored value and from the text the grid shows for it.
 
 #include "taskdb/Dataset.h"
+#include "taskdb/DecimalText.h"
 
 #include <QDate>
+#include <QLocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -61,10 +63,15 @@ void check(const FieldDef& f, const QVariant& in)
         require(f.size == 0 || out.toString().size() <= f.size);
         break;
     }
-    // A stored value converts to itself.
+    // A stored value converts to itself, and so does the text a cell shows and its editor opens with.
     QVariant again;
     require(Dataset::convert(f, out, &again, &error));
     require(again == out);
+    if (f.type == FieldType::Float || f.type == FieldType::SmallInt || f.type == FieldType::Integer) {
+        QVariant typed;
+        require(Dataset::convert(f, valueText(out), &typed, &error));
+        require(typed == out);
+    }
 }
 
 } // namespace
@@ -82,12 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(&number, data, sizeof number);
     if (size >= sizeof whole)
         std::memcpy(&whole, data, sizeof whole);
-    for (const FieldDef& f : fields) {
-        for (const QVariant& text : texts)
-            check(f, text);
-        check(f, QVariant(number));
-        check(f, QVariant(qlonglong(whole)));
-        check(f, QVariant(size % 2 == 1));
+    // Numbers are read and shown in the user's form: with a decimal point and with a decimal comma.
+    for (const QLocale& locale : { QLocale::c(), QLocale(QLocale::German, QLocale::Germany) }) {
+        QLocale::setDefault(locale);
+        for (const FieldDef& f : fields) {
+            for (const QVariant& text : texts)
+                check(f, text);
+            check(f, QVariant(number));
+            check(f, QVariant(qlonglong(whole)));
+            check(f, QVariant(size % 2 == 1));
+        }
     }
     return 0;
 }

@@ -223,6 +223,8 @@ namespace detail {
                 "Read-only file system",
                 "Input/output error",
                 "No such file or directory",
+                // Typed numbers.
+                "'%1' must be written with \"%2\" before the decimals and without thousands separators, as in %3",
             },
         };
         return texts;

@@ -234,6 +234,9 @@ namespace detail {
                 "Le disque est en lecture seule",
                 "Erreur d'entrée/sortie",
                 "Fichier ou dossier introuvable",
+                // Typed numbers.
+                "La valeur de «\u00A0%1\u00A0» s'écrit avec «\u00A0%2\u00A0» avant les décimales et sans séparateur "
+                "de milliers, par exemple %3",
             },
         };
         return texts;

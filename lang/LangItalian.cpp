@@ -230,6 +230,9 @@ namespace detail {
                 "Il disco è in sola lettura",
                 "Errore di input/output",
                 "File o cartella inesistente",
+                // Typed numbers.
+                "Il valore di \"%1\" va scritto con \"%2\" prima dei decimali e senza separatore delle migliaia, ad "
+                "esempio %3",
             },
         };
         return texts;

@@ -228,6 +228,9 @@ namespace detail {
                 "El disco es de solo lectura",
                 "Error de entrada/salida",
                 "No existe el archivo o la carpeta",
+                // Typed numbers.
+                "El valor de \"%1\" se escribe con \"%2\" antes de los decimales y sin separador de miles, por "
+                "ejemplo %3",
             },
         };
         return texts;

@@ -90,8 +90,10 @@ enum class Extra : int {
     SystemReadOnly, // "Read-only file system"
     SystemInputOutput, // "Input/output error"
     SystemNotFound, // "No such file or directory"
+    // Typed numbers: %1 the field, %2 the user's decimal separator, %3 an example number in the user's form.
+    DecimalForm, // "'%1' must be written with "%2" before the decimals and without thousands separators, as in %3"
 };
-inline constexpr int ExtraCount = int(Extra::SystemNotFound) + 1;
+inline constexpr int ExtraCount = int(Extra::DecimalForm) + 1;
 QString ExtraText(Extra id);
 
 // Message numbers of the messages that live in the extra table. Messages name their texts by number

@@ -4,10 +4,10 @@
 #include "present/SolutionRows.h"
 #include "taskdb/DataModule.h"
 #include "taskdb/DataModuleUi.h"
+#include "taskdb/DecimalText.h"
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QLocale>
 #include <QPainter>
 
 namespace present {
@@ -31,13 +31,6 @@ namespace {
     const QMarginsF kTaskMargins { 15, 10, 10, 25 };
     const QMarginsF kImageMargins { 10, 15, 5, 10 };
 
-    QLocale reportLocale()
-    {
-        QLocale locale;
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        return locale;
-    }
-
     // A field's text as the view shows it, in the field's display format.
     QString cell(const taskdb::Dataset& ds, int row, const QString& field)
     {
@@ -60,7 +53,7 @@ namespace {
             if (field == QLatin1String("Cost")
                 && (ds.name() == QLatin1String("tc") || ds.name() == QLatin1String("tb")))
                 return displayCost(v.toDouble());
-            return reportLocale().toString(v.toDouble(), 'g', 15);
+            return taskdb::exactDecimalText(v.toDouble());
         case taskdb::FieldType::String:
             return v.toString();
         default:
@@ -117,22 +110,9 @@ QString displayDate(const QDate& date)
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
 }
 
-QString displayCost(double value)
-{
-    QString s = reportLocale().toString(value, 'f', 2);
-    const QChar point = reportLocale().decimalPoint().at(0);
-    if (s.contains(point)) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(point))
-            s.chop(1);
-    }
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
-}
+QString displayCost(double value) { return taskdb::decimalTextUpTo(value, 2); }
 
-QString displayPercent(double value) { return reportLocale().toString(value, 'f', 2); }
+QString displayPercent(double value) { return taskdb::decimalText(value, 2); }
 
 TaskReportLabels taskReportLabels(const taskdb::TDMForm& dm, const taskdb::TaskTotals& totals)
 {

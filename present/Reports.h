@@ -57,7 +57,8 @@ bool printImageReport(const taskdb::TDMForm& dm, const std::function<void(QPaint
 bool printImageReport(
     const taskdb::TDMForm& dm, const QImage& picture, QPagedPaintDevice& printer, QString* error = nullptr);
 
-// Report texts of field values, in the fields' display formats.
+// Report texts of field values, in the fields' display formats; decimals with the user's separator, as the
+// windows show them (taskdb/DecimalText.h).
 QString displayDate(const QDate& date); // as the task page shows it: 2026-12-12
 QString displayCost(double value); // "0.##": up to two decimals
 QString displayPercent(double value); // "0.00"

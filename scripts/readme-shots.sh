@@ -7,6 +7,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KELVARO_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" -DKELVARO_BUILD_TESTS=ON
+# The README writes its figures with a decimal point: the pictures are taken on a system that does too.
+export LC_ALL=C.UTF-8
 shots="$(mktemp -d)"
 trap 'rm -rf "$shots"' EXIT
 KELVARO_DAY_SHOTS="$shots" bash "$root/tests/app/first-task.sh" "$build/app/kelvaro" \

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the whole suite, the solver, storage and window
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer (the windows offscreen), the solver
-# tests under ThreadSanitizer, and each fuzz target for a short while. Exits non-zero when any of them
-# fails.
+# Installs what is missing, builds, and runs every test: the whole suite, then once more under a German locale,
+# the solver, storage and window tests again under AddressSanitizer and UndefinedBehaviorSanitizer (the windows
+# offscreen), the solver tests under ThreadSanitizer, and each fuzz target for a short while. Exits non-zero when
+# any of them fails.
 #   KELVARO_QUICK=1 runs the whole suite only.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,6 +12,10 @@ build="${KELVARO_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
 (cd "$build" && ctest --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 900)
 [ "${KELVARO_QUICK:-0}" = 1 ] && exit 0
+
+# Once more on a system that writes decimals with a comma and groups thousands with a point: the program follows
+# it, the tests must not.
+(cd "$build" && LC_ALL=de_DE.UTF-8 ctest --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 900)
 
 asan="${KELVARO_ASAN_BUILD_DIR:-$root/build-asan}"
 cmake -S "$root" -B "$asan" -G Ninja -DKELVARO_BUILD_TESTS=ON -DKELVARO_SANITIZE=ON

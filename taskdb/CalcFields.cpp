@@ -2,13 +2,12 @@
 
 #include "solver/LoadPlan.h"
 #include "solver/Round.h"
+#include "taskdb/DecimalText.h"
 #include "taskdb/Volume.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace taskdb {
 
@@ -28,15 +27,15 @@ QString formatFixed(double value, int precision, int digits)
         return QStringLiteral("...");
     precision = std::clamp(precision, 1, 17);
     digits = std::clamp(digits, 0, 17);
-    // Rounding to the significant digits first decides how many integer digits the number has.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, value);
-    const char* e = std::strchr(buffer, 'e');
-    const int exponent = e ? std::atoi(e + 1) : 0;
+    // Rounding to the significant digits first decides how many integer digits the number has. (QString's own
+    // formatting: the C library's would follow whatever locale the process set.)
+    const QString scientific = QString::number(value, 'e', precision - 1);
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    const int exponent = e >= 0 ? scientific.mid(e + 1).toInt() : 0;
     if (value != 0 && exponent + 1 > precision) {
-        const QString mantissa = QString::fromLatin1(buffer, int(e - buffer));
+        const QString mantissa = scientific.left(e);
         const QString power = QString::number(std::abs(exponent)).rightJustified(std::max(digits, 1), QLatin1Char('0'));
-        return mantissa + QLatin1Char('E') + QLatin1Char(exponent < 0 ? '-' : '+') + power;
+        return localizedNumber(mantissa + QLatin1Char('E') + QLatin1Char(exponent < 0 ? '-' : '+') + power);
     }
     const int decimals = value == 0 ? digits : std::clamp(precision - (exponent + 1), 0, digits);
     QString text = QString::number(value, 'f', decimals);
@@ -50,7 +49,7 @@ QString formatFixed(double value, int precision, int digits)
             return c == QLatin1Char('0') || c == QLatin1Char('.');
         }))
         text.remove(0, 1);
-    return text;
+    return localizedNumber(text);
 }
 
 QString percentText(double part, double whole)

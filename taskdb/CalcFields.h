@@ -14,7 +14,8 @@ namespace taskdb {
 // 32 bits.
 
 // A number in fixed notation with `digits` decimals, rounded to `precision` significant digits; a value
-// with more than `precision` integer digits is written in exponent form (1.2346E+05).
+// with more than `precision` integer digits is written in exponent form (1.2346E+05). The decimal separator is
+// the user's (DecimalText.h).
 QString formatFixed(double value, int precision = 5, int digits = 2);
 // part / whole x 100 in fixed notation, or "..." when whole is 0.
 QString percentText(double part, double whole);

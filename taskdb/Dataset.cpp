@@ -1,6 +1,7 @@
 #include "taskdb/Dataset.h"
 
 #include "taskdb/Database.h"
+#include "taskdb/DecimalText.h"
 #include "taskdb/Messages.h"
 #include "taskdb/Sqlite.h"
 #include "taskdb/TextFields.h"
@@ -127,8 +128,12 @@ bool Dataset::convert(const FieldDef& field, const QVariant& in, QVariant* out, 
             bool ok = false;
             v = in.toString().trimmed().toLongLong(&ok);
             if (!ok) {
-                const double d = in.toString().trimmed().toDouble(&ok);
-                if (!ok || !std::isfinite(d) || d != std::floor(d))
+                // A whole number written as a decimal ("12,0" where decimals take a comma) is that number.
+                const DecimalReading typed = readDecimal(in.toString());
+                if (typed.outcome == DecimalReading::WrongSeparator)
+                    return refuse(decimalFormText(name));
+                const double d = typed.value;
+                if (typed.outcome != DecimalReading::Number || d != std::floor(d))
                     return refuse(notANumberText(name));
                 if (d < double(low) || d > double(high))
                     return refuse(rangeErrorText(name, low, high));
@@ -155,8 +160,18 @@ bool Dataset::convert(const FieldDef& field, const QVariant& in, QVariant* out, 
         return true;
     }
     case FieldType::Float: {
+        if (isText) {
+            // A typed decimal, in the user's form only.
+            const DecimalReading typed = readDecimal(in.toString());
+            if (typed.outcome == DecimalReading::WrongSeparator)
+                return refuse(decimalFormText(name));
+            if (typed.outcome != DecimalReading::Number)
+                return refuse(notANumberText(name));
+            *out = QVariant(typed.value);
+            return true;
+        }
         bool ok = true;
-        const double d = isText ? in.toString().trimmed().toDouble(&ok) : in.toDouble(&ok);
+        const double d = in.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             return refuse(notANumberText(name));
         *out = QVariant(d);

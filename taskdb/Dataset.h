@@ -210,7 +210,8 @@ public:
     void reloadAfterRollback();
 
     // Converts a value to the field's stored form. Returns false with a reason when it does not fit; the
-    // reason names the field by `caption`, or by its own name when that is empty.
+    // reason names the field by `caption`, or by its own name when that is empty. A text for a number field is
+    // read as the user writes numbers (readDecimal of DecimalText.h).
     static bool convert(
         const FieldDef& field, const QVariant& in, QVariant* out, QString* error, const QString& caption = {});
 

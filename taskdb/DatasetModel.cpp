@@ -1,5 +1,7 @@
 #include "taskdb/DatasetModel.h"
 
+#include "taskdb/DecimalText.h"
+
 #include <QDate>
 
 namespace taskdb {
@@ -49,6 +51,9 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     // One form of a date everywhere, the one the task page shows.
     if (role == Qt::DisplayRole && v.typeId() == QMetaType::QDate)
         return v.toDate().toString(Qt::ISODate);
+    // Numbers as the user writes them, the form the cell's editor opens with.
+    if (role == Qt::DisplayRole && v.isValid() && !v.isNull())
+        return valueText(v);
     return v;
 }
 

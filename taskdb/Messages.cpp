@@ -1,6 +1,7 @@
 #include "taskdb/Messages.h"
 
 #include "lang/Texts.h"
+#include "taskdb/DecimalText.h"
 
 namespace taskdb {
 
@@ -17,6 +18,12 @@ QString rangeErrorText(const QString& field, qint64 minimum, qint64 maximum)
 }
 
 QString notANumberText(const QString& field) { return lang::ExtraText(lang::Extra::NotANumber).arg(field); }
+
+QString decimalFormText(const QString& field)
+{
+    const QLocale locale = decimalLocale();
+    return lang::ExtraText(lang::Extra::DecimalForm).arg(field, locale.decimalPoint(), decimalText(1234.5, 1));
+}
 
 QString controlCharactersText(const QString& field)
 {

@@ -21,6 +21,8 @@ QString booleanConstraintText(); // "Enter 'f' (false) or 't' (true)"
 QString requiredFieldText(const QString& field);
 QString rangeErrorText(const QString& field, qint64 minimum, qint64 maximum);
 QString notANumberText(const QString& field);
+// A number typed with another separator than the user's decimal one, or with thousands separators.
+QString decimalFormText(const QString& field);
 QString controlCharactersText(const QString& field);
 QString folderCheckText(); // warning of the work folder write check
 

@@ -1,6 +1,6 @@
 #include "taskdb/RunSettings.h"
 
-#include <QLocale>
+#include "taskdb/DecimalText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,7 @@ QString storedValueText(const QVariant& stored)
     case QMetaType::QByteArray:
         return QStringLiteral("x'") + QString::fromLatin1(stored.toByteArray().toHex()) + QLatin1Char('\'');
     case QMetaType::Double:
-        return QString::number(stored.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return exactDecimalText(stored.toDouble());
     default:
         return stored.toString();
     }

@@ -149,6 +149,8 @@ namespace {
         c.push_back(lookup);
         GridColumn cost = column("Cost", 40);
         cost.foreground = kGreen;
+        // "0.##", as the task report prints it; the editor opens with the whole value.
+        cost.format = [](const QVariant& v) { return present::displayCost(v.toDouble()); };
         c.push_back(cost);
         GridColumn prior = column("Prior", 24);
         prior.visible = false;

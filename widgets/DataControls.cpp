@@ -1,5 +1,6 @@
 #include "widgets/DataControls.h"
 
+#include "taskdb/DecimalText.h"
 #include "widgets/DialogUi.h"
 #include "widgets/MessageBox.h"
 
@@ -199,7 +200,7 @@ namespace {
                 return;
             }
             if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-                edit->setText(index.data(Qt::EditRole).toString());
+                edit->setText(taskdb::valueText(index.data(Qt::EditRole)));
                 return;
             }
             QStyledItemDelegate::setEditorData(editor, index);
@@ -224,7 +225,7 @@ namespace {
             const QByteArray name = editor->metaObject()->userProperty().name();
             const QVariant value = editor->property(name.constData());
             // An untouched cell is no change: no edit state, no validation.
-            if (value.toString() == index.data(Qt::EditRole).toString())
+            if (value.toString() == taskdb::valueText(index.data(Qt::EditRole)))
                 return;
             store(model, index, value);
         }
@@ -767,7 +768,8 @@ DbEdit::DbEdit(Dataset& dataset, const QString& field, QWidget* parent)
 
 void DbEdit::refresh()
 {
-    const QString text = m_dataset.isOpen() && !m_dataset.isEmpty() ? m_dataset.asString(m_field) : QString();
+    const QString text
+        = m_dataset.isOpen() && !m_dataset.isEmpty() ? taskdb::valueText(m_dataset.value(m_field)) : QString();
     if (text != QLineEdit::text()) {
         const int cursor = cursorPosition();
         setText(text);

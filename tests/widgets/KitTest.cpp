@@ -2,7 +2,9 @@
 #include "Typing.h"
 #include "lang/Texts.h"
 #include "taskdb/DataModule.h"
+#include "taskdb/Messages.h"
 #include "taskdb/WorkFolder.h"
+#include "tests/support/TestLocale.h"
 #include "widgets/DataControls.h"
 #include "widgets/Guard.h"
 #include "widgets/HelpFilter.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -547,6 +550,67 @@ TEST_F(TypedGrid, LettersInANumberCellAreRefusedWithTheFieldsMessage)
     pressKey(Qt::Key_Return);
     EXPECT_TRUE(script.empty());
     EXPECT_EQ(grid->model()->data(cell(0, "Width")).toInt(), 64);
+}
+
+// Under a decimal-comma locale a decimal is typed, shown and opened again in one form ("12,5" was refused as no
+// number, and the editor opened with "12.5" beside a cell showing "12,5"); a point that may group thousands is
+// refused with a message saying how to write the number, and the cursor stays in the cell.
+TEST_F(TypedGrid, DecimalsAreTypedShownAndEditedInTheUsersForm)
+{
+    ScopedLocale german(germanLocale());
+    widgets::MessageBoxScript script;
+    grid->setColumns({ column("Type", "Type", 80), column("Length", "L", 50), column("Cost", "Cost", 60) });
+    // The text the grid paints: its delegate's, in the locale the view hands it (without thousands separators).
+    const auto painted = [this](int row, const char* field) {
+        const QModelIndex index = cell(row, field);
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(index));
+        QLocale locale = grid->locale();
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return delegate ? delegate->displayText(grid->model()->data(index), locale) : QString();
+    };
+    const auto editorText = [] {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor ? editor->text() : QStringLiteral("(no editor)");
+    };
+
+    grid->setCurrentIndex(cell(0, "Cost"));
+    typeKeys("12,5");
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(script.empty()) << script.shown()[0].text.toStdString();
+    grid->setCurrentIndex(cell(1, "Type")); // leaving the row posts it
+    ASSERT_TRUE(dm->conts.refresh());
+    dm->conts.first();
+    EXPECT_EQ(dm->conts.asFloat("Cost"), 12.5);
+    EXPECT_EQ(painted(0, "Cost"), "12,5");
+    EXPECT_EQ(grid->model()->data(cell(0, "Cost")).toString(), "12,5"); // what the column is sized by
+
+    // Opened and left alone, the cell changes nothing.
+    grid->setCurrentIndex(cell(0, "Cost"));
+    pressKey(Qt::Key_F2);
+    EXPECT_EQ(editorText(), "12,5");
+    pressKey(Qt::Key_Return);
+    EXPECT_FALSE(dm->conts.isEditing());
+
+    typeKeys("1.500");
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, taskdb::decimalFormText("Cost"));
+    EXPECT_EQ(grid->currentIndex(), cell(0, "Cost"));
+    dm->conts.cancel();
+    QCoreApplication::processEvents(); // the refused cell lets go of the cursor
+    EXPECT_EQ(dm->conts.asFloat("Cost"), 12.5);
+
+    // Whole numbers show no thousands separators, in the cell and in its editor.
+    script.take();
+    grid->setCurrentIndex(cell(2, "Length"));
+    typeKeys("12032");
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(painted(2, "Length"), "12032");
+    pressKey(Qt::Key_F2);
+    EXPECT_EQ(editorText(), "12032");
+    pressKey(Qt::Key_Escape);
+    dm->conts.cancel();
 }
 
 // A value refused as its cell is left keeps the cursor in that cell, however the cell was left, so that what is

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -641,11 +642,20 @@ void theFirstTask()
             shot("solved");
             const QString total = part<QLineEdit>("TasksForm", "TotNmb")->text();
             const QString left = part<QLineEdit>("TasksForm", "LftNmb")->text();
-            say(QStringLiteral("solved: %1 boxes, %2 left, %3 of %4 containers used")
+            const QString weight = part<QLineEdit>("TasksForm", "EffWgt")->text();
+            const QString volume = part<QLineEdit>("TasksForm", "EffVol")->text();
+            say(QStringLiteral("solved: %1 boxes, %2 left, %3 of %4 containers used, %5 %Wgt, %6 %Vol")
                     .arg(total, left, part<QLineEdit>("TasksForm", "UsdNmb")->text(),
-                        part<QLineEdit>("TasksForm", "AvlNmb")->text()));
+                        part<QLineEdit>("TasksForm", "AvlNmb")->text(), weight, volume));
             if (total != QLatin1String("498") || left != QLatin1String("0"))
                 fail(QStringLiteral("%1 of %2 boxes are left").arg(left, total));
+            // The README's figures, with the decimal separator of the system the program runs on.
+            const QString point = QLocale().decimalPoint();
+            const QString readmeWeight = QStringLiteral("25") + point + QStringLiteral("00");
+            const QString readmeVolume = QStringLiteral("79") + point + QStringLiteral("30");
+            if (weight != readmeWeight || volume != readmeVolume)
+                fail(QStringLiteral("the utilization is %1 %Wgt and %2 %Vol, not the README's %3 and %4")
+                         .arg(weight, volume, readmeWeight, readmeVolume));
             click("TasksForm", "ViewButton");
         });
     add(

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+namespace taskdb {
+
+// Numbers as the user reads and types them. Decimals follow the user's regional settings (Qt's default locale,
+// which Qt takes from the system at start), not the language the program speaks: the language is a choice among
+// four, switched at run time, while a user's habit of writing "12,5" or "12.5" (and the keypad's decimal key)
+// comes with the system and with the other programs the user copies figures from. A number on the screen or in
+// a report never carries thousands separators, so that the text a cell shows is the text its editor opens with
+// and reads back unchanged. Files the program writes or reads (solution export, box import, settings) keep
+// their own fixed forms and never pass through here.
+
+// The default locale with thousands separators left out of shown numbers and refused in typed ones.
+QLocale decimalLocale();
+
+// A decimal with exactly `decimals` digits after the separator ("0.00").
+QString decimalText(double value, int decimals);
+// A decimal with at most `decimals` digits after the separator, trailing zeros dropped ("0.##").
+QString decimalTextUpTo(double value, int decimals);
+// The shortest text that reads back as the same value: what an editor opens with.
+QString exactDecimalText(double value);
+// A whole number.
+QString wholeText(qint64 value);
+// A number written in the C form (digits, '.', '-', '+', 'E') in the user's form.
+QString localizedNumber(const QString& cText);
+
+// The text a stored value is shown and edited as: numbers in the user's form, everything else as it is.
+QString valueText(const QVariant& value);
+
+// What a typed text says as a number. Only the user's own form is read: a text that would be a number with its
+// points, commas or blanks read another way ("1.500" on a system that writes "12,5") is refused as
+// WrongSeparator rather than guessed at, so no text is ever read two ways.
+struct DecimalReading {
+    enum Outcome { Number, Empty, NotANumber, WrongSeparator };
+    Outcome outcome = NotANumber;
+    double value = 0;
+};
+DecimalReading readDecimal(QStringView text);
+
+} // namespace taskdb
