@@ -59,6 +59,15 @@ TEST_F(TaskPageTest, ATitleWiderThanItsColumnWidensTheSavedWidthsAndTheirSum)
     }
     EXPECT_EQ(saved.sum, sum);
 
+    // A column scaled wider than its title keeps its width; its saved width still widens to the title, for the
+    // page may narrow later.
+    grid.setListedWidth(0, 1000);
+    ui::ColumnWidths narrow = before;
+    ui::WidenColumnsToTitles(grid, &narrow);
+    EXPECT_EQ(grid.listedWidths()[0], 1000);
+    EXPECT_EQ(narrow.columns, saved.columns);
+    EXPECT_EQ(narrow.sum, saved.sum);
+
     ui::ColumnWidths unsaved;
     ui::WidenColumnsToTitles(grid, &unsaved);
     EXPECT_TRUE(unsaved.empty());
@@ -66,10 +75,13 @@ TEST_F(TaskPageTest, ATitleWiderThanItsColumnWidensTheSavedWidthsAndTheirSum)
 }
 
 // The two grids of a page whose columns grow with it: the task page's containers and boxes, the solution page's
-// containers and box positions.
+// containers and box positions. For the language tests, the size at which the language changes.
+enum class SwitchAt { Smallest, Opened, Wide };
+
 struct PageCase {
     const char* name;
     bool solutionPage;
+    SwitchAt switchAt = SwitchAt::Opened;
 };
 
 void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
@@ -172,16 +184,24 @@ TEST_P(GridPairOfAPage, TheColumnsGrowWithThePageInProportionAndNeverShrink)
         EXPECT_EQ(grids[g]->listedWidths(), taken[g]) << grids[g]->objectName().toStdString();
 }
 
-// Widths taken with the English titles, the page at its smallest when the language changes: the titles of the
-// new language stay whole at every later size.
-TEST_P(GridPairOfAPage, TitlesOfAnotherLanguageStayWholeAtEveryLaterSize)
+INSTANTIATE_TEST_SUITE_P(BothPages, GridPairOfAPage,
+    ::testing::Values(PageCase { "TaskPage", false }, PageCase { "SolutionPage", true }),
+    [](const ::testing::TestParamInfo<PageCase>& p) { return std::string(p.param.name); });
+
+class LanguageChangeOnAPage : public GridPairOfAPage { };
+
+// Widths taken with the English titles, the language changed at the page's smallest, opening or a wide size: the
+// titles of the new language stay whole at every later size, narrower ones included.
+TEST_P(LanguageChangeOnAPage, TitlesOfTheNewLanguageStayWholeAtEveryLaterSize)
 {
     const QSize opened = page->size();
-    resizePage(page->minimumSize());
+    const QSize wide(opened.width() + 600, opened.height());
+    const SwitchAt at = GetParam().switchAt;
+    resizePage(at == SwitchAt::Smallest ? page->minimumSize() : at == SwitchAt::Wide ? wide : opened);
     lang::SetLanguage(true, lang::French);
     settle();
     int widerThanTaken = 0;
-    for (QSize size : { opened, QSize(opened.width() + 600, opened.height()), page->minimumSize() }) {
+    for (QSize size : { opened, wide, page->minimumSize() }) {
         resizePage(size);
         for (size_t g = 0; g < 2; ++g) {
             const QFontMetrics metrics(grids[g]->horizontalHeader()->font());
@@ -200,8 +220,12 @@ TEST_P(GridPairOfAPage, TitlesOfAnotherLanguageStayWholeAtEveryLaterSize)
     EXPECT_GT(widerThanTaken, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPages, GridPairOfAPage,
-    ::testing::Values(PageCase { "TaskPage", false }, PageCase { "SolutionPage", true }),
+INSTANTIATE_TEST_SUITE_P(BothPages, LanguageChangeOnAPage,
+    ::testing::Values(PageCase { "TaskPageSmallest", false, SwitchAt::Smallest },
+        PageCase { "TaskPageOpened", false, SwitchAt::Opened }, PageCase { "TaskPageWide", false, SwitchAt::Wide },
+        PageCase { "SolutionPageSmallest", true, SwitchAt::Smallest },
+        PageCase { "SolutionPageOpened", true, SwitchAt::Opened },
+        PageCase { "SolutionPageWide", true, SwitchAt::Wide }),
     [](const ::testing::TestParamInfo<PageCase>& p) { return std::string(p.param.name); });
 
 } // namespace
