@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -159,6 +160,49 @@ protected:
     std::array<widgets::DataGrid*, 2> grids {};
     std::array<std::vector<int>, 2> taken;
 };
+
+// The columns of a page that opens are sized for the grids as the page lays them out, the box kinds beside the
+// positions included: at the opening size every column is in sight, no scroll bar below.
+TEST_P(GridPairOfAPage, ThePageOpensWithEveryColumnInsideItsGrid)
+{
+    for (const widgets::DataGrid* grid : grids) {
+        EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width())
+            << grid->objectName().toStdString() << " in a page " << page->width() << " wide";
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << grid->objectName().toStdString();
+    }
+}
+
+// Opened again for a task whose box kinds have longer names, the page widens the box kinds' grid without a resize
+// of its own: the positions' columns are sized again for the width left to them.
+TEST_F(TaskPageTest, TheSolutionPageOpenedAgainWithWiderBoxKindsKeepsThePositionsInSight)
+{
+    makeTask();
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+    ui::TSolutForm* solut = program->solutForm();
+    // Wide enough for every column of the positions with the long name too.
+    solut->resize(1200, 600);
+    solut->show();
+    QCoreApplication::processEvents();
+    solut->hide();
+    const int narrower = solut->DistrGrid->minimumWidth();
+    const int c = addContainer("C40", 1200, 240, 240);
+    const int k = addBox("Carton box extra large 25", 100, 100, 100, 10);
+    addTask("Long names");
+    addTaskContainer(c, 1);
+    addTaskBox(k, 5);
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+
+    solut->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_GT(solut->DistrGrid->minimumWidth(), narrower);
+    const widgets::DataGrid* grid = solut->PositGrid;
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    solut->hide();
+}
 
 TEST_P(GridPairOfAPage, TheColumnsGrowWithThePageInProportionAndNeverShrink)
 {

@@ -1,8 +1,9 @@
 // Pictures of the program's windows for looking at by eye: the task page empty, with a task and solved in each
-// language; the solution page; the picture window whole, turning, part-way through a loading sequence, one
-// container seen from another view point and with a box picked; the load chart and the view-point window. Not a
-// test: scripts/window-shots.sh runs it under Xvfb and a window manager, where the picture and its view-point
-// window are taken from the whole screen, beside the windows they are modal over.
+// language; the solution page, also switched to French at its opening width and then narrowed; the picture window
+// whole, turning, part-way through a loading sequence, one container seen from another view point and with a box
+// picked; the load chart and the view-point window. Not a test: scripts/window-shots.sh runs it under Xvfb and a
+// window manager, where the picture and its view-point window are taken from the whole screen, beside the windows
+// they are modal over.
 //   kelvaro_window_shots [-platform xcb] [--gtest_filter=...] FOLDER
 #include "TaskPageFixture.h"
 
@@ -101,6 +102,26 @@ TEST_F(WindowShots, SolutionPagePictureAndChart)
         distr->accept();
     });
     form->ViewButtonClick();
+}
+
+// The solution page switched to French at its opening width, then narrowed to its smallest: the French titles
+// stay whole when narrowed.
+TEST_F(WindowShots, SolutionPageFrenchNarrowed)
+{
+    makeTask();
+    widgets::userSwitches().warnings = false;
+    form->show();
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+    ui::TSolutForm* solut = program->solutForm();
+    QTimer::singleShot(0, solut, [&] {
+        lang::SetLanguage(true, lang::French);
+        save(solut, "solution-page-french");
+        solut->resize(solut->minimumSize());
+        save(solut, "solution-page-french-narrowed");
+        solut->reject();
+    });
+    form->ResultButtonClick();
 }
 
 TEST_F(WindowShots, TaskPageInEveryLanguage)
