@@ -91,8 +91,6 @@ class GridPairOfAPage : public TaskPageTest, public ::testing::WithParamInterfac
 protected:
     void SetUp() override
     {
-        // The windows come up in English, whatever language an earlier test left applied.
-        lang::SetLanguage(true, lang::English);
         TaskPageTest::SetUp();
         if (HasFatalFailure())
             return;

@@ -25,16 +25,10 @@ namespace {
 
 QString g_folder;
 
-// The whole program on a fresh work folder, as the window tests start it, in English whatever an earlier
-// picture left applied.
+// The whole program on a fresh work folder, as the window tests start it (in English, whatever an earlier
+// picture left applied).
 class WindowShots : public TaskPageTest {
 protected:
-    void SetUp() override
-    {
-        lang::SetLanguage(true, lang::English);
-        TaskPageTest::SetUp();
-    }
-
     // The window alone, or on a real X server the whole screen with it.
     static void save(QWidget* window, const QString& name, bool wholeScreen = false)
     {
