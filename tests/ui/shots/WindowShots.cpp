@@ -98,8 +98,8 @@ TEST_F(WindowShots, SolutionPagePictureAndChart)
     form->ViewButtonClick();
 }
 
-// The solution page switched to French at its opening width, then narrowed to its smallest: the French titles
-// stay whole when narrowed.
+// The solution page opened in English, switched to French at its opening width and opened again, then narrowed to
+// its smallest: the French titles stay whole when narrowed.
 TEST_F(WindowShots, SolutionPageFrenchNarrowed)
 {
     makeTask();
@@ -108,8 +108,10 @@ TEST_F(WindowShots, SolutionPageFrenchNarrowed)
     form->RunButtonClick();
     ASSERT_TRUE(solved());
     ui::TSolutForm* solut = program->solutForm();
+    QTimer::singleShot(0, solut, [&] { solut->reject(); });
+    form->ResultButtonClick();
+    lang::SetLanguage(true, lang::French);
     QTimer::singleShot(0, solut, [&] {
-        lang::SetLanguage(true, lang::French);
         save(solut, "solution-page-french");
         solut->resize(solut->minimumSize());
         save(solut, "solution-page-french-narrowed");
