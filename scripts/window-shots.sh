@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of the program's windows for a reviewer's eye, taken under Xvfb and openbox: the task page empty, with a
-# task and solved in English, French, Italian and Spanish; the solution page; the picture window in its views, with
-# a box picked, and the load chart; the view-point window. They go to FOLDER (default: window-shots in the build
-# folder). Builds first, with the tests (the picture maker, tests/ui/shots/WindowShots.cpp, is built with them).
+# task and solved in English, French, Italian and Spanish; the solution page, also switched to French and then
+# narrowed; the picture window in its views, with a box picked, and the load chart; the view-point window. They go
+# to FOLDER (default: window-shots in the build folder). Builds first, with the tests (the picture maker,
+# tests/ui/shots/WindowShots.cpp, is built with them).
 #   scripts/window-shots.sh [FOLDER]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -85,9 +85,11 @@ void WidenColumnsToTitles(DataGrid& grid, ColumnWidths* saved)
     const std::vector<int> widths = grid.listedWidths();
     for (int i = 0; i < int(widths.size()); ++i) {
         const int need = metrics.horizontalAdvance(grid.columns()[size_t(i)].title) + 6;
-        if (widths[size_t(i)] < 0 || widths[size_t(i)] >= need)
+        if (widths[size_t(i)] < 0)
             continue;
-        grid.setListedWidth(i, need);
+        if (widths[size_t(i)] < need)
+            grid.setListedWidth(i, need);
+        // The saved width too, even when the column is wide enough now: the page may narrow later.
         if (saved && size_t(i) < saved->columns.size() && saved->columns[size_t(i)] < need) {
             saved->sum += need - saved->columns[size_t(i)];
             saved->columns[size_t(i)] = need;

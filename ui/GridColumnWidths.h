@@ -27,8 +27,9 @@ ColumnWidths TakeColumnWidths(const widgets::DataGrid& grid);
 // wider than their sum, and then grow in proportion; they never shrink below the saved widths. Nothing changes
 // when nothing had a width when they were saved.
 void ScaleGridColumns(widgets::DataGrid& grid, const ColumnWidths& widths);
-// Widens every column narrower than its title in the language shown. The saved widths, when given, widen with
-// their columns, so that the scaling keeps the titles whole too; saved widths still empty are left so.
+// Widens every column narrower than its title in the language shown. The saved widths, when given, widen to their
+// titles too, also those of columns scaled wide enough for now, so that the scaling keeps the titles whole at every
+// later size; saved widths still empty are left so.
 void WidenColumnsToTitles(widgets::DataGrid& grid, ColumnWidths* saved = nullptr);
 
 // The column widths of a page's two grids, which grow with the page: taken at the page's first resize and scaled

@@ -131,8 +131,11 @@ void TSolutForm::buildControls()
     }
     DistrGrid->setColumns(distrColumns);
     // Every column of the box kinds in sight (as wide as their names and figures are): the grid keeps that
-    // width when the page grows.
-    connect(DistrGrid, &widgets::DataGrid::columnsFitted, this, &TSolutForm::fitDistrGrid);
+    // width when the page grows. The positions' columns follow the width left to them.
+    connect(DistrGrid, &widgets::DataGrid::columnsFitted, this, [this] {
+        if (fitDistrGrid())
+            FormResize();
+    });
     std::vector<GridColumn> positColumns;
     const char* positFields[9] = { "Kind", "BoxNo", "PosX", "PosY", "PosZ", "PosLh", "PosWh", "PosHh", "LoadNo" };
     for (int i = 0; i < 9; ++i) {
@@ -247,11 +250,17 @@ void TSolutForm::buildControls()
     connect(FixDBCheck, &QAbstractButton::clicked, this, &TSolutForm::FixDBCheckClick);
 }
 
-void TSolutForm::fitDistrGrid()
+bool TSolutForm::fitDistrGrid()
 {
     // As wide as its columns, but the positions keep a third of the page.
     const int room = std::max(width() * 2 / 3 - 18, 200);
-    DistrGrid->setMinimumWidth(std::min(DistrGrid->widthForColumns(), room));
+    const int wanted = std::min(DistrGrid->widthForColumns(), room);
+    if (wanted == DistrGrid->minimumWidth())
+        return false;
+    DistrGrid->setMinimumWidth(wanted);
+    // The positions beside it take the width it leaves at once, so that their columns are sized for that width.
+    layout()->activate();
+    return true;
 }
 
 void TSolutForm::refreshSelection()
@@ -376,8 +385,8 @@ void TSolutForm::showEvent(QShowEvent* event)
 void TSolutForm::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    FormResize();
     fitDistrGrid();
+    FormResize();
 }
 
 void TSolutForm::retranslate(int language)

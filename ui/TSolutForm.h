@@ -67,7 +67,8 @@ private:
     void FormShow();
     void FormResize();
     void refreshSelection();
-    void fitDistrGrid();
+    // Sizes the box kinds' grid to its columns; true when its width, and so the positions' width, changed.
+    bool fitDistrGrid();
 
     taskdb::TDMForm& m_dm;
     TTasksForm& m_tasks;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -59,6 +60,15 @@ TEST_F(TaskPageTest, ATitleWiderThanItsColumnWidensTheSavedWidthsAndTheirSum)
     }
     EXPECT_EQ(saved.sum, sum);
 
+    // A column scaled wider than its title keeps its width; its saved width still widens to the title, for the
+    // page may narrow later.
+    grid.setListedWidth(0, 1000);
+    ui::ColumnWidths narrow = before;
+    ui::WidenColumnsToTitles(grid, &narrow);
+    EXPECT_EQ(grid.listedWidths()[0], 1000);
+    EXPECT_EQ(narrow.columns, saved.columns);
+    EXPECT_EQ(narrow.sum, saved.sum);
+
     ui::ColumnWidths unsaved;
     ui::WidenColumnsToTitles(grid, &unsaved);
     EXPECT_TRUE(unsaved.empty());
@@ -66,10 +76,13 @@ TEST_F(TaskPageTest, ATitleWiderThanItsColumnWidensTheSavedWidthsAndTheirSum)
 }
 
 // The two grids of a page whose columns grow with it: the task page's containers and boxes, the solution page's
-// containers and box positions.
+// containers and box positions. For the language tests, the size at which the language changes.
+enum class SwitchAt { Smallest, Opened, Wide };
+
 struct PageCase {
     const char* name;
     bool solutionPage;
+    SwitchAt switchAt = SwitchAt::Opened;
 };
 
 void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
@@ -78,8 +91,6 @@ class GridPairOfAPage : public TaskPageTest, public ::testing::WithParamInterfac
 protected:
     void SetUp() override
     {
-        // The windows come up in English, whatever language an earlier test left applied.
-        lang::SetLanguage(true, lang::English);
         TaskPageTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -148,6 +159,49 @@ protected:
     std::array<std::vector<int>, 2> taken;
 };
 
+// The columns of a page that opens are sized for the grids as the page lays them out, the box kinds beside the
+// positions included: at the opening size every column is in sight, no scroll bar below.
+TEST_P(GridPairOfAPage, ThePageOpensWithEveryColumnInsideItsGrid)
+{
+    for (const widgets::DataGrid* grid : grids) {
+        EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width())
+            << grid->objectName().toStdString() << " in a page " << page->width() << " wide";
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << grid->objectName().toStdString();
+    }
+}
+
+// Opened again for a task whose box kinds have longer names, the page widens the box kinds' grid without a resize
+// of its own: the positions' columns are sized again for the width left to them.
+TEST_F(TaskPageTest, TheSolutionPageOpenedAgainWithWiderBoxKindsKeepsThePositionsInSight)
+{
+    makeTask();
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+    ui::TSolutForm* solut = program->solutForm();
+    // Wide enough for every column of the positions with the long name too.
+    solut->resize(1200, 600);
+    solut->show();
+    QCoreApplication::processEvents();
+    solut->hide();
+    const int narrower = solut->DistrGrid->minimumWidth();
+    const int c = addContainer("C40", 1200, 240, 240);
+    const int k = addBox("Carton box extra large 25", 100, 100, 100, 10);
+    addTask("Long names");
+    addTaskContainer(c, 1);
+    addTaskBox(k, 5);
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+
+    solut->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_GT(solut->DistrGrid->minimumWidth(), narrower);
+    const widgets::DataGrid* grid = solut->PositGrid;
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    solut->hide();
+}
+
 TEST_P(GridPairOfAPage, TheColumnsGrowWithThePageInProportionAndNeverShrink)
 {
     const QSize opened = page->size();
@@ -172,16 +226,24 @@ TEST_P(GridPairOfAPage, TheColumnsGrowWithThePageInProportionAndNeverShrink)
         EXPECT_EQ(grids[g]->listedWidths(), taken[g]) << grids[g]->objectName().toStdString();
 }
 
-// Widths taken with the English titles, the page at its smallest when the language changes: the titles of the
-// new language stay whole at every later size.
-TEST_P(GridPairOfAPage, TitlesOfAnotherLanguageStayWholeAtEveryLaterSize)
+INSTANTIATE_TEST_SUITE_P(BothPages, GridPairOfAPage,
+    ::testing::Values(PageCase { "TaskPage", false }, PageCase { "SolutionPage", true }),
+    [](const ::testing::TestParamInfo<PageCase>& p) { return std::string(p.param.name); });
+
+class LanguageChangeOnAPage : public GridPairOfAPage { };
+
+// Widths taken with the English titles, the language changed at the page's smallest, opening or a wide size: the
+// titles of the new language stay whole at every later size, narrower ones included.
+TEST_P(LanguageChangeOnAPage, TitlesOfTheNewLanguageStayWholeAtEveryLaterSize)
 {
     const QSize opened = page->size();
-    resizePage(page->minimumSize());
+    const QSize wide(opened.width() + 600, opened.height());
+    const SwitchAt at = GetParam().switchAt;
+    resizePage(at == SwitchAt::Smallest ? page->minimumSize() : at == SwitchAt::Wide ? wide : opened);
     lang::SetLanguage(true, lang::French);
     settle();
     int widerThanTaken = 0;
-    for (QSize size : { opened, QSize(opened.width() + 600, opened.height()), page->minimumSize() }) {
+    for (QSize size : { opened, wide, page->minimumSize() }) {
         resizePage(size);
         for (size_t g = 0; g < 2; ++g) {
             const QFontMetrics metrics(grids[g]->horizontalHeader()->font());
@@ -200,8 +262,12 @@ TEST_P(GridPairOfAPage, TitlesOfAnotherLanguageStayWholeAtEveryLaterSize)
     EXPECT_GT(widerThanTaken, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPages, GridPairOfAPage,
-    ::testing::Values(PageCase { "TaskPage", false }, PageCase { "SolutionPage", true }),
+INSTANTIATE_TEST_SUITE_P(BothPages, LanguageChangeOnAPage,
+    ::testing::Values(PageCase { "TaskPageSmallest", false, SwitchAt::Smallest },
+        PageCase { "TaskPageOpened", false, SwitchAt::Opened }, PageCase { "TaskPageWide", false, SwitchAt::Wide },
+        PageCase { "SolutionPageSmallest", true, SwitchAt::Smallest },
+        PageCase { "SolutionPageOpened", true, SwitchAt::Opened },
+        PageCase { "SolutionPageWide", true, SwitchAt::Wide }),
     [](const ::testing::TestParamInfo<PageCase>& p) { return std::string(p.param.name); });
 
 } // namespace

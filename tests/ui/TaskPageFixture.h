@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_temp.isValid());
+        // The windows are built in English, as on a fresh start, whatever language the test before left applied.
+        lang::SetLanguage(true, lang::English);
         m_savedXdg = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", m_temp.path().toUtf8());
         widgets::userSwitches() = {};
@@ -37,7 +39,8 @@ protected:
     {
         program.reset();
         script.reset();
-        lang::SetLanguage(false, lang::English);
+        // Applied, not only the tables filled: windows built later take the language applied last.
+        lang::SetLanguage(true, lang::English);
         qputenv("XDG_DATA_HOME", m_savedXdg);
     }
 

@@ -1,8 +1,9 @@
 // Pictures of the program's windows for looking at by eye: the task page empty, with a task and solved in each
-// language; the solution page; the picture window whole, turning, part-way through a loading sequence, one
-// container seen from another view point and with a box picked; the load chart and the view-point window. Not a
-// test: scripts/window-shots.sh runs it under Xvfb and a window manager, where the picture and its view-point
-// window are taken from the whole screen, beside the windows they are modal over.
+// language; the solution page, also switched to French at its opening width and then narrowed; the picture window
+// whole, turning, part-way through a loading sequence, one container seen from another view point and with a box
+// picked; the load chart and the view-point window. Not a test: scripts/window-shots.sh runs it under Xvfb and a
+// window manager, where the picture and its view-point window are taken from the whole screen, beside the windows
+// they are modal over.
 //   kelvaro_window_shots [-platform xcb] [--gtest_filter=...] FOLDER
 #include "TaskPageFixture.h"
 
@@ -24,16 +25,10 @@ namespace {
 
 QString g_folder;
 
-// The whole program on a fresh work folder, as the window tests start it, in English whatever an earlier
-// picture left applied.
+// The whole program on a fresh work folder, as the window tests start it (in English, whatever an earlier
+// picture left applied).
 class WindowShots : public TaskPageTest {
 protected:
-    void SetUp() override
-    {
-        lang::SetLanguage(true, lang::English);
-        TaskPageTest::SetUp();
-    }
-
     // The window alone, or on a real X server the whole screen with it.
     static void save(QWidget* window, const QString& name, bool wholeScreen = false)
     {
@@ -101,6 +96,28 @@ TEST_F(WindowShots, SolutionPagePictureAndChart)
         distr->accept();
     });
     form->ViewButtonClick();
+}
+
+// The solution page opened in English, switched to French at its opening width and opened again, then narrowed to
+// its smallest: the French titles stay whole when narrowed.
+TEST_F(WindowShots, SolutionPageFrenchNarrowed)
+{
+    makeTask();
+    widgets::userSwitches().warnings = false;
+    form->show();
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+    ui::TSolutForm* solut = program->solutForm();
+    QTimer::singleShot(0, solut, [&] { solut->reject(); });
+    form->ResultButtonClick();
+    lang::SetLanguage(true, lang::French);
+    QTimer::singleShot(0, solut, [&] {
+        save(solut, "solution-page-french");
+        solut->resize(solut->minimumSize());
+        save(solut, "solution-page-french-narrowed");
+        solut->reject();
+    });
+    form->ResultButtonClick();
 }
 
 TEST_F(WindowShots, TaskPageInEveryLanguage)
