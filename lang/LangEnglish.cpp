@@ -223,6 +223,10 @@ namespace detail {
                 "Read-only file system",
                 "Input/output error",
                 "No such file or directory",
+                // An export whose folder another program holds; a box file without box data.
+                "Another program is writing into the folder %1; the earlier files are left as they were. Try again "
+                "once it has finished.",
+                "The file holds no box data: %1",
             },
         };
         return texts;

@@ -234,6 +234,10 @@ namespace detail {
                 "Le disque est en lecture seule",
                 "Erreur d'entrée/sortie",
                 "Fichier ou dossier introuvable",
+                // An export whose folder another program holds; a box file without box data.
+                "Un autre logiciel écrit dans le dossier %1\u00A0; les fichiers précédents restent tels qu'ils "
+                "étaient. Réessayez lorsqu'il aura terminé.",
+                "Le fichier ne contient aucune donnée de boîte\u00A0: %1",
             },
         };
         return texts;

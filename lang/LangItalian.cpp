@@ -230,6 +230,10 @@ namespace detail {
                 "Il disco è in sola lettura",
                 "Errore di input/output",
                 "File o cartella inesistente",
+                // An export whose folder another program holds; a box file without box data.
+                "Un altro programma sta scrivendo nella cartella %1; i file precedenti sono rimasti com'erano. "
+                "Riprovare quando avrà finito.",
+                "Il file non contiene dati di scatole: %1",
             },
         };
         return texts;

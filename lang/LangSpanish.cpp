@@ -228,6 +228,10 @@ namespace detail {
                 "El disco es de solo lectura",
                 "Error de entrada/salida",
                 "No existe el archivo o la carpeta",
+                // An export whose folder another program holds; a box file without box data.
+                "Otro programa está escribiendo en la carpeta %1; los archivos anteriores se han dejado como "
+                "estaban. Vuelva a intentarlo cuando haya terminado.",
+                "El archivo no contiene datos de cajas: %1",
             },
         };
         return texts;

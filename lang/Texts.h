@@ -90,8 +90,11 @@ enum class Extra : int {
     SystemReadOnly, // "Read-only file system"
     SystemInputOutput, // "Input/output error"
     SystemNotFound, // "No such file or directory"
+    // An export whose folder another program holds (%1 the folder), and a box file without box data (%1 the file).
+    ExportFolderBusy, // "Another program is writing into the folder %1; ..."
+    ImportFileNoData, // "The file holds no box data: %1"
 };
-inline constexpr int ExtraCount = int(Extra::SystemNotFound) + 1;
+inline constexpr int ExtraCount = int(Extra::ImportFileNoData) + 1;
 QString ExtraText(Extra id);
 
 // Message numbers of the messages that live in the extra table. Messages name their texts by number

@@ -252,6 +252,9 @@ void removeStartLeftovers()
     removeReplacementLeftover(pasteLogPath());
 }
 
-std::unique_ptr<FolderLock> holdWorkFolder() { return std::make_unique<FolderLock>(workFolder(), false); }
+std::unique_ptr<FolderLock> holdWorkFolder()
+{
+    return std::make_unique<FolderLock>(workFolder(), std::chrono::milliseconds(0));
+}
 
 } // namespace taskdb

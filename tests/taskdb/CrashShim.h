@@ -184,6 +184,23 @@ inline bool runInChild(const std::function<void()>& work)
     return false;
 }
 
+// Runs work in a child process that an alarm ends after the given seconds, so that work that would wait for
+// ever fails the test rather than hanging the suite. Returns whether the work returned true in time.
+inline bool runInChildWithin(unsigned seconds, const std::function<bool()>& work)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(seconds);
+        _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        << "the work was still waiting after " << seconds << " s";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Runs work in a child process as an ordinary user, since root may read and write anything: a file's or a
 // folder's rights then count. Returns whether the work returned true.
 inline bool runAsOrdinaryUser(const std::function<bool()>& work)
