@@ -7,14 +7,12 @@
 #include "taskdb/WorkFolder.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <cerrno>
 #include <deque>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 namespace taskdb {
 
@@ -518,24 +516,6 @@ BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& optio
     return result;
 }
 
-QString impBoxFolder() { return QDir(workFolder()).filePath(QStringLiteral("impbox")); }
-
-bool ensureImpBoxFolder(QString* error)
-{
-    const QString folder = impBoxFolder();
-    if (QFileInfo(folder).isDir())
-        return true;
-    QDir().mkpath(workFolder());
-    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
-        return true;
-    const int code = errno == EEXIST ? ENOTDIR : errno;
-    if (error)
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), systemErrorText(code));
-    return false;
-}
-
-QString pasteLogPath() { return QDir(impBoxFolder()).filePath(QStringLiteral("PasteBoxesLog.txt")); }
-
 namespace {
 
     QString nothingImported() { return lang::ExtraText(lang::Extra::ImportNothingImported); }
@@ -675,8 +655,12 @@ qint64 PasteBoxes(TDMForm& dm, DataModuleUi& ui, const QString& clipboardText, c
             != Answer::Ok)
         return 0;
     // Written whole and flushed, every write checked: a full disk is reported, never imported as an empty text.
+    // The log is put in place as a name: a link there is replaced, never followed into another file.
     QString error;
-    if (!ensureImpBoxFolder(&error) || !replaceFileWhole(pasteLogPath(), bytes, &error)) {
+    int code = 0;
+    if (ensureImpBoxFolder(&error) && (code = placeFileWhole(pasteLogPath(), bytes)) != 0)
+        error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(pasteLogPath()), systemErrorText(code));
+    if (!error.isEmpty()) {
         ui.tell(Message::box(MsgType::Warning, Buttons::Ok, kImportHelp)
                     .msg(msg::ClipboardLogError)
                     .lineBreak()

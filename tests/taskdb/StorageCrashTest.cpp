@@ -90,6 +90,72 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledFirstStart,
 
 namespace {
 
+// Two first starts at once on a fresh machine: the first stops at one step of its creation while the second
+// starts. Neither clears away what the other builds: both succeed, and the databases and the locations file
+// are whole, with nothing left beside them.
+class FirstStartMetBySecond : public WorkFolderTest, public ::testing::WithParamInterface<KillPoint> { };
+
+bool firstStartPrepared()
+{
+    QString error;
+    return prepareDatabaseLocations(&error);
+}
+
+} // namespace
+
+TEST_P(FirstStartMetBySecond, NeitherClearsAwayTheOthersWork)
+{
+    const KillPoint& c = GetParam();
+    // The second start is ready before the first begins, so that it holds none of the first one's pipes.
+    int startSecond[2];
+    ASSERT_EQ(pipe(startSecond), 0);
+    std::fflush(nullptr);
+    const pid_t second = fork();
+    if (second == 0) {
+        char go = 0;
+        _exit(::read(startSecond[0], &go, 1) == 1 && firstStartPrepared() ? 0 : 1);
+    }
+    ::close(startSecond[0]);
+    int secondStatus = 0;
+    bool secondEnded = false;
+    const bool firstPassed = crashtest::runInChildStoppedAt(c.point, c.pass, firstStartPrepared, [&] {
+        ASSERT_EQ(::write(startSecond[1], "s", 1), 1);
+        // Time for the second start to run to its end, as it would if it did not wait for its turn.
+        for (int i = 0; i < 50 && !secondEnded; ++i) {
+            secondEnded = waitpid(second, &secondStatus, WNOHANG) == second;
+            if (!secondEnded)
+                usleep(10000);
+        }
+    });
+    ::close(startSecond[1]);
+    if (!secondEnded) {
+        ASSERT_EQ(waitpid(second, &secondStatus, 0), second);
+    }
+    EXPECT_TRUE(firstPassed);
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0);
+
+    QString error;
+    for (const QString& alias : databaseAliases()) {
+        const QString folder = AliasPath(alias);
+        Database db;
+        EXPECT_TRUE(db.open(folder, &error)) << alias.toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { kDatabaseFileName });
+    }
+    EXPECT_EQ(QDir(workFolder()).entryList(QDir::Files | QDir::Hidden), QStringList { "databases.txt" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FirstStartMetBySecond,
+    ::testing::Values(KillPoint { "FirstDatabaseBeingBuilt", "create.begun", 1 },
+        KillPoint { "FirstDatabaseBuiltNotInPlace", "create.built", 1 },
+        KillPoint { "FirstDatabaseInPlaceTempNotRemoved", "create.linked", 1 },
+        KillPoint { "SecondDatabaseBuiltNotInPlace", "create.built", 2 },
+        KillPoint { "AllDatabasesMadeNoLocationsFile", "locations.database", 3 },
+        KillPoint { "LocationsFileHalfWritten", "replace.written", 1 },
+        KillPoint { "LocationsFileWrittenNotInPlace", "replace.synced", 1 }),
+    killPointName);
+
+namespace {
+
 class KilledSettingsSave : public WorkFolderTest, public ::testing::WithParamInterface<KillPoint> {
 protected:
     void SetUp() override

@@ -1,4 +1,5 @@
 #include "CrashShim.h"
+#include "SmallDisk.h"
 #include "TaskDbFixture.h"
 
 #include "taskdb/Database.h"
@@ -12,6 +13,13 @@
 using namespace taskdb;
 
 namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
 
 void writeAliasFile(const QString& text)
 {
@@ -71,7 +79,7 @@ TEST_F(FirstStartTest, TheWriteCheckWritesReadsAndRemovesItsProbe)
 {
     const QString probe = QDir(tempPath()).filePath("z-temp-pr.bat");
     // A leftover probe from an earlier run is overwritten and removed.
-    ASSERT_TRUE(WriteTextLine(probe, "old"));
+    writeFile(probe, "old");
     QString warning;
     EXPECT_TRUE(CheckProgramFolderWR(tempPath(), &warning));
     EXPECT_FALSE(QFileInfo::exists(probe));
@@ -84,17 +92,31 @@ TEST_F(FirstStartTest, TheWriteCheckWritesReadsAndRemovesItsProbe)
     EXPECT_FALSE(CheckProgramFolderWR(tempPath() + "/no-such-folder", &warning));
     EXPECT_TRUE(warning.endsWith("no-such-folder/z-temp-pr.bat: No such file or directory")) << warning.toStdString();
     ASSERT_TRUE(QDir(tempPath()).rmdir("z-temp-pr.bat"));
+}
 
-    // A write that fails and a read-back that differs say why, and leave no probe behind.
-    const std::pair<const char*, const char*> devices[]
-        = { { "/dev/full", "No space left on device" }, { "/dev/null", "the line read back differs" } };
-    for (const auto& [device, reason] : devices) {
-        ASSERT_TRUE(QFile::link(device, probe));
-        EXPECT_FALSE(CheckProgramFolderWR(tempPath(), &warning)) << device;
-        EXPECT_TRUE(warning.contains("z-temp-pr.bat: " + QString(reason))) << warning.toStdString();
-        EXPECT_FALSE(QFileInfo(probe).isSymLink()) << device << ": the probe was left behind";
-        QFile::remove(probe);
-    }
+// A read-back that differs and a write that fails say why, and leave no probe behind.
+TEST_F(FirstStartTest, AFailedWriteCheckSaysWhyAndLeavesNoProbe)
+{
+    const QString probe = QDir(tempPath()).filePath("z-temp-pr.bat");
+    QString warning;
+    // Something else changes the probe between the write and the read-back.
+    crashtest::actAtPoint = "probe.written";
+    crashtest::actAtPass = 1;
+    crashtest::actionAtPoint = [&] { writeFile(probe, "changed\n"); };
+    setCrashPointHook(crashtest::actAtNamedPoint);
+    EXPECT_FALSE(CheckProgramFolderWR(tempPath(), &warning));
+    setCrashPointHook(nullptr);
+    crashtest::actAtPoint = nullptr;
+    EXPECT_TRUE(warning.endsWith("z-temp-pr.bat: the line read back differs from the line written"))
+        << warning.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(probe));
+
+    SmallDisk disk(16);
+    KELVARO_NEED_SMALL_DISK(disk);
+    ASSERT_TRUE(disk.fillLeaving(0));
+    EXPECT_FALSE(CheckProgramFolderWR(disk.path(), &warning));
+    EXPECT_TRUE(warning.endsWith("z-temp-pr.bat: No space left on device")) << warning.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(disk.path() + "/z-temp-pr.bat"));
 }
 
 // Two copies started at once check the folder at the same moment: the second starts its check while the
