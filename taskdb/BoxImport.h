@@ -110,13 +110,12 @@ Message importErrorMessage(Message text, qint64 row, const QString& note = {});
 // the Export database is active, whose library only a task copy may change. Only a regular file of at most
 // kMaxImportBytes is read (never waiting on a pipe or a device), and an import that would take the library
 // past kMaxLibraryKinds is refused, both before anything is stored. A text without a line of box data (blank,
-// or header lines only) is met with "There are no text data on the Clipboard", as a paste is. Returns the
-// number of box kinds added.
+// or header lines only) is met with a message that names the file. Returns the number of box kinds added.
 qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, const BoxImportOptions& options);
 
-// The clipboard's text imported like a file: "There are no text data on the Clipboard" without text, a
-// confirmation while Warnings is on, then the text written untouched to the paste log (replacing whatever entry
-// stands there, never writing through a link) and imported from there.
+// The clipboard's text imported like a file: "There are no text data on the Clipboard" without text (or
+// without a line of box data), a confirmation while Warnings is on, then the text written untouched to the
+// paste log (replacing whatever entry stands there, never writing through a link) and imported from there.
 // A text larger than kMaxImportBytes is refused; a log that cannot be written whole is reported with the reason.
 qint64 PasteBoxes(TDMForm& dm, DataModuleUi& ui, const QString& clipboardText, const BoxImportOptions& options);
 
