@@ -182,6 +182,7 @@ namespace {
                 const int fd
                     = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
                 if (fd >= 0) {
+                    crashPoint("probe.created");
                     lockFile(fd);
                     // Another start took it for a leftover and removed it before the lock: make another.
                     if (isNamed(fd, name)) {
@@ -230,15 +231,15 @@ namespace {
                 : -1;
             if (fd >= 0)
                 lockFile(fd);
-            // A probe that is still named once its lock is had belongs to no running check.
-            const bool remove = fd < 0 || isNamed(fd, name);
+            // A probe that is still named once its lock is had belongs to no running check. It goes before its
+            // lock does, so that a check that has just created it finds it gone once it has the lock.
+            const bool removed = (fd >= 0 && !isNamed(fd, name)) || ::unlink(name.constData()) == 0 || errno == ENOENT;
+            const int code = errno;
             if (fd >= 0)
                 ::close(fd);
-            if (remove && ::unlink(name.constData()) != 0 && errno != ENOENT) {
-                m_error = errno;
-                return false;
-            }
-            return true;
+            if (!removed)
+                m_error = code;
+            return removed;
         }
 
         int m_fd = -1;

@@ -30,6 +30,8 @@ struct KillPoint {
     int pass;
 };
 
+void PrintTo(const KillPoint& kill, std::ostream* os) { *os << kill.name; }
+
 std::string killPointName(const ::testing::TestParamInfo<KillPoint>& info) { return info.param.name; }
 
 void killChildAt(const KillPoint& kill)

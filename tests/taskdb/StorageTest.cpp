@@ -120,9 +120,11 @@ TEST_F(FirstStartTest, AFailedWriteCheckSaysWhyAndLeavesNoProbe)
 }
 
 // Two copies started at once check the folder at the same moment: the second starts its check while the
-// first has written its probe and not yet read it back. Neither rewrites nor removes the other's probe, and
-// both pass.
-TEST_F(FirstStartTest, TwoWriteChecksAtOnceBothPass)
+// first has created its probe and not yet locked it, or has written it and not yet read it back. Neither
+// rewrites nor removes the other's probe while the other's check needs it, and both pass.
+class TwoWriteChecks : public WorkFolderTest, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(TwoWriteChecks, AtOnceBothPass)
 {
     // The second copy is ready before the first starts, so that it holds none of the first one's pipes.
     int startSecond[2];
@@ -137,7 +139,7 @@ TEST_F(FirstStartTest, TwoWriteChecksAtOnceBothPass)
     int secondStatus = 0;
     bool secondEnded = false;
     const bool firstPassed = crashtest::runInChildStoppedAt(
-        "probe.written", 1, [&] { return CheckProgramFolderWR(tempPath(), nullptr); },
+        GetParam(), 1, [&] { return CheckProgramFolderWR(tempPath(), nullptr); },
         [&] {
             ASSERT_EQ(::write(startSecond[1], "s", 1), 1);
             // Time for the second check to run to its end, as it would if it did not wait for its turn.
@@ -155,6 +157,11 @@ TEST_F(FirstStartTest, TwoWriteChecksAtOnceBothPass)
     EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0);
     EXPECT_FALSE(QFileInfo::exists(QDir(tempPath()).filePath("z-temp-pr.bat")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, TwoWriteChecks, ::testing::Values("probe.created", "probe.written"),
+    [](const ::testing::TestParamInfo<const char*>& param) {
+        return std::string(param.param) == "probe.created" ? "FirstProbeCreatedNotLocked" : "FirstProbeWritten";
+    });
 
 using OpenTest = WorkFolderTest;
 
