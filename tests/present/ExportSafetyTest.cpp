@@ -201,6 +201,20 @@ protected:
         *fresh = exported(tempPath() + "/fresh");
         m_paths = namesIn(folder());
     }
+    // A clearing-up (a second start) meets the export where it stops: the export ends whole, as a success.
+    void meetWithAClearingUp()
+    {
+        const StopCase& c = GetParam();
+        Found old;
+        Triple fresh;
+        prepare(&old, &fresh);
+        const bool exportedWhole = crashtest::runInChildStoppedAt(
+            c.point, c.pass, [&] { return exportSolution(*dm, folder()).ok; },
+            [&] { removeExportLeftovers(folder()); });
+        EXPECT_TRUE(exportedWhole);
+        EXPECT_EQ(readNames(m_paths), wholeSet(fresh));
+        expectOnlyTheNames(folder());
+    }
 };
 
 TEST_P(StoppedExport, KilledLeavesAWholeSetOnceTheProgramStartsAgain)
@@ -232,18 +246,7 @@ TEST_P(StoppedExport, KilledLeavesAWholeSetOnceTheProgramStartsAgain)
     expectOnlyTheNames(folder());
 }
 
-TEST_P(StoppedExport, MetByAClearingUpEndsWhole)
-{
-    const StopCase& c = GetParam();
-    Found old;
-    Triple fresh;
-    prepare(&old, &fresh);
-    const bool exportedWhole = crashtest::runInChildStoppedAt(
-        c.point, c.pass, [&] { return exportSolution(*dm, folder()).ok; }, [&] { removeExportLeftovers(folder()); });
-    EXPECT_TRUE(exportedWhole);
-    EXPECT_EQ(readNames(m_paths), wholeSet(fresh));
-    expectOnlyTheNames(folder());
-}
+TEST_P(StoppedExport, MetByAClearingUpEndsWhole) { meetWithAClearingUp(); }
 
 INSTANTIATE_TEST_SUITE_P(Points, StoppedExport,
     ::testing::Values(StopCase { "FirstHalfAFileWritten", Before::Nothing, "file.written", 1 },
@@ -429,22 +432,12 @@ TEST_F(ExportSafetyTest, ASolutionsFolderLinkedToTheWorkFolderWaitsOnNothing)
 // Where the file system refuses flock, nothing keeps a clearing-up (another copy's start) from running beside an
 // export once its record is written, and it may finish the export's renames itself: the export still ends as a
 // success, with the whole new set under the names.
-class ExportBesideAClearingUp : public ExportSafetyTest, public ::testing::WithParamInterface<StopCase> { };
+class ExportBesideAClearingUp : public StoppedExport { };
 
 TEST_P(ExportBesideAClearingUp, StillSucceedsWhereFoldersCannotBeLocked)
 {
-    const StopCase& c = GetParam();
-    buildLoadA();
-    exported(folder());
-    changeDate();
-    const Triple fresh = exported(tempPath() + "/fresh");
-    m_paths = namesIn(folder());
     const RefusedFlock refused;
-    const bool exportedWhole = crashtest::runInChildStoppedAt(
-        c.point, c.pass, [&] { return exportSolution(*dm, folder()).ok; }, [&] { removeExportLeftovers(folder()); });
-    EXPECT_TRUE(exportedWhole);
-    EXPECT_EQ(readNames(m_paths), wholeSet(fresh));
-    expectOnlyTheNames(folder());
+    meetWithAClearingUp();
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, ExportBesideAClearingUp,

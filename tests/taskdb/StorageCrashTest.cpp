@@ -107,34 +107,7 @@ bool firstStartPrepared()
 
 TEST_P(FirstStartMetBySecond, NeitherClearsAwayTheOthersWork)
 {
-    const KillPoint& c = GetParam();
-    // The second start is ready before the first begins, so that it holds none of the first one's pipes.
-    int startSecond[2];
-    ASSERT_EQ(pipe(startSecond), 0);
-    std::fflush(nullptr);
-    const pid_t second = fork();
-    if (second == 0) {
-        char go = 0;
-        _exit(::read(startSecond[0], &go, 1) == 1 && firstStartPrepared() ? 0 : 1);
-    }
-    ::close(startSecond[0]);
-    int secondStatus = 0;
-    bool secondEnded = false;
-    const bool firstPassed = crashtest::runInChildStoppedAt(c.point, c.pass, firstStartPrepared, [&] {
-        ASSERT_EQ(::write(startSecond[1], "s", 1), 1);
-        // Time for the second start to run to its end, as it would if it did not wait for its turn.
-        for (int i = 0; i < 50 && !secondEnded; ++i) {
-            secondEnded = waitpid(second, &secondStatus, WNOHANG) == second;
-            if (!secondEnded)
-                usleep(10000);
-        }
-    });
-    ::close(startSecond[1]);
-    if (!secondEnded) {
-        ASSERT_EQ(waitpid(second, &secondStatus, 0), second);
-    }
-    EXPECT_TRUE(firstPassed);
-    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0);
+    EXPECT_TRUE(crashtest::runTwoAtOnce(GetParam().point, GetParam().pass, firstStartPrepared, firstStartPrepared));
 
     QString error;
     for (const QString& alias : databaseAliases()) {

@@ -126,35 +126,8 @@ class TwoWriteChecks : public WorkFolderTest, public ::testing::WithParamInterfa
 
 TEST_P(TwoWriteChecks, AtOnceBothPass)
 {
-    // The second copy is ready before the first starts, so that it holds none of the first one's pipes.
-    int startSecond[2];
-    ASSERT_EQ(pipe(startSecond), 0);
-    std::fflush(nullptr);
-    const pid_t second = fork();
-    if (second == 0) {
-        char c = 0;
-        _exit(::read(startSecond[0], &c, 1) == 1 && CheckProgramFolderWR(tempPath(), nullptr) ? 0 : 1);
-    }
-    ::close(startSecond[0]);
-    int secondStatus = 0;
-    bool secondEnded = false;
-    const bool firstPassed = crashtest::runInChildStoppedAt(
-        GetParam(), 1, [&] { return CheckProgramFolderWR(tempPath(), nullptr); },
-        [&] {
-            ASSERT_EQ(::write(startSecond[1], "s", 1), 1);
-            // Time for the second check to run to its end, as it would if it did not wait for its turn.
-            for (int i = 0; i < 50 && !secondEnded; ++i) {
-                secondEnded = waitpid(second, &secondStatus, WNOHANG) == second;
-                if (!secondEnded)
-                    usleep(10000);
-            }
-        });
-    ::close(startSecond[1]);
-    if (!secondEnded) {
-        ASSERT_EQ(waitpid(second, &secondStatus, 0), second);
-    }
-    EXPECT_TRUE(firstPassed);
-    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0);
+    const auto check = [&] { return CheckProgramFolderWR(tempPath(), nullptr); };
+    EXPECT_TRUE(crashtest::runTwoAtOnce(GetParam(), 1, check, check));
     EXPECT_FALSE(QFileInfo::exists(QDir(tempPath()).filePath("z-temp-pr.bat")));
 }
 
