@@ -237,6 +237,10 @@ namespace detail {
                 // Typed numbers.
                 "La valeur de «\u00A0%1\u00A0» s'écrit avec «\u00A0%2\u00A0» avant les décimales et sans séparateur "
                 "de milliers, par exemple %3",
+                // An export whose folder another program holds; a box file without box data.
+                "Un autre logiciel écrit dans le dossier %1\u00A0; les fichiers précédents restent tels qu'ils "
+                "étaient. Réessayez lorsqu'il aura terminé.",
+                "Le fichier ne contient aucune donnée de boîte\u00A0: %1",
             },
         };
         return texts;

@@ -233,6 +233,10 @@ namespace detail {
                 // Typed numbers.
                 "Il valore di \"%1\" va scritto con \"%2\" prima dei decimali e senza separatore delle migliaia, ad "
                 "esempio %3",
+                // An export whose folder another program holds; a box file without box data.
+                "Un altro programma sta scrivendo nella cartella %1; i file precedenti sono rimasti com'erano. "
+                "Riprovare quando avrà finito.",
+                "Il file non contiene dati di scatole: %1",
             },
         };
         return texts;

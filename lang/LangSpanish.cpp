@@ -231,6 +231,10 @@ namespace detail {
                 // Typed numbers.
                 "El valor de \"%1\" se escribe con \"%2\" antes de los decimales y sin separador de miles, por "
                 "ejemplo %3",
+                // An export whose folder another program holds; a box file without box data.
+                "Otro programa está escribiendo en la carpeta %1; los archivos anteriores se han dejado como "
+                "estaban. Vuelva a intentarlo cuando haya terminado.",
+                "El archivo no contiene datos de cajas: %1",
             },
         };
         return texts;

@@ -92,8 +92,11 @@ enum class Extra : int {
     SystemNotFound, // "No such file or directory"
     // Typed numbers: %1 the field, %2 the user's decimal separator, %3 an example number in the user's form.
     DecimalForm, // "'%1' must be written with "%2" before the decimals and without thousands separators, as in %3"
+    // An export whose folder another program holds (%1 the folder), and a box file without box data (%1 the file).
+    ExportFolderBusy, // "Another program is writing into the folder %1; ..."
+    ImportFileNoData, // "The file holds no box data: %1"
 };
-inline constexpr int ExtraCount = int(Extra::DecimalForm) + 1;
+inline constexpr int ExtraCount = int(Extra::ImportFileNoData) + 1;
 QString ExtraText(Extra id);
 
 // Message numbers of the messages that live in the extra table. Messages name their texts by number

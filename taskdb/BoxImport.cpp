@@ -7,14 +7,12 @@
 #include "taskdb/WorkFolder.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <cerrno>
 #include <deque>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 namespace taskdb {
 
@@ -79,44 +77,66 @@ std::optional<qint64> parseWholeNumber(QStringView s)
 
 namespace {
 
+    // The index of the comma that ends a field of a comma-separated line, or the line's end.
+    qsizetype commaAfter(QStringView line, qsizetype from)
+    {
+        const qsizetype comma = line.indexOf(u',', from);
+        return comma < 0 ? line.size() : comma;
+    }
+
+    struct QuotedField {
+        QString text;
+        qsizetype end; // the comma that ends the field, or the line's end
+    };
+
+    // A quoted field from its opening quote: up to the closing quote, two quotes inside standing for one, then
+    // whatever follows the closing quote up to the next comma. A quote never closed runs to the line's end,
+    // commas included.
+    QuotedField readQuotedField(QStringView line, qsizetype quote)
+    {
+        QuotedField field;
+        qsizetype k = quote + 1;
+        for (; k < line.size(); ++k) {
+            if (line[k] == u'"') {
+                if (k + 1 == line.size() || line[k + 1] != u'"')
+                    break;
+                ++k;
+            }
+            field.text += line[k];
+        }
+        if (k == line.size()) {
+            field.end = k;
+            return field;
+        }
+        field.end = commaAfter(line, k + 1);
+        field.text += line.sliced(k + 1, field.end - k - 1);
+        return field;
+    }
+
     // The fields of a comma-separated line: every comma ends a field, so empty fields count, but one at the
     // end opens no further field. A field that starts (after blanks) with a double quote is quoted, as
-    // spreadsheets and our own export write a text holding a comma: it runs to the closing quote, commas
-    // included, two quotes inside it stand for one, and what follows the closing quote up to the next comma
-    // belongs to it. The texts of quoted fields are kept in unquoted.
+    // spreadsheets and our own export write a text holding a comma (see readQuotedField). The fields are views:
+    // of the line, or, for a quoted field, of its text without the quotes, kept in unquoted. That is a deque
+    // because its elements stay where they are as it grows, so the views of the earlier ones stay valid.
     std::optional<std::vector<QStringView>> splitCommaLine(QStringView line, std::deque<QString>* unquoted)
     {
         std::vector<QStringView> fields;
-        const qsizetype n = line.size();
-        for (qsizetype i = 0; i < n;) {
-            qsizetype start = i;
-            while (start < n && isTrimmed(line[start]))
+        for (qsizetype start = 0; start < line.size();) {
+            while (start < line.size() && isTrimmed(line[start]))
                 ++start;
-            qsizetype end = 0; // the comma that ends the field, or the line's end
-            if (start < n && line[start] == u'"') {
-                QString text;
-                qsizetype k = start + 1;
-                for (; k < n; ++k) {
-                    if (line[k] == u'"' && !(k + 1 < n && line[k + 1] == u'"'))
-                        break;
-                    if (line[k] == u'"')
-                        ++k;
-                    text += line[k];
-                }
-                end = k < n ? line.indexOf(u',', k + 1) : n;
-                end = end < 0 ? n : end;
-                if (k < n)
-                    text += line.sliced(k + 1, end - k - 1);
-                unquoted->push_back(trimBoth(text).toString());
+            qsizetype end = 0;
+            if (start < line.size() && line[start] == u'"') {
+                QuotedField quoted = readQuotedField(line, start);
+                unquoted->push_back(trimBoth(quoted.text).toString());
                 fields.push_back(unquoted->back());
+                end = quoted.end;
             } else {
-                end = line.indexOf(u',', i);
-                end = end < 0 ? n : end;
-                fields.push_back(trimBoth(line.sliced(i, end - i)));
+                end = commaAfter(line, start);
+                fields.push_back(trimBoth(line.sliced(start, end - start)));
             }
             if (fields.size() > kMaxFields)
                 return std::nullopt;
-            i = end + 1;
+            start = end + 1;
         }
         return fields;
     }
@@ -518,24 +538,6 @@ BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& optio
     return result;
 }
 
-QString impBoxFolder() { return QDir(workFolder()).filePath(QStringLiteral("impbox")); }
-
-bool ensureImpBoxFolder(QString* error)
-{
-    const QString folder = impBoxFolder();
-    if (QFileInfo(folder).isDir())
-        return true;
-    QDir().mkpath(workFolder());
-    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
-        return true;
-    const int code = errno == EEXIST ? ENOTDIR : errno;
-    if (error)
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), systemErrorText(code));
-    return false;
-}
-
-QString pasteLogPath() { return QDir(impBoxFolder()).filePath(QStringLiteral("PasteBoxesLog.txt")); }
-
 namespace {
 
     QString nothingImported() { return lang::ExtraText(lang::Extra::ImportNothingImported); }
@@ -562,19 +564,16 @@ namespace {
             Message().msg(msg::ImportFormatError), 1, nothingImported() + QLatin1Char('\r') + reason);
     }
 
-    // A text that holds no box: message 9, for a file as for the clipboard.
-    void tellNoBoxData(DataModuleUi& ui)
+    // What a text without a line of box data is met with: message 9 for the clipboard, and for a file a text
+    // that names it.
+    Message clipboardWithoutData()
     {
-        ui.tell(Message::box(MsgType::Information, Buttons::Ok, kImportHelp).msg(msg::ClipboardEmpty));
+        return Message::box(MsgType::Information, Buttons::Ok, kImportHelp).msg(msg::ClipboardEmpty);
     }
-
-    // A text of nothing but blanks, line ends and control characters (NUL bytes) holds no box.
-    bool refuseEmptyText(DataModuleUi& ui, QStringView text)
+    Message fileWithoutData(const QString& fileName)
     {
-        if (!trimBoth(text).isEmpty())
-            return false;
-        tellNoBoxData(ui);
-        return true;
+        return Message::box(MsgType::Information, Buttons::Ok, kImportHelp)
+            .text(lang::ExtraText(lang::Extra::ImportFileNoData).arg(QDir::toNativeSeparators(fileName)));
     }
 
     qint64 libraryKinds(TDMForm& dm)
@@ -584,82 +583,96 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // Reads, checks and stores the box kinds of a file; noData is what a text without a line of box data is met
+    // with.
+    qint64 importFile(
+        TDMForm& dm, DataModuleUi& ui, const QString& fileName, const BoxImportOptions& options, const Message& noData)
+    {
+        QByteArray bytes;
+        QString readError;
+        ReadFault fault = ReadFault::None;
+        if (!readSmallRegularFile(fileName, kMaxImportBytes, &bytes, &readError, &fault)) {
+            ui.tell(unreadableFile(fileName, fault, readError));
+            return 0;
+        }
+        const QString text = decodeImportText(bytes);
+        bytes.clear();
+        BoxImportOptions bounded = options;
+        // A library at its limit has room for none: every good line is one too many.
+        bounded.maxBoxes = std::max<qint64>(kMaxLibraryKinds - libraryKinds(dm), 0);
+        const BoxImportParse parse = parseBoxImport(text, bounded);
+        if (!parse.errors.empty()) {
+            tellAll(ui, parse.errors);
+            return 0;
+        }
+        if (parse.tooMany) {
+            ui.tell(Message::box(MsgType::Error, Buttons::Ok, kImportHelp)
+                        .text(lang::ExtraText(lang::Extra::ImportLibraryFull).arg(kMaxLibraryKinds))
+                        .lineBreak()
+                        .text(nothingImported()));
+            return 0;
+        }
+        // Nothing but blanks, line ends and control characters (NUL bytes), only header lines, or fewer lines than
+        // the header count: no box to add, which the user must hear of. The end line as the first line of data ends
+        // the import without a word, as it does anywhere else.
+        if (parse.boxes.empty()) {
+            if (!parse.endLine)
+                ui.tell(noData);
+            return 0;
+        }
+
+        Dataset& boxes = dm.boxes;
+        if (boxes.isEditing() && !boxes.post()) {
+            if (!boxes.lastError().isEmpty())
+                ui.tell(Message::box(MsgType::Error).msg(msg::DbBusyOrIncorrect).lineBreak().text(boxes.lastError()));
+            return 0;
+        }
+        qint64 failedAt = 0;
+        QString error;
+        int code = 0;
+        if (!storeBoxes(dm, parse.boxes, &failedAt, &error, &code)) {
+            // A full disk is no fault of any line.
+            if (code == SQLITE_FULL)
+                ui.tell(Message::box(MsgType::Error, Buttons::Ok, kImportHelp)
+                            .text(QStringLiteral("%1: %2").arg(
+                                QDir::toNativeSeparators(Database::filePathIn(dm.database().folder())),
+                                systemErrorText(ENOSPC)))
+                            .lineBreak()
+                            .text(nothingImported()));
+            else
+                ui.tell(importErrorMessage(
+                    Message().msg(msg::DbBusyOrIncorrect).lineBreak().text(error), failedAt + 1, nothingImported()));
+            return 0;
+        }
+        const qint64 lastId = dm.database().connection().lastInsertRowId();
+        if (boxes.isOpen()) {
+            boxes.refresh();
+            boxes.locate({ QStringLiteral("KindID") }, { lastId });
+        }
+        if (parse.controlsDroppedLine > 0)
+            ui.tell(Message::box(MsgType::Information, Buttons::Ok, kImportHelp)
+                        .text(lang::ExtraText(lang::Extra::ImportControlsDropped).arg(parse.controlsDroppedLine)));
+        return qint64(parse.boxes.size());
+    }
+
+} // namespace
+
 qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, const BoxImportOptions& options)
 {
     if (refuseInExport(dm, ui))
         return 0;
-    QByteArray bytes;
-    QString readError;
-    ReadFault fault = ReadFault::None;
-    if (!readSmallRegularFile(fileName, kMaxImportBytes, &bytes, &readError, &fault)) {
-        ui.tell(unreadableFile(fileName, fault, readError));
-        return 0;
-    }
-    const QString text = decodeImportText(bytes);
-    bytes.clear();
-    if (refuseEmptyText(ui, text))
-        return 0;
-    BoxImportOptions bounded = options;
-    // A library at its limit has room for none: every good line is one too many.
-    bounded.maxBoxes = std::max<qint64>(kMaxLibraryKinds - libraryKinds(dm), 0);
-    const BoxImportParse parse = parseBoxImport(text, bounded);
-    if (!parse.errors.empty()) {
-        tellAll(ui, parse.errors);
-        return 0;
-    }
-    if (parse.tooMany) {
-        ui.tell(Message::box(MsgType::Error, Buttons::Ok, kImportHelp)
-                    .text(lang::ExtraText(lang::Extra::ImportLibraryFull).arg(kMaxLibraryKinds))
-                    .lineBreak()
-                    .text(nothingImported()));
-        return 0;
-    }
-    // Only header lines, or fewer lines than the header count: no box to add, which the user must hear of. The
-    // end line as the first line of data ends the import without a word, as it does anywhere else.
-    if (parse.boxes.empty()) {
-        if (!parse.endLine)
-            tellNoBoxData(ui);
-        return 0;
-    }
-
-    Dataset& boxes = dm.boxes;
-    if (boxes.isEditing() && !boxes.post()) {
-        if (!boxes.lastError().isEmpty())
-            ui.tell(Message::box(MsgType::Error).msg(msg::DbBusyOrIncorrect).lineBreak().text(boxes.lastError()));
-        return 0;
-    }
-    qint64 failedAt = 0;
-    QString error;
-    int code = 0;
-    if (!storeBoxes(dm, parse.boxes, &failedAt, &error, &code)) {
-        // A full disk is no fault of any line.
-        if (code == SQLITE_FULL)
-            ui.tell(Message::box(MsgType::Error, Buttons::Ok, kImportHelp)
-                        .text(QStringLiteral("%1: %2").arg(
-                            QDir::toNativeSeparators(Database::filePathIn(dm.database().folder())),
-                            systemErrorText(ENOSPC)))
-                        .lineBreak()
-                        .text(nothingImported()));
-        else
-            ui.tell(importErrorMessage(
-                Message().msg(msg::DbBusyOrIncorrect).lineBreak().text(error), failedAt + 1, nothingImported()));
-        return 0;
-    }
-    const qint64 lastId = dm.database().connection().lastInsertRowId();
-    if (boxes.isOpen()) {
-        boxes.refresh();
-        boxes.locate({ QStringLiteral("KindID") }, { lastId });
-    }
-    if (parse.controlsDroppedLine > 0)
-        ui.tell(Message::box(MsgType::Information, Buttons::Ok, kImportHelp)
-                    .text(lang::ExtraText(lang::Extra::ImportControlsDropped).arg(parse.controlsDroppedLine)));
-    return qint64(parse.boxes.size());
+    return importFile(dm, ui, fileName, options, fileWithoutData(fileName));
 }
 
 qint64 PasteBoxes(TDMForm& dm, DataModuleUi& ui, const QString& clipboardText, const BoxImportOptions& options)
 {
-    if (refuseEmptyText(ui, clipboardText))
+    // Nothing but blanks, line ends and control characters: refused before anything is asked or written.
+    if (trimBoth(clipboardText).isEmpty()) {
+        ui.tell(clipboardWithoutData());
         return 0;
+    }
     if (refuseInExport(dm, ui))
         return 0;
     const QByteArray bytes = clipboardText.toUtf8();
@@ -675,8 +688,12 @@ qint64 PasteBoxes(TDMForm& dm, DataModuleUi& ui, const QString& clipboardText, c
             != Answer::Ok)
         return 0;
     // Written whole and flushed, every write checked: a full disk is reported, never imported as an empty text.
+    // The log is put in place as a name: a link there is replaced, never followed into another file.
     QString error;
-    if (!ensureImpBoxFolder(&error) || !replaceFileWhole(pasteLogPath(), bytes, &error)) {
+    int code = 0;
+    if (ensureImpBoxFolder(&error) && (code = placeFileWhole(pasteLogPath(), bytes)) != 0)
+        error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(pasteLogPath()), systemErrorText(code));
+    if (!error.isEmpty()) {
         ui.tell(Message::box(MsgType::Warning, Buttons::Ok, kImportHelp)
                     .msg(msg::ClipboardLogError)
                     .lineBreak()
@@ -685,7 +702,7 @@ qint64 PasteBoxes(TDMForm& dm, DataModuleUi& ui, const QString& clipboardText, c
                     .text(nothingImported()));
         return 0;
     }
-    return ImportBoxesFrom(dm, ui, pasteLogPath(), options);
+    return importFile(dm, ui, pasteLogPath(), options, clipboardWithoutData());
 }
 
 } // namespace taskdb

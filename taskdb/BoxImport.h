@@ -1,6 +1,7 @@
 #pragma once
 
 #include "taskdb/DataModuleUi.h"
+#include "taskdb/WorkFolder.h" // the import folder and the paste log
 
 #include <QByteArray>
 #include <QString>
@@ -104,24 +105,17 @@ BoxImportParse parseBoxImport(const QString& text, const BoxImportOptions& optio
 // lines/rows below are omited.", then the note, if any, on a line of its own.
 Message importErrorMessage(Message text, qint64 row, const QString& note = {});
 
-// The folder "impbox" in the work folder: import files are looked for there and the clipboard's log is
-// written there. ensureImpBoxFolder creates it when missing, or says why it cannot.
-QString impBoxFolder();
-bool ensureImpBoxFolder(QString* error = nullptr);
-// The log of the last clipboard paste, "impbox/PasteBoxesLog.txt".
-QString pasteLogPath();
-
 // Adds the box kinds of an import file to the library of the active database as one write: a file that
 // fails anywhere stores nothing, and the user is told which row failed. Refused at once (message 65) while
 // the Export database is active, whose library only a task copy may change. Only a regular file of at most
 // kMaxImportBytes is read (never waiting on a pipe or a device), and an import that would take the library
 // past kMaxLibraryKinds is refused, both before anything is stored. A text without a line of box data (blank,
-// or header lines only) is met with "There are no text data on the Clipboard", as a paste is. Returns the
-// number of box kinds added.
+// or header lines only) is met with a message that names the file. Returns the number of box kinds added.
 qint64 ImportBoxesFrom(TDMForm& dm, DataModuleUi& ui, const QString& fileName, const BoxImportOptions& options);
 
-// The clipboard's text imported like a file: "There are no text data on the Clipboard" without text, a
-// confirmation while Warnings is on, then the text written untouched to the paste log and imported from there.
+// The clipboard's text imported like a file: "There are no text data on the Clipboard" without text (or
+// without a line of box data), a confirmation while Warnings is on, then the text written untouched to the
+// paste log (replacing whatever entry stands there, never writing through a link) and imported from there.
 // A text larger than kMaxImportBytes is refused; a log that cannot be written whole is reported with the reason.
 qint64 PasteBoxes(TDMForm& dm, DataModuleUi& ui, const QString& clipboardText, const BoxImportOptions& options);
 

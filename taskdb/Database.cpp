@@ -28,10 +28,11 @@ QString Database::creationFilePathIn(const QString& folder) { return filePathIn(
 bool Database::removeCreationLeftovers(const QString& folder, QString* error)
 {
     const QString temp = creationFilePathIn(folder);
+    // Removed as names: a link left there goes, and the file it leads to stays as it was.
     for (const QString& leftover : { temp, temp + QStringLiteral("-journal") }) {
-        if (QFileInfo::exists(leftover) && !QFile::remove(leftover)) {
+        if (::unlink(QFile::encodeName(leftover).constData()) != 0 && errno != ENOENT) {
             if (error)
-                *error = QStringLiteral("cannot remove %1").arg(leftover);
+                *error = QStringLiteral("cannot remove %1: %2").arg(leftover, systemErrorText(errno));
             return false;
         }
     }
@@ -54,10 +55,20 @@ bool Database::createIn(const QString& folder, QString* error)
     const QString temp = creationFilePathIn(folder);
     if (!removeCreationLeftovers(folder, error))
         return false;
+    // The file is made here, new and following no link, so that SQLite builds in a file of our own (an empty
+    // file is a new database to it).
+    const QByteArray tempName = QFile::encodeName(temp);
+    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail(QStringLiteral("%1: %2").arg(temp, systemErrorText(errno)));
+    ::close(fd);
     {
         SqliteConnection connection;
-        if (!connection.open(temp, true))
+        if (!connection.open(temp, true)) {
+            QFile::remove(temp);
             return fail(connection.lastError());
+        }
+        crashPoint("create.begun");
         if (!createSchema(connection, error)) {
             connection.close();
             QFile::remove(temp);
@@ -66,7 +77,7 @@ bool Database::createIn(const QString& folder, QString* error)
     }
     crashPoint("create.built");
     // rename() would replace a file that appeared meanwhile; link() refuses it, and is just as atomic.
-    const QByteArray tempName = QFile::encodeName(temp), pathName = QFile::encodeName(path);
+    const QByteArray pathName = QFile::encodeName(path);
     bool placed = ::link(tempName.constData(), pathName.constData()) == 0;
     // A file system without hard links: the existence check above has to do.
     if (!placed && (errno == EPERM || errno == EOPNOTSUPP) && !QFileInfo::exists(path))

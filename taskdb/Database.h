@@ -24,10 +24,13 @@ public:
 
     static QString filePathIn(const QString& folder);
     // Creates the database file with empty tables in an existing folder. Fails when a file is already there.
-    // The file appears whole or not at all: it is built under creationFilePathIn() and then put in place.
+    // The file appears whole or not at all: it is built under creationFilePathIn() and then put in place. It
+    // removes what an earlier creation left there first, so only one creation may run in a folder at once
+    // (prepareDatabaseLocations gives two first starts their turns).
     static bool createIn(const QString& folder, QString* error);
     static QString creationFilePathIn(const QString& folder);
-    // Removes what a creation killed half-way left under the creation file's name.
+    // Removes what a creation killed half-way left under the creation file's name (as names: a link there is
+    // not followed).
     static bool removeCreationLeftovers(const QString& folder, QString* error);
 
     // Opens the database of a folder and locks it against every other connection. Fails (with a reason)

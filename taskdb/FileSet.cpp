@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,9 @@ namespace {
     constexpr char kLinkSuffix[] = ".kelvaro-link";
     // A record names a few files; the files of a link set are exports.
     constexpr qint64 kMaxRecord = 64 * 1024;
+    // The last line of a whole record: this and the number of names before it. No file name holds a "/", so the
+    // line is never a name, and a record cut short anywhere lacks it.
+    constexpr char kRecordEnd[] = "/end ";
     constexpr qint64 kMaxLinkedFile = qint64(256) * 1024 * 1024;
 
     QByteArray native(const QString& path) { return QFile::encodeName(path); }
@@ -76,6 +80,40 @@ namespace {
             && name != QLatin1String(".") && name != QLatin1String("..");
     }
 
+    // The names of a record that shows itself whole, else nothing: a record cut short, grown by hand or not
+    // written by this version of the program is never acted on.
+    std::optional<QStringList> recordedNames(const QByteArray& bytes)
+    {
+        if (!bytes.endsWith('\n'))
+            return std::nullopt;
+        QList<QByteArray> lines = bytes.chopped(1).split('\n');
+        const QByteArray end = lines.takeLast();
+        if (end != kRecordEnd + QByteArray::number(lines.size()))
+            return std::nullopt;
+        QStringList names;
+        for (const QByteArray& line : lines) {
+            names << QString::fromUtf8(line);
+            if (!validName(names.back()))
+                return std::nullopt;
+        }
+        return names;
+    }
+
+    // Which file an entry is, to know a file again under another name.
+    struct FileId {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const FileId&) const = default;
+    };
+
+    std::optional<FileId> fileIdOf(const QString& path)
+    {
+        struct stat info { };
+        if (::lstat(native(path).constData(), &info) != 0)
+            return std::nullopt;
+        return FileId { info.st_dev, info.st_ino };
+    }
+
     // Removes a record for good: its removal reaches the disk before anything else happens in the folder, so
     // that after a power loss it never comes back to name the temporary files of a later replacement that
     // were not whole yet. False when it could not be removed.
@@ -87,28 +125,28 @@ namespace {
         return true;
     }
 
-    // Finishes the renames of every record among the folder's entries. kept receives the temporary files that
-    // must stay because their rename failed (their record stays too, for the next try). Returns whether the
-    // other temporary files may go: not while a record cannot be read, since its files are unknown and a set
-    // half renamed would stay mixed for good.
+    // Finishes the renames of every record among the folder's entries that shows itself whole. kept receives the
+    // temporary files that must stay because their rename failed (their record stays too, for the next try).
+    // Returns whether the other temporary files may go: not while a record cannot be read or shown whole, since
+    // its files are unknown and one may be needed once it reads (a record the user cannot read for now).
     bool finishRecordedRenames(const QString& folder, const QStringList& entries, QSet<QString>* kept)
     {
-        bool recordsRead = true;
+        bool recordsWhole = true;
         const QString suffix = QLatin1String(kFileSetRecordSuffix);
         for (const QString& name : entries) {
             const QString record = pathIn(folder, name);
             if (!name.endsWith(suffix) || entryAt(record) != Entry::File)
                 continue;
             QByteArray bytes;
-            if (!readSmallRegularFile(record, kMaxRecord, &bytes)) {
-                recordsRead = false;
+            const std::optional<QStringList> files
+                = readSmallRegularFile(record, kMaxRecord, &bytes) ? recordedNames(bytes) : std::nullopt;
+            if (!files) {
+                recordsWhole = false;
                 continue;
             }
             bool done = true;
             QStringList temporaries;
-            for (const QString& file : QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-                if (!validName(file))
-                    continue;
+            for (const QString& file : *files) {
                 const QString temporary = temporaryOf(folder, file);
                 temporaries << temporary;
                 if (entryAt(temporary) == Entry::File
@@ -119,7 +157,7 @@ namespace {
             if (!done || !removeRecord(folder, record))
                 kept->unite(QSet<QString>(temporaries.begin(), temporaries.end()));
         }
-        return recordsRead;
+        return recordsWhole;
     }
 
     void removeTemporaries(const QString& folder, const QStringList& entries, const QSet<QString>& kept)
@@ -159,23 +197,33 @@ namespace {
     }
 
     // An earlier version kept each exported name as a link into the link sets folder. Every such link that
-    // leads to a file (a name, or a copy the user renamed to keep) becomes an ordinary file with its content;
-    // a file whose name was moved away comes back under its name; links that lead nowhere go. The folder
-    // goes only when every file is out of it.
+    // leads to a file inside that folder (a name, or a copy the user renamed to keep) becomes an ordinary file
+    // with its content; a file whose name was moved away comes back under its name; links that lead nowhere go.
+    // A link that leads out of the folder (".kelvaro-sets/../x") is no link of ours: it stays as it is and
+    // nothing is copied from where it leads. The folder goes only when every file is out of it.
     void convertLinkSets(const QString& folder, const QStringList& entries)
     {
         const QString sets = pathIn(folder, QLatin1String(kLinkSetsFolder));
         if (entryAt(sets) != Entry::Folder)
             return;
+        const QString setsInside = QFileInfo(sets).canonicalFilePath() + QLatin1Char('/');
+        // The file a path leads to, when it lies inside the link sets folder; empty otherwise.
+        auto fileInside = [&setsInside](const QString& path) {
+            const QString file = QFileInfo(path).canonicalFilePath();
+            return file.startsWith(setsInside) ? file : QString();
+        };
         const QString prefix = QLatin1String(kLinkSetsFolder) + QLatin1Char('/');
         bool whole = true;
         for (const QString& name : entries) {
             const QString path = pathIn(folder, name);
             if (entryAt(path) != Entry::Link || !linkTarget(path).startsWith(prefix))
                 continue;
-            if (name.endsWith(QLatin1String(kLinkSuffix)) || !QFileInfo::exists(path))
+            if (name.endsWith(QLatin1String(kLinkSuffix)) || !QFileInfo::exists(path)) {
                 ::unlink(native(path).constData());
-            else if (!copyIntoPlace(path, path))
+                continue;
+            }
+            const QString file = fileInside(path);
+            if (!file.isEmpty() && !copyIntoPlace(file, path))
                 whole = false;
         }
         // A set's link has a name without a dot; others are leftovers of a switch.
@@ -184,9 +232,10 @@ namespace {
             if (set.contains(QLatin1Char('.')) || entryAt(pathIn(sets, set)) != Entry::Link || !validName(version)
                 || entryAt(pathIn(sets, version)) != Entry::Folder)
                 continue;
-            for (const QString& file : entriesOf(pathIn(sets, version))) {
-                if (entryAt(pathIn(folder, file)) == Entry::None
-                    && !copyIntoPlace(pathIn(pathIn(sets, version), file), pathIn(folder, file)))
+            for (const QString& name : entriesOf(pathIn(sets, version))) {
+                const QString file = fileInside(pathIn(pathIn(sets, version), name));
+                if (!file.isEmpty() && entryAt(pathIn(folder, name)) == Entry::None
+                    && !copyIntoPlace(file, pathIn(folder, name)))
                     whole = false;
             }
         }
@@ -221,6 +270,42 @@ namespace {
 
 } // namespace
 
+QByteArray fileSetRecordText(const QStringList& names)
+{
+    QByteArray text;
+    for (const QString& name : names)
+        text += name.toUtf8() + '\n';
+    return text + kRecordEnd + QByteArray::number(names.size()) + '\n';
+}
+
+namespace {
+
+    // Where a replacement puts its record: under the set's name, or beside it while something that is no file
+    // (a folder made by hand) stands there, so that it never blocks a later replacement.
+    QString recordPathFor(const QString& folder, const QString& set)
+    {
+        const QString suffix = QLatin1String(kFileSetRecordSuffix);
+        const QString first = pathIn(folder, set + suffix);
+        for (int n = 0; n < 10; ++n) {
+            const QString path = n == 0 ? first : pathIn(folder, set + QLatin1Char('.') + QString::number(n) + suffix);
+            if (entryAt(path) != Entry::Folder)
+                return path;
+        }
+        return first;
+    }
+
+    // The permission bits the new file under a name takes: those of the file there now, so that an export does
+    // not widen or narrow access; -1 (the umask's choice) for a new name.
+    int keptMode(const QString& path)
+    {
+        struct stat old { };
+        if (::stat(native(path).constData(), &old) != 0 || !S_ISREG(old.st_mode))
+            return -1;
+        return int(old.st_mode & 07777);
+    }
+
+} // namespace
+
 bool replaceFileSet(const QString& folder, const QString& set, const std::vector<SetFile>& files, QString* error)
 {
     if (!validName(set))
@@ -231,7 +316,12 @@ bool replaceFileSet(const QString& folder, const QString& set, const std::vector
     }
     if (!makeFolder(folder, error))
         return false;
-    const FolderLock lock(folder, true);
+    const FolderLock lock(folder, kFolderLockWait);
+    if (lock.busy()) {
+        if (error)
+            *error = lang::ExtraText(lang::Extra::ExportFolderBusy).arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
     clearUp(folder);
     // A folder under a name would refuse its rename only after the others were renamed: refused first.
     for (const SetFile& f : files) {
@@ -240,27 +330,33 @@ bool replaceFileSet(const QString& folder, const QString& set, const std::vector
     }
 
     QStringList written;
+    std::vector<FileId> writtenIds;
     auto discard = [&written] {
         for (const QString& temporary : written)
             ::unlink(native(temporary).constData());
     };
-    QByteArray record;
+    QStringList names;
     for (const SetFile& f : files) {
         const QString temporary = temporaryOf(folder, f.name);
-        if (const int code = writeNewFileSynced(temporary, f.bytes)) {
+        // What an earlier replacement of the set left under this name is replaced with the whole new set, even
+        // while a record that cannot be read keeps it from the clearing-up.
+        if (entryAt(temporary) != Entry::Folder)
+            ::unlink(native(temporary).constData());
+        if (const int code = writeNewFileSynced(temporary, f.bytes, keptMode(pathIn(folder, f.name)))) {
             discard();
             return fail(error, pathIn(folder, f.name), code);
         }
         written << temporary;
-        record += f.name.toUtf8() + '\n';
+        writtenIds.push_back(fileIdOf(temporary).value_or(FileId {}));
+        names << f.name;
         crashPoint("fileset.file");
     }
     // The temporary files' names reach the disk before the record that names them.
     syncFolder(folder);
-    const QString recordPath = pathIn(folder, set + QLatin1String(kFileSetRecordSuffix));
-    if (const int code = placeFileWhole(recordPath, record)) {
+    const QString recordPath = recordPathFor(folder, set);
+    if (const int code = placeFileWhole(recordPath, fileSetRecordText(names))) {
         discard();
-        return fail(error, folder, code);
+        return fail(error, recordPath, code);
     }
     crashPoint("fileset.recorded");
     for (size_t i = 0; i < files.size(); ++i) {
@@ -269,10 +365,14 @@ bool replaceFileSet(const QString& folder, const QString& set, const std::vector
             crashPoint("fileset.renamed");
             continue;
         }
+        const int code = errno;
+        // Where the folder cannot be locked, a clearing-up beside this replacement may have finished the renames
+        // from the record: the name then holds the very file written here.
+        if (code == ENOENT && fileIdOf(path) == writtenIds[i])
+            continue;
         // Refused by a failing disk (an input/output error, a read-only remount, no room to grow the folder) or
         // by a folder put under the name meanwhile. Before the first rename the old set is still whole: with
         // the record gone nothing finishes the new one, so its files go too.
-        const int code = errno;
         if (i == 0 && removeRecord(folder, recordPath)) {
             discard();
             return fail(error, path, code);
@@ -292,7 +392,7 @@ bool replaceFileSet(const QString& folder, const QString& set, const std::vector
 
 void removeFileSetLeftovers(const QString& folder)
 {
-    const FolderLock lock(folder, false);
+    const FolderLock lock(folder, std::chrono::milliseconds(0));
     if (lock.held())
         clearUp(folder);
 }

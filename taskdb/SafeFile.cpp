@@ -9,9 +9,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace taskdb {
 
@@ -66,6 +70,7 @@ namespace {
         Descriptor(const Descriptor&) = delete;
         Descriptor& operator=(const Descriptor&) = delete;
         int get() const { return m_fd; }
+        int release() { return std::exchange(m_fd, -1); }
         // Closes now and reports whether the close (the last chance for a delayed write error) worked.
         bool close()
         {
@@ -158,22 +163,87 @@ void syncFolder(const QString& folder)
         ::fsync(fd.get());
 }
 
-FolderLock::FolderLock(const QString& folder, bool wait)
-    : m_fd(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+namespace {
+
+    // The folders this process holds an flock on: the descriptor that holds it, and how many FolderLocks share it.
+    struct HeldFolder {
+        dev_t device;
+        ino_t inode;
+        int fd;
+        int holders;
+    };
+
+    std::mutex heldFoldersMutex;
+    std::vector<HeldFolder> heldFolders;
+
+    HeldFolder* heldFolder(dev_t device, ino_t inode)
+    {
+        for (HeldFolder& h : heldFolders) {
+            if (h.device == device && h.inode == inode)
+                return &h;
+        }
+        return nullptr;
+    }
+
+    // Tries the flock until it is had or the wait is over. Returns 0 when had, EWOULDBLOCK when another held it
+    // all along, or the error of a file system without such locks.
+    int takeFlock(int fd, std::chrono::milliseconds wait)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        auto pause = std::chrono::milliseconds(5);
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
+                return errno;
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline)
+                return EWOULDBLOCK;
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+            pause = std::min(pause * 2, std::chrono::milliseconds(100));
+        }
+    }
+
+} // namespace
+
+FolderLock::FolderLock(const QString& folder, std::chrono::milliseconds wait)
 {
-    if (m_fd < 0)
+    Descriptor fd(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info { };
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
         return;
-    int rc;
-    do
-        rc = ::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB));
-    while (rc != 0 && errno == EINTR);
-    m_busy = rc != 0 && errno == EWOULDBLOCK;
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
+    {
+        const std::lock_guard guard(heldFoldersMutex);
+        if (HeldFolder* held = heldFolder(m_device, m_inode)) {
+            ++held->holders;
+            m_state = State::Held;
+            return;
+        }
+    }
+    // Any other failure than a held lock is a file system without such locks: the work goes on without one.
+    if (takeFlock(fd.get(), wait) == EWOULDBLOCK) {
+        m_state = State::Busy;
+        return;
+    }
+    const std::lock_guard guard(heldFoldersMutex);
+    heldFolders.push_back({ m_device, m_inode, fd.release(), 1 });
+    m_state = State::Held;
 }
 
 FolderLock::~FolderLock()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_state != State::Held)
+        return;
+    const std::lock_guard guard(heldFoldersMutex);
+    HeldFolder* held = heldFolder(m_device, m_inode);
+    if (!held || --held->holders > 0)
+        return;
+    ::close(held->fd);
+    heldFolders.erase(heldFolders.begin() + (held - heldFolders.data()));
 }
 
 namespace {
@@ -233,9 +303,10 @@ namespace {
 
 } // namespace
 
-int writeNewFileSynced(const QString& path, const QByteArray& bytes, unsigned mode)
+int writeNewFileSynced(const QString& path, const QByteArray& bytes, int exactMode)
 {
-    return writeSynced(nativePath(path), bytes, mode_t(mode), false, "file.written");
+    return writeSynced(
+        nativePath(path), bytes, exactMode < 0 ? mode_t(0666) : mode_t(exactMode), exactMode >= 0, "file.written");
 }
 
 bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* error)
@@ -262,6 +333,8 @@ void removeReplacementLeftover(const QString& path)
 }
 
 int placeFileWhole(const QString& path, const QByteArray& bytes) { return replaceEntry(path, bytes, 0666, false); }
+
+void removePlacementLeftover(const QString& path) { ::unlink(nativePath(replacementFilePath(path)).constData()); }
 
 void setCrashPointHook(CrashPointHook hook) { crashHook = hook; }
 

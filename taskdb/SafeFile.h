@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
+#include <sys/types.h>
 
 namespace taskdb {
 
@@ -39,32 +41,45 @@ void removeReplacementLeftover(const QString& path);
 // replaced, not followed), with the same safety as replaceFileWhole; the file takes the permissions that the
 // umask leaves of 0666. Returns 0, or the error number.
 int placeFileWhole(const QString& path, const QByteArray& bytes);
+// What a placeFileWhole of path killed before its rename leaves: removed when there (as a name).
+void removePlacementLeftover(const QString& path);
 
-// Writes a new file (none may be at path) in full and flushes it to the disk, checking every write, the
-// flush and the close, so that a full disk is reported ("No space left on device", systemErrorText)
-// instead of leaving a short file. Returns 0, or the error number; on failure nothing is left at path.
-int writeNewFileSynced(const QString& path, const QByteArray& bytes, unsigned mode = 0666);
+// Writes a new file (none may be at path, and a symbolic link there is not followed) in full and flushes it to
+// the disk, checking every write, the flush and the close, so that a full disk is reported ("No space left on
+// device", systemErrorText) instead of leaving a short file. The file gets exactly the permission bits
+// exactMode, or those that the umask leaves of 0666 when it is below 0. Returns 0, or the error number; on
+// failure nothing is left at path.
+int writeNewFileSynced(const QString& path, const QByteArray& bytes, int exactMode = -1);
 
 // Flushes a folder's entries (a rename into it) to the disk.
 void syncFolder(const QString& folder);
 
 // An flock on a folder itself (on its own descriptor, so no file appears in it), held while the object lives:
-// two holders, in one process or two, never hold it at once. With wait the constructor waits for the holder to
-// let go, else it gives up at once. Where the file system has no such locks (some network folders), the lock
-// counts as held and the work goes on without one.
+// two processes never hold it at once. With a wait, the constructor waits up to that long for another process
+// to let go, else it gives up at once; busy() then says that another holds it. Where the file system has no
+// such locks (some network folders), the lock counts as held and the work goes on without one.
+//
+// Within one process the lock is taken once: a lock on a folder that the process holds already (by any path to
+// it, a symbolic link included) counts as held at once, without waiting: the process holds the flock, so no
+// other process does, and waiting there would wait on itself for ever. The program does all its folder work
+// on its window's thread.
 class FolderLock {
 public:
-    FolderLock(const QString& folder, bool wait);
+    FolderLock(const QString& folder, std::chrono::milliseconds wait);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    // False when the folder cannot be opened (it is missing) or another holds the lock.
-    bool held() const { return m_fd >= 0 && !m_busy; }
+    // False when the folder cannot be opened (it is missing) or another process holds the lock.
+    bool held() const { return m_state == State::Held; }
+    // Another process held the lock for the whole wait.
+    bool busy() const { return m_state == State::Busy; }
 
 private:
-    int m_fd;
-    bool m_busy = false;
+    enum class State { NotOpened, Busy, Held };
+    State m_state = State::NotOpened;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
 };
 
 // Test hook: called with the name of each point where a crash must leave the stored state whole, so that a

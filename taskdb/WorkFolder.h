@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 namespace taskdb {
@@ -31,23 +32,34 @@ QString AliasPath(const QString& alias);
 
 // First start: when the locations file is missing, writes it with the folders "Home", "Export" and
 // "Import" inside the work folder, creates those folders and an empty database in each. Does nothing
-// when the file exists.
+// when the file exists. Two first starts at once take turns (the second waits up to kFirstStartWait): the
+// second finds the work of the first done.
 bool prepareDatabaseLocations(QString* error);
+inline constexpr std::chrono::milliseconds kFirstStartWait { 10000 };
 
 // The start-up check of the three locations: one message per configured folder that does not exist
 // ("Main/Home DB location not found, alias: TavrixB"); empty when all exist.
 QStringList missingDatabaseLocations();
 QString DBLocationErrorText(const QString& place, const QString& alias);
 
-// Write check of a folder: writes the probe file "z-temp-pr.bat", reads it back and deletes it, also when a
-// step failed. On failure *reason names the file and what went wrong. Copies of the program that check one
-// folder at once take turns (an flock on the probe), so that none fails another's check.
-bool WriteTextLine(const QString& fileName, const QString& line, QString* reason = nullptr);
+// Write check of a folder: creates the probe file "z-temp-pr.bat" new, writes a line into it, reads it back
+// and deletes it, also when a step failed. Whatever stood at the probe's name before (a leftover, a link) is
+// removed as a name and never followed, so that no other file is written. On failure *reason names the file
+// and what went wrong. Copies of the program that check one folder at once take turns (an flock on the
+// probe), so that none fails another's check.
+// ReadTextLine reads the first line of a file, never through a symbolic link.
 bool ReadTextLine(const QString& fileName, QString* line, QString* reason = nullptr);
 bool CheckFileWR(const QString& fileName, QString* reason = nullptr);
 // Checks the folder; on failure gives the warning to show, ending with the reason, after which the program
 // ends.
 bool CheckProgramFolderWR(const QString& folder, QString* warning);
+
+// The folder "impbox" in the work folder: box import files are looked for there and the clipboard's log is
+// written there. ensureImpBoxFolder creates it when missing, or says why it cannot.
+QString impBoxFolder();
+bool ensureImpBoxFolder(QString* error = nullptr);
+// The log of the last clipboard paste, "impbox/PasteBoxesLog.txt".
+QString pasteLogPath();
 
 // Removes what a save killed half-way left in the work folder (the settings file's and the paste log's
 // replacement files). Only the copy of the program that holds the work folder may run it (see

@@ -3,11 +3,14 @@
 // new, as ordinary files, and a failure says why.
 
 #include "CrashShim.h"
+#include "RefusedFlock.h"
 #include "SmallDisk.h"
 #include "SolutionFixture.h"
 
 #include "present/ReportRenderer.h"
 #include "present/SolutionExport.h"
+#include "taskdb/SafeFile.h"
+#include "taskdb/WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <array>
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace present;
@@ -197,6 +201,20 @@ protected:
         *fresh = exported(tempPath() + "/fresh");
         m_paths = namesIn(folder());
     }
+    // A clearing-up (a second start) meets the export where it stops: the export ends whole, as a success.
+    void meetWithAClearingUp()
+    {
+        const StopCase& c = GetParam();
+        Found old;
+        Triple fresh;
+        prepare(&old, &fresh);
+        const bool exportedWhole = crashtest::runInChildStoppedAt(
+            c.point, c.pass, [&] { return exportSolution(*dm, folder()).ok; },
+            [&] { removeExportLeftovers(folder()); });
+        EXPECT_TRUE(exportedWhole);
+        EXPECT_EQ(readNames(m_paths), wholeSet(fresh));
+        expectOnlyTheNames(folder());
+    }
 };
 
 TEST_P(StoppedExport, KilledLeavesAWholeSetOnceTheProgramStartsAgain)
@@ -228,18 +246,7 @@ TEST_P(StoppedExport, KilledLeavesAWholeSetOnceTheProgramStartsAgain)
     expectOnlyTheNames(folder());
 }
 
-TEST_P(StoppedExport, MetByAClearingUpEndsWhole)
-{
-    const StopCase& c = GetParam();
-    Found old;
-    Triple fresh;
-    prepare(&old, &fresh);
-    const bool exportedWhole = crashtest::runInChildStoppedAt(
-        c.point, c.pass, [&] { return exportSolution(*dm, folder()).ok; }, [&] { removeExportLeftovers(folder()); });
-    EXPECT_TRUE(exportedWhole);
-    EXPECT_EQ(readNames(m_paths), wholeSet(fresh));
-    expectOnlyTheNames(folder());
-}
+TEST_P(StoppedExport, MetByAClearingUpEndsWhole) { meetWithAClearingUp(); }
 
 INSTANTIATE_TEST_SUITE_P(Points, StoppedExport,
     ::testing::Values(StopCase { "FirstHalfAFileWritten", Before::Nothing, "file.written", 1 },
@@ -344,6 +351,102 @@ TEST_F(ExportSafetyTest, ASolutionsFolderThatIsALinkIsFollowed)
     expectOnlyTheNames(shared);
 }
 
+// Another program that holds the export folder (another copy exporting there): the export waits a few seconds
+// for it. One that lets go meanwhile is waited for; one that does not is named, with the folder, and the earlier
+// files stay as they were. The export runs in a child that an alarm ends, so that one that waits for ever fails
+// here.
+struct HoldCase {
+    const char* name;
+    bool letsGo; // within the wait
+};
+
+class FolderHeldByAnotherProgram : public ExportSafetyTest, public ::testing::WithParamInterface<HoldCase> { };
+
+TEST_P(FolderHeldByAnotherProgram, IsWaitedForAFewSecondsAtMost)
+{
+    const HoldCase& c = GetParam();
+    buildLoadA();
+    const Triple old = exported(folder());
+    changeDate();
+    const Triple fresh = exported(tempPath() + "/fresh");
+    m_paths = namesIn(folder());
+    int held[2], release[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(release), 0);
+    std::fflush(nullptr);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        ::close(held[0]);
+        ::close(release[1]);
+        const taskdb::FolderLock lock(folder(), std::chrono::milliseconds(0));
+        char signal = lock.held() ? 'h' : 'n';
+        [[maybe_unused]] const ssize_t put = ::write(held[1], &signal, 1);
+        if (c.letsGo)
+            usleep(300000);
+        else [[maybe_unused]]
+            const ssize_t got = ::read(release[0], &signal, 1);
+        _exit(0);
+    }
+    ::close(held[1]);
+    ::close(release[0]);
+    char signal = 0;
+    ASSERT_EQ(::read(held[0], &signal, 1), 1);
+    ASSERT_EQ(signal, 'h');
+    const QString busy = "Another program is writing into the folder " + folder() + ";";
+    EXPECT_TRUE(crashtest::runInChildWithin(60, [&] {
+        const ExportResult r = exportSolution(*dm, folder());
+        std::fprintf(stderr, "export: %s\n", r.ok ? "ok" : r.error.toUtf8().constData());
+        return c.letsGo ? r.ok : !r.ok && r.error.startsWith(busy);
+    }));
+    ::close(release[1]);
+    ::close(held[0]);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(readNames(m_paths), wholeSet(c.letsGo ? fresh : old));
+    expectOnlyTheNames(folder());
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, FolderHeldByAnotherProgram,
+    ::testing::Values(HoldCase { "LetsGoWithinTheWait", true }, HoldCase { "HoldsOn", false }),
+    [](const ::testing::TestParamInfo<HoldCase>& param) { return std::string(param.param.name); });
+
+// A "solutions" folder that is a link to the work folder, which the running program holds for its life: the
+// clearing-up at start and the export go on at once, never waiting on the program's own hold.
+TEST_F(ExportSafetyTest, ASolutionsFolderLinkedToTheWorkFolderWaitsOnNothing)
+{
+    buildLoadA();
+    ASSERT_TRUE(makeLink(taskdb::workFolder(), solutionsFolder()));
+    EXPECT_TRUE(crashtest::runInChildWithin(60, [&] {
+        const auto hold = taskdb::holdWorkFolder();
+        removeExportLeftovers();
+        const ExportResult r = exportSolution(*dm);
+        std::fprintf(stderr, "export: %s\n", r.ok ? "ok" : r.error.toUtf8().constData());
+        return hold->held() && r.ok;
+    }));
+    m_paths = namesIn(taskdb::workFolder());
+    const Found found = readNames(m_paths);
+    EXPECT_EQ(found.present, (std::array<bool, 3> { true, true, true }));
+    for (const QString& p : m_paths)
+        EXPECT_FALSE(QFileInfo(p).isSymLink()) << p.toStdString();
+}
+
+// Where the file system refuses flock, nothing keeps a clearing-up (another copy's start) from running beside an
+// export once its record is written, and it may finish the export's renames itself: the export still ends as a
+// success, with the whole new set under the names.
+class ExportBesideAClearingUp : public StoppedExport { };
+
+TEST_P(ExportBesideAClearingUp, StillSucceedsWhereFoldersCannotBeLocked)
+{
+    const RefusedFlock refused;
+    meetWithAClearingUp();
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ExportBesideAClearingUp,
+    ::testing::Values(StopCase { "Recorded", Before::AnExport, "fileset.recorded", 1 },
+        StopCase { "OneRenamed", Before::AnExport, "fileset.renamed", 1 },
+        StopCase { "TwoRenamed", Before::AnExport, "fileset.renamed", 2 },
+        StopCase { "FolderFlushed", Before::AnExport, "fileset.synced", 1 }),
+    [](const ::testing::TestParamInfo<StopCase>& param) { return std::string(param.param.name); });
+
 // The links of the previous version become ordinary files with their content at the next start: the names, a
 // name renamed to keep it, and a name moved away comes back from the hidden folder; links that lead nowhere,
 // a link half placed and the hidden folder go.
@@ -368,6 +471,71 @@ TEST_F(ExportSafetyTest, LinksOfThePreviousVersionBecomeOrdinaryFiles)
     EXPECT_EQ(readFile(keep), bytes[2]);
     expectOnlyTheNames(folder(), { "posit-keep.csv" });
 }
+
+// The links of the previous version are followed into their own folder only: a name whose link leads out of it
+// (".kelvaro-sets/../..") is no link of ours and stays as it is, and a file of a version folder that leads out of
+// it is not brought back; nothing is copied from outside.
+TEST_F(ExportSafetyTest, NothingIsCopiedFromOutsideTheOldLinksFolder)
+{
+    buildLoadA();
+    m_paths = namesIn(folder());
+    const Triple bytes { "conts\r\n", "distr\r\n", "posit\r\n" };
+    makeLinkSet(folder(), base(), m_paths, bytes);
+    const QString secret = tempPath() + "/secret.txt";
+    QFile f(secret);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not an export");
+    f.close();
+    ASSERT_TRUE(makeLink(".kelvaro-sets/../../secret.txt", folder() + "/outside.csv"));
+    ASSERT_TRUE(makeLink(secret, folder() + "/.kelvaro-sets/" + base() + ".0123456789abcdef/moved.csv"));
+
+    removeExportLeftovers(folder());
+    EXPECT_EQ(readNames(m_paths), wholeSet(bytes));
+    EXPECT_TRUE(QFileInfo(folder() + "/outside.csv").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(folder() + "/moved.csv"));
+    EXPECT_EQ(readFile(secret), "not an export");
+}
+
+// A link of the previous version whose copy fails (here: something of the user's stands where the copy is put
+// together) keeps the old links folder, so that no old export is lost; the next start finishes the change once
+// the obstacle has gone. Either a name that is still a link, or a name moved away whose file comes back.
+struct FailedCopyCase {
+    const char* name;
+    int file; // which of the three
+    bool nameMovedAway;
+};
+
+class FailedLinkCopy : public ExportSafetyTest, public ::testing::WithParamInterface<FailedCopyCase> { };
+
+TEST_P(FailedLinkCopy, KeepsTheOldLinksFolder)
+{
+    const FailedCopyCase& c = GetParam();
+    buildLoadA();
+    m_paths = namesIn(folder());
+    const Triple bytes { "conts\r\n", "distr\r\n", "posit\r\n" };
+    makeLinkSet(folder(), base(), m_paths, bytes);
+    const QString path = m_paths[c.file];
+    if (c.nameMovedAway) {
+        ASSERT_TRUE(QFile::remove(path));
+    }
+    const QString obstacle = taskdb::replacementFilePath(path);
+    ASSERT_TRUE(QDir().mkdir(obstacle));
+
+    removeExportLeftovers(folder());
+    EXPECT_TRUE(QFileInfo(folder() + "/.kelvaro-sets").isDir());
+    if (!c.nameMovedAway) {
+        EXPECT_EQ(readNames(m_paths), wholeSet(bytes));
+    }
+
+    ASSERT_TRUE(QDir().rmdir(obstacle));
+    removeExportLeftovers(folder());
+    EXPECT_EQ(readNames(m_paths), wholeSet(bytes));
+    expectOnlyTheNames(folder());
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, FailedLinkCopy,
+    ::testing::Values(FailedCopyCase { "OfAName", 0, false }, FailedCopyCase { "OfANameMovedAway", 1, true }),
+    [](const ::testing::TestParamInfo<FailedCopyCase>& param) { return std::string(param.param.name); });
 
 // A "solutions" folder that the user made read-only stops an export over an earlier one: the reason names the
 // file, and the earlier files stay.

@@ -497,14 +497,24 @@ TEST_F(ImportTest, ATooLargeClipboardTextIsRefused)
 }
 
 // A file without a line of box data holds no box: nothing but NUL bytes or line ends, only its header line, or
-// fewer lines than the header count. The import says so, as a paste does.
+// fewer lines than the header count. The import says so and names the file; a paste of such a text speaks of
+// the clipboard.
 TEST_F(ImportTest, AFileWithoutBoxDataSaysSo)
 {
     const std::pair<QByteArray, int> files[] = { { QByteArray(4096, '\0'), 0 }, { "\r\n\n\r\n", 0 },
         { "Q'ty Kind L W H\r\n", 1 }, { "Q'ty Kind L W H\n1 A 1 1 1\n", 2 } };
     for (const auto& [bytes, header] : files) {
         ui.shown.clear();
-        EXPECT_EQ(ImportBoxesFrom(*dm, ui, writeFile(bytes), order(0, false, header)), 0);
+        const QString path = writeFile(bytes);
+        EXPECT_EQ(ImportBoxesFrom(*dm, ui, path, order(0, false, header)), 0);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown.front().type, MsgType::Information);
+        EXPECT_EQ(ui.shown.front().compose(lang::MessageText), "The file holds no box data: " + path)
+            << bytes.left(20).toStdString();
+
+        ui.shown.clear();
+        ui.warnings = false;
+        EXPECT_EQ(PasteBoxes(*dm, ui, QString::fromLatin1(bytes), order(0, false, header)), 0);
         EXPECT_EQ(ui.shownIndexes(), Indexes({ { msg::ClipboardEmpty } })) << bytes.left(20).toStdString();
     }
     EXPECT_TRUE(storedKinds().isEmpty());

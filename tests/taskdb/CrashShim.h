@@ -165,6 +165,43 @@ inline bool runInChildStoppedAt(
     return reached && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Two copies of the program at work at once: the first runs in a child that stops at the named point; while it
+// waits there the second runs in another child, given time to run to its end as it would if it did not wait
+// for its turn; then the first goes on. Returns whether both reached their end with true.
+inline bool runTwoAtOnce(
+    const char* point, int pass, const std::function<bool()>& first, const std::function<bool()>& second)
+{
+    // The second is ready before the first starts, so that it holds none of the first one's pipes.
+    int startSecond[2];
+    if (pipe(startSecond) != 0)
+        return false;
+    std::fflush(nullptr);
+    const pid_t secondPid = fork();
+    if (secondPid == 0) {
+        char go = 0;
+        _exit(::read(startSecond[0], &go, 1) == 1 && second() ? 0 : 1);
+    }
+    ::close(startSecond[0]);
+    int secondStatus = 0;
+    bool secondEnded = false;
+    const bool firstPassed = runInChildStoppedAt(point, pass, first, [&] {
+        EXPECT_EQ(::write(startSecond[1], "s", 1), 1);
+        for (int i = 0; i < 50 && !secondEnded; ++i) {
+            secondEnded = waitpid(secondPid, &secondStatus, WNOHANG) == secondPid;
+            if (!secondEnded)
+                usleep(10000);
+        }
+    });
+    ::close(startSecond[1]);
+    if (!secondEnded) {
+        EXPECT_EQ(waitpid(secondPid, &secondStatus, 0), secondPid);
+    }
+    const bool secondPassed = WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0;
+    EXPECT_TRUE(firstPassed) << "the first copy failed";
+    EXPECT_TRUE(secondPassed) << "the second copy failed";
+    return firstPassed && secondPassed;
+}
+
 // Runs work in a child process and tells whether the child was killed (true) or finished (false).
 inline bool runInChild(const std::function<void()>& work)
 {
@@ -182,6 +219,23 @@ inline bool runInChild(const std::function<void()>& work)
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     return false;
+}
+
+// Runs work in a child process that an alarm ends after the given seconds, so that work that would wait for
+// ever fails the test rather than hanging the suite. Returns whether the work returned true in time.
+inline bool runInChildWithin(unsigned seconds, const std::function<bool()>& work)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(seconds);
+        _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        << "the work was still waiting after " << seconds << " s";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Runs work in a child process as an ordinary user, since root may read and write anything: a file's or a

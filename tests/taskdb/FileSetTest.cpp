@@ -86,7 +86,7 @@ TEST(FileSet, LeftoversAreFinishedOrRemovedAndEverythingElseStays)
     // A set killed during its renames: one renamed, one still temporary, its record in place.
     writeFile(folder + "/a.csv", "2 a");
     writeFile(replacementFilePath(folder + "/b.csv"), "2 b");
-    writeFile(folder + "/kept" + kFileSetRecordSuffix, "a.csv\nb.csv\n");
+    writeFile(folder + "/kept" + kFileSetRecordSuffix, fileSetRecordText({ "a.csv", "b.csv" }));
     // A set killed before its record: its temporary files and the record's own.
     writeFile(replacementFilePath(folder + "/x.csv"), "x");
     writeFile(replacementFilePath(folder + "/lost" + kFileSetRecordSuffix), "x.csv\n");
@@ -109,7 +109,7 @@ TEST(FileSet, NoTemporaryFileGoesWhileARecordCannotBeRead)
     writeFile(folder + "/b.csv", "1 b");
     writeFile(replacementFilePath(folder + "/b.csv"), "2 b");
     const QString record = folder + "/kept" + kFileSetRecordSuffix;
-    writeFile(record, "a.csv\nb.csv\n");
+    writeFile(record, fileSetRecordText({ "a.csv", "b.csv" }));
     ASSERT_EQ(::chmod(QFile::encodeName(record).constData(), 0), 0);
 
     EXPECT_TRUE(crashtest::runAsOrdinaryUser([&] {
@@ -121,6 +121,63 @@ TEST(FileSet, NoTemporaryFileGoesWhileARecordCannotBeRead)
     EXPECT_EQ(entriesOf(folder), QStringList({ "a.csv", "b.csv" }));
     EXPECT_EQ(readFile(folder + "/b.csv"), "2 b");
 }
+
+// A record damaged by hand after a replacement was killed with its record written and nothing renamed yet: cut
+// short, grown past any record's size, or a folder put in its place. The clearing-up never acts on it, so the
+// names keep the whole old set; the next replacement of the set is not blocked by it and leaves the whole new
+// set.
+struct DamageCase {
+    const char* name;
+    std::function<void(const QString& record)> damage;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedRecord : public ::testing::TestWithParam<DamageCase> { };
+
+TEST_P(DamagedRecord, IsNeverActedOnAndBlocksNoLaterReplacement)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/out";
+    QString error;
+    ASSERT_TRUE(replaceFileSet(folder, "one", set("1"), &error)) << error.toStdString();
+    const bool killed = crashtest::runInChild([&] {
+        crashtest::killAtPoint = "fileset.recorded";
+        crashtest::killAtPass = 1;
+        setCrashPointHook(crashtest::killAtNamedPoint);
+        replaceFileSet(folder, "one", set("2"), nullptr);
+    });
+    ASSERT_TRUE(killed);
+    const QString record = folder + "/one" + kFileSetRecordSuffix;
+    ASSERT_TRUE(QFileInfo(record).isFile());
+    GetParam().damage(record);
+
+    removeFileSetLeftovers(folder);
+    EXPECT_EQ(readFile(folder + "/a.csv"), "1 a");
+    EXPECT_EQ(readFile(folder + "/b.csv"), "1 b");
+
+    EXPECT_TRUE(replaceFileSet(folder, "one", set("3"), &error)) << error.toStdString();
+    EXPECT_EQ(readFile(folder + "/a.csv"), "3 a");
+    EXPECT_EQ(readFile(folder + "/b.csv"), "3 b");
+    QStringList left = entriesOf(folder);
+    left.removeAll("one" + QString(kFileSetRecordSuffix)); // the folder made by hand stays
+    EXPECT_EQ(left, QStringList({ "a.csv", "b.csv" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedRecord,
+    ::testing::Values(DamageCase { "CutToItsFirstLine",
+                          [](const QString& record) {
+                              QByteArray bytes = readFile(record);
+                              ASSERT_GT(bytes.count('\n'), 1);
+                              writeFile(record, bytes.left(bytes.indexOf('\n') + 1));
+                          } },
+        DamageCase { "GrownPast64KB", [](const QString& record) { ASSERT_TRUE(QFile::resize(record, 65 * 1024)); } },
+        DamageCase { "AFolderInItsPlace",
+            [](const QString& record) {
+                ASSERT_TRUE(QFile::remove(record));
+                ASSERT_TRUE(QDir().mkpath(record + "/made-by-hand"));
+            } }),
+    [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
 
 // A rename refused part-way through a replacement of the set a, b by c, a, b (c is new). At the first rename
 // the old set stays whole, nothing of the new one is left, and the reason names the file. At a later rename,
@@ -180,6 +237,13 @@ TEST_P(RefusedRename, LeavesTheOldSetOrFinishesTheNewOneLater)
         return;
     }
     EXPECT_TRUE(QFileInfo::exists(folder + "/one" + kFileSetRecordSuffix));
+    // A clearing-up while the fault stands is refused the same rename: the record and the temporary file stay,
+    // or the names would hold both sets for good.
+    if (!readOnly) {
+        removeFileSetLeftovers(folder);
+        EXPECT_TRUE(QFileInfo::exists(folder + "/one" + kFileSetRecordSuffix));
+        EXPECT_TRUE(QFileInfo::exists(replacementFilePath(blocked)));
+    }
     QDir().rmdir(blocked);
     removeFileSetLeftovers(folder);
     EXPECT_EQ(entriesOf(folder), QStringList({ "a.csv", "b.csv", "c.csv" }));
@@ -215,6 +279,53 @@ TEST(SafeFile, AReplacedFileKeepsItsRightsAndItsLink)
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0666u);
     EXPECT_EQ(entriesOf(dir.path()), QStringList({ "linked.ini", "real.ini" }));
+}
+
+// Each file of a set keeps its permission bits through a replacement, whatever the umask; a new name takes those
+// the umask leaves.
+TEST(FileSet, EachReplacedFileKeepsItsRights)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/out";
+    QString error;
+    ASSERT_TRUE(replaceFileSet(folder, "one", set("1"), &error)) << error.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "/a.csv").constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "/b.csv").constData(), 0664), 0);
+    std::vector<SetFile> fresh = set("2");
+    fresh.push_back({ "c.csv", "2 c" });
+    const mode_t saved = ::umask(022);
+    EXPECT_TRUE(replaceFileSet(folder, "one", fresh, &error)) << error.toStdString();
+    ::umask(saved);
+    const std::pair<const char*, mode_t> expected[] = { { "a.csv", 0600 }, { "b.csv", 0664 }, { "c.csv", 0644 } };
+    for (const auto& [name, mode] : expected) {
+        struct stat info { };
+        ASSERT_EQ(::stat(QFile::encodeName(folder + "/" + name).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << name;
+        EXPECT_EQ(readFile(folder + "/" + name), QByteArray("2 ") + name[0]);
+    }
+}
+
+// A disk that fills up once the files are written, before the record: the reason names the record's file, and
+// the old set stays with nothing beside it.
+TEST(FileSet, ARecordThatCannotBeWrittenIsNamed)
+{
+    SmallDisk disk(32);
+    KELVARO_NEED_SMALL_DISK(disk);
+    const QString folder = disk.path() + "/out";
+    QString error;
+    ASSERT_TRUE(replaceFileSet(folder, "one", set("1"), &error)) << error.toStdString();
+    crashtest::actAtPoint = "fileset.file";
+    crashtest::actAtPass = 2;
+    crashtest::actionAtPoint = [&] { ASSERT_TRUE(disk.fillLeaving(0)); };
+    setCrashPointHook(crashtest::actAtNamedPoint);
+    EXPECT_FALSE(replaceFileSet(folder, "one", set("2"), &error));
+    setCrashPointHook(nullptr);
+    crashtest::actAtPoint = nullptr;
+    EXPECT_TRUE(error.endsWith("out/one" + QString(kFileSetRecordSuffix) + ": No space left on device"))
+        << error.toStdString();
+    EXPECT_EQ(readFile(folder + "/a.csv"), "1 a");
+    EXPECT_EQ(readFile(folder + "/b.csv"), "1 b");
+    EXPECT_EQ(entriesOf(folder), QStringList({ "a.csv", "b.csv" }));
 }
 
 // Every file written whole fails on a full disk with the system's reason and leaves the earlier file.

@@ -30,6 +30,8 @@ struct KillPoint {
     int pass;
 };
 
+void PrintTo(const KillPoint& kill, std::ostream* os) { *os << kill.name; }
+
 std::string killPointName(const ::testing::TestParamInfo<KillPoint>& info) { return info.param.name; }
 
 void killChildAt(const KillPoint& kill)
@@ -86,6 +88,45 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledFirstStart,
         KillPoint { "AllDatabasesMadeNoLocationsFile", "locations.database", 3 },
         KillPoint { "FirstSqliteWrite", nullptr, 1 }, KillPoint { "FifthSqliteWrite", nullptr, 5 },
         KillPoint { "TwentiethSqliteWrite", nullptr, 20 }),
+    killPointName);
+
+namespace {
+
+// Two first starts at once on a fresh machine: the first stops at one step of its creation while the second
+// starts. Neither clears away what the other builds: both succeed, and the databases and the locations file
+// are whole, with nothing left beside them.
+class FirstStartMetBySecond : public WorkFolderTest, public ::testing::WithParamInterface<KillPoint> { };
+
+bool firstStartPrepared()
+{
+    QString error;
+    return prepareDatabaseLocations(&error);
+}
+
+} // namespace
+
+TEST_P(FirstStartMetBySecond, NeitherClearsAwayTheOthersWork)
+{
+    EXPECT_TRUE(crashtest::runTwoAtOnce(GetParam().point, GetParam().pass, firstStartPrepared, firstStartPrepared));
+
+    QString error;
+    for (const QString& alias : databaseAliases()) {
+        const QString folder = AliasPath(alias);
+        Database db;
+        EXPECT_TRUE(db.open(folder, &error)) << alias.toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { kDatabaseFileName });
+    }
+    EXPECT_EQ(QDir(workFolder()).entryList(QDir::Files | QDir::Hidden), QStringList { "databases.txt" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FirstStartMetBySecond,
+    ::testing::Values(KillPoint { "FirstDatabaseBeingBuilt", "create.begun", 1 },
+        KillPoint { "FirstDatabaseBuiltNotInPlace", "create.built", 1 },
+        KillPoint { "FirstDatabaseInPlaceTempNotRemoved", "create.linked", 1 },
+        KillPoint { "SecondDatabaseBuiltNotInPlace", "create.built", 2 },
+        KillPoint { "AllDatabasesMadeNoLocationsFile", "locations.database", 3 },
+        KillPoint { "LocationsFileHalfWritten", "replace.written", 1 },
+        KillPoint { "LocationsFileWrittenNotInPlace", "replace.synced", 1 }),
     killPointName);
 
 namespace {

@@ -1,4 +1,5 @@
 #include "CrashShim.h"
+#include "SmallDisk.h"
 #include "TaskDbFixture.h"
 
 #include "taskdb/Database.h"
@@ -12,6 +13,13 @@
 using namespace taskdb;
 
 namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
 
 void writeAliasFile(const QString& text)
 {
@@ -71,7 +79,7 @@ TEST_F(FirstStartTest, TheWriteCheckWritesReadsAndRemovesItsProbe)
 {
     const QString probe = QDir(tempPath()).filePath("z-temp-pr.bat");
     // A leftover probe from an earlier run is overwritten and removed.
-    ASSERT_TRUE(WriteTextLine(probe, "old"));
+    writeFile(probe, "old");
     QString warning;
     EXPECT_TRUE(CheckProgramFolderWR(tempPath(), &warning));
     EXPECT_FALSE(QFileInfo::exists(probe));
@@ -84,55 +92,49 @@ TEST_F(FirstStartTest, TheWriteCheckWritesReadsAndRemovesItsProbe)
     EXPECT_FALSE(CheckProgramFolderWR(tempPath() + "/no-such-folder", &warning));
     EXPECT_TRUE(warning.endsWith("no-such-folder/z-temp-pr.bat: No such file or directory")) << warning.toStdString();
     ASSERT_TRUE(QDir(tempPath()).rmdir("z-temp-pr.bat"));
+}
 
-    // A write that fails and a read-back that differs say why, and leave no probe behind.
-    const std::pair<const char*, const char*> devices[]
-        = { { "/dev/full", "No space left on device" }, { "/dev/null", "the line read back differs" } };
-    for (const auto& [device, reason] : devices) {
-        ASSERT_TRUE(QFile::link(device, probe));
-        EXPECT_FALSE(CheckProgramFolderWR(tempPath(), &warning)) << device;
-        EXPECT_TRUE(warning.contains("z-temp-pr.bat: " + QString(reason))) << warning.toStdString();
-        EXPECT_FALSE(QFileInfo(probe).isSymLink()) << device << ": the probe was left behind";
-        QFile::remove(probe);
-    }
+// A read-back that differs and a write that fails say why, and leave no probe behind.
+TEST_F(FirstStartTest, AFailedWriteCheckSaysWhyAndLeavesNoProbe)
+{
+    const QString probe = QDir(tempPath()).filePath("z-temp-pr.bat");
+    QString warning;
+    // Something else changes the probe between the write and the read-back.
+    crashtest::actAtPoint = "probe.written";
+    crashtest::actAtPass = 1;
+    crashtest::actionAtPoint = [&] { writeFile(probe, "changed\n"); };
+    setCrashPointHook(crashtest::actAtNamedPoint);
+    EXPECT_FALSE(CheckProgramFolderWR(tempPath(), &warning));
+    setCrashPointHook(nullptr);
+    crashtest::actAtPoint = nullptr;
+    EXPECT_TRUE(warning.endsWith("z-temp-pr.bat: the line read back differs from the line written"))
+        << warning.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(probe));
+
+    SmallDisk disk(16);
+    KELVARO_NEED_SMALL_DISK(disk);
+    ASSERT_TRUE(disk.fillLeaving(0));
+    EXPECT_FALSE(CheckProgramFolderWR(disk.path(), &warning));
+    EXPECT_TRUE(warning.endsWith("z-temp-pr.bat: No space left on device")) << warning.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(disk.path() + "/z-temp-pr.bat"));
 }
 
 // Two copies started at once check the folder at the same moment: the second starts its check while the
-// first has written its probe and not yet read it back. Neither rewrites nor removes the other's probe, and
-// both pass.
-TEST_F(FirstStartTest, TwoWriteChecksAtOnceBothPass)
+// first has created its probe and not yet locked it, or has written it and not yet read it back. Neither
+// rewrites nor removes the other's probe while the other's check needs it, and both pass.
+class TwoWriteChecks : public WorkFolderTest, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(TwoWriteChecks, AtOnceBothPass)
 {
-    // The second copy is ready before the first starts, so that it holds none of the first one's pipes.
-    int startSecond[2];
-    ASSERT_EQ(pipe(startSecond), 0);
-    std::fflush(nullptr);
-    const pid_t second = fork();
-    if (second == 0) {
-        char c = 0;
-        _exit(::read(startSecond[0], &c, 1) == 1 && CheckProgramFolderWR(tempPath(), nullptr) ? 0 : 1);
-    }
-    ::close(startSecond[0]);
-    int secondStatus = 0;
-    bool secondEnded = false;
-    const bool firstPassed = crashtest::runInChildStoppedAt(
-        "probe.written", 1, [&] { return CheckProgramFolderWR(tempPath(), nullptr); },
-        [&] {
-            ASSERT_EQ(::write(startSecond[1], "s", 1), 1);
-            // Time for the second check to run to its end, as it would if it did not wait for its turn.
-            for (int i = 0; i < 50 && !secondEnded; ++i) {
-                secondEnded = waitpid(second, &secondStatus, WNOHANG) == second;
-                if (!secondEnded)
-                    usleep(10000);
-            }
-        });
-    ::close(startSecond[1]);
-    if (!secondEnded) {
-        ASSERT_EQ(waitpid(second, &secondStatus, 0), second);
-    }
-    EXPECT_TRUE(firstPassed);
-    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0);
+    const auto check = [&] { return CheckProgramFolderWR(tempPath(), nullptr); };
+    EXPECT_TRUE(crashtest::runTwoAtOnce(GetParam(), 1, check, check));
     EXPECT_FALSE(QFileInfo::exists(QDir(tempPath()).filePath("z-temp-pr.bat")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, TwoWriteChecks, ::testing::Values("probe.created", "probe.written"),
+    [](const ::testing::TestParamInfo<const char*>& param) {
+        return std::string(param.param) == "probe.created" ? "FirstProbeCreatedNotLocked" : "FirstProbeWritten";
+    });
 
 using OpenTest = WorkFolderTest;
 
