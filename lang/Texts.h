@@ -90,8 +90,23 @@ enum class Extra : int {
     SystemReadOnly, // "Read-only file system"
     SystemInputOutput, // "Input/output error"
     SystemNotFound, // "No such file or directory"
+    // Solve and Clear in the planner's words: a task row still being typed keeps a run from starting; what could
+    // not be stored, cleared or read (below the lead line of WriteFailed, ClearFailed or TaskRejected), and why
+    // the database refused, for the reasons one can act on.
+    PendingTaskRows, // "A row of the task's containers or boxes is still being typed: ..."
+    StoreContainerCounts, // "The number of containers used could not be entered in the task's container rows."
+    StoreBoxCounts, // "The number of boxes placed could not be entered in the task's box rows."
+    StoreSolutionRows, // "The loaded containers and the positions of the boxes could not be saved."
+    ClearSolutionRows, // "The loaded containers and the positions of the boxes could not be removed."
+    TaskMarkSolved, // "The task could not be marked as solved."
+    TaskMarkUnsolved, // "The task could not be marked as not solved."
+    StoreReadBack, // "The stored solution could not be read back."
+    ReadTaskRows, // "The task's containers and boxes could not be read."
+    DatabaseBusy, // "Another program is using the database."
+    DatabaseDamaged, // "The database file is damaged."
+    DatabaseError, // "The database reported error %1." (%1 its number)
 };
-inline constexpr int ExtraCount = int(Extra::SystemNotFound) + 1;
+inline constexpr int ExtraCount = int(Extra::DatabaseError) + 1;
 QString ExtraText(Extra id);
 
 // Message numbers of the messages that live in the extra table. Messages name their texts by number

@@ -271,6 +271,9 @@ void TTasksForm::buildControls()
     BoxesGrid = new DataGrid(m_dm.tb, this);
     BoxesGrid->setObjectName("BoxesGrid");
     BoxesGrid->setColumns(taskColumns(false, m_dm));
+    // "+" of a grid's navigator puts the cursor into the new row, wherever the focus was.
+    ContsGrid->setNavigator(ContsNavigator);
+    BoxesGrid->setNavigator(BoxesNavigator);
     for (DataGrid* grid : { ContsGrid, BoxesGrid }) {
         connect(grid, &DataGrid::columnsFitted, this, [this] { m_gridWidths->widenPage(); });
         connect(grid, &DataGrid::keyDown, this, [this, grid](int key) { GridEditKeyCheck(key, grid); });
@@ -758,6 +761,10 @@ void TTasksForm::RunButtonClick()
 
 void TTasksForm::runCommand()
 {
+    // A new row that nothing was typed into is no part of the task: it goes. A typed one is stored, or refused with
+    // its field's message, before anything runs.
+    ContsGrid->giveUpUntypedRow();
+    BoxesGrid->giveUpUntypedRow();
     for (taskdb::Dataset* ds : { &m_dm.tasks, &m_dm.tc, &m_dm.tb, &m_dm.solut }) {
         if (!widgets::postIfModified(*ds, this))
             return;

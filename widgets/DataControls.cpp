@@ -520,6 +520,33 @@ bool DataGrid::giveUpUntypedRow()
     return true;
 }
 
+void DataGrid::setNavigator(DbNavigator* navigator)
+{
+    if (m_navigator)
+        disconnect(m_navigator, nullptr, this, nullptr);
+    m_navigator = navigator;
+    if (navigator)
+        connect(navigator, &DbNavigator::clicked, this, [this](int button) {
+            if (button == DbNavigator::Insert)
+                enterNewRow();
+        });
+}
+
+void DataGrid::enterNewRow()
+{
+    if (m_dataset.state() != Dataset::State::Insert)
+        return;
+    setFocus(Qt::OtherFocusReason);
+    const int row = m_dataset.recNo();
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        const QModelIndex cell = m_model->index(row, m_model->columnOf(m_columns[size_t(i)].field));
+        if (cell.isValid() && !isColumnHidden(cell.column()) && (m_model->flags(cell) & Qt::ItemIsEditable)) {
+            setCurrentIndex(cell);
+            return;
+        }
+    }
+}
+
 void DataGrid::mousePressEvent(QMouseEvent* event)
 {
     // The click that took the focus from a refused cell's editor goes nowhere: the cursor stays in that cell.

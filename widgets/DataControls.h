@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QWidget>
 #include <array>
@@ -15,6 +16,8 @@
 class QToolButton;
 
 namespace widgets {
+
+class DbNavigator;
 
 // Turns every change of a view (rows, current row, values) into one signal for the bound controls.
 class DatasetWatcher : public QObject, private taskdb::DatasetObserver {
@@ -136,6 +139,9 @@ public:
     void cellRefused(const QModelIndex& index);
     // Gives up a new row that nothing was typed into; false when there is none.
     bool giveUpUntypedRow();
+    // The navigator over the same view. A row it adds is typed at once: the grid takes the focus on the new row's
+    // first cell that takes typing, so that Esc, or leaving the grid, gives the row up again.
+    void setNavigator(DbNavigator* navigator);
 
 signals:
     // A key pressed in the grid (Qt key code), before the grid acts on it.
@@ -165,6 +171,7 @@ private:
     void scheduleFit();
     void sizeColumn(int index);
     void sectionSized(int logical, int oldSize, int newSize);
+    void enterNewRow();
 
     taskdb::Dataset& m_dataset;
     GridModel* m_model;
@@ -179,6 +186,7 @@ private:
     bool m_readOnly = false;
     bool m_postOnColumnExit = true;
     QPersistentModelIndex m_refusedCell;
+    QPointer<DbNavigator> m_navigator;
 };
 
 // Navigator bound to a view: first, prior, next, last, insert, delete. Browse-only hides insert and
