@@ -930,6 +930,7 @@ void TTasksForm::FormDeactivate()
 void TTasksForm::FormClose()
 {
     emit closingSettings();
+    emit closing();
     ValidNameEdit();
     if (!m_dm.PostTables())
         widgets::messageBox(MsgType::Error, Buttons::Ok, m_dm.lastError(), 0, this);
