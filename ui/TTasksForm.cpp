@@ -852,7 +852,6 @@ void TTasksForm::ResultButtonClick()
     if (!openSolutionWindow())
         return;
     emit solutionRequested();
-    RunButton->setFocus();
 }
 
 void TTasksForm::ViewButtonClick()
@@ -860,7 +859,6 @@ void TTasksForm::ViewButtonClick()
     if (!openSolutionWindow())
         return;
     emit pictureRequested();
-    RunButton->setFocus();
 }
 
 void TTasksForm::TaskButtonClick()
@@ -908,13 +906,16 @@ void TTasksForm::FormShow()
     // Until the language tables fill the captions that read them, they are set here as well.
     afterLanguage(m_dm.Language);
     m_events.CalcCustGUI();
+    // Solve has the focus at the start, once the task's state has enabled it.
+    if (RunButton->isEnabled())
+        RunButton->setFocus();
 }
 
 void TTasksForm::FormActivate()
 {
+    // The focus stays with the control that had it before a message box or another window came up: moved to View
+    // on every activation, the next key typed into a grid was lost.
     NewFileNameCaption();
-    if (ViewButton->isEnabled() && ViewButton->isVisible())
-        ViewButton->setFocus();
 }
 
 void TTasksForm::FormDeactivate()

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QValidator>
 #include <algorithm>
+#include <utility>
 
 namespace widgets {
 
@@ -504,8 +505,14 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    // Esc gives up a new row that nothing was typed into (an open cell editor takes Esc for itself first).
-    if (event->key() == Qt::Key_Escape && giveUpUntypedRow()) {
+    const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+    const bool endsRefusal = std::exchange(m_escEndsRefusal, false);
+    if (escape && m_dataset.state() == Dataset::State::Insert) {
+        // Esc gives up the new row, typed or not (an open cell editor takes Esc for itself first). Right after a
+        // refused value the first Esc only ends that cell, whose editor the refusal closed: the second gives the
+        // row up, as it would with the editor still open.
+        if (!endsRefusal)
+            m_dataset.cancel();
         event->accept();
         return;
     }
@@ -573,6 +580,7 @@ void DataGrid::cellRefused(const QModelIndex& index)
 {
     // Holds for the key or click that ended the editing, which is handled before the next turn of the event loop.
     m_refusedCell = index;
+    m_escEndsRefusal = true;
     QTimer::singleShot(0, this, [this] { m_refusedCell = QPersistentModelIndex(); });
     // The keys typed next belong here too: the closing editor would hand the focus to the next control of the
     // window once the message has given it back (a task's name took the corrected number).
@@ -635,6 +643,7 @@ void DataGrid::focusMoved(QWidget* old, QWidget* now)
     // A drop-down list of the grid's own editor is still the grid.
     if (now->window() != window() && inside(now->window()->parentWidget(), this))
         return;
+    m_escEndsRefusal = false;
     emit gridExit();
     // Another control of the window took the focus: a new row that nothing was typed into is given up, as Esc
     // gives it up (a message box or a drop-down list of the grid is no leaving).

@@ -93,8 +93,9 @@ bool EditKeys(int key);
 // A grid bound to a view: its columns in a fixed order (a moved column goes straight back), drop-downs
 // (library rows for lookup columns, the field's pick list for fields of fixed values), read-only and coloured columns.
 // The grid and the view share the current row; a modified row is posted when the user leaves the cell, the row or the
-// grid. A new row that nothing was typed into is given up by Esc and when another control of the window takes the
-// focus. A value refused as its cell's editor closes keeps the cursor in that cell, whatever key or click closed it.
+// grid. A new row is given up by Esc, typed or not (right after a refused value by the second Esc), and, when nothing
+// was typed into it, when another control of the window takes the focus. A value refused as its cell's editor closes
+// keeps the cursor in that cell, whatever key or click closed it.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -186,6 +187,8 @@ private:
     bool m_readOnly = false;
     bool m_postOnColumnExit = true;
     QPersistentModelIndex m_refusedCell;
+    // A value was refused and no key has been pressed in the grid since: the next Esc ends only that cell.
+    bool m_escEndsRefusal = false;
     QPointer<DbNavigator> m_navigator;
 };
 

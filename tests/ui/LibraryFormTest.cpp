@@ -278,6 +278,50 @@ TEST_F(LibraryFormTest, AnUntypedNewRowIsGivenUpAndGoesAlone)
     }
 }
 
+// After a value the view refused, the first Esc ends that cell and the second gives the new row up, in both
+// libraries alike: the container library kept such a row, and Fix stored it without the refused load weight.
+TEST_F(LibraryFormTest, AfterARefusedValueTheSecondEscGivesUpTheNewRow)
+{
+    const Library libraries[] = {
+        { cnt.get(), dm->conts, "Type", { "20ft" } },
+        { box.get(), dm->boxes, "Kind", { "Crate", "Drum" } },
+    };
+    for (const Library& library : libraries) {
+        SCOPED_TRACE(library.form->objectName().toStdString());
+        const widgets::MessageBoxScript boxes;
+        ui::LibraryForm* form = library.form;
+        const bool containers = form == cnt.get();
+        openForEditing(form);
+        form->DBNavigator1->button(widgets::DbNavigator::Insert)->click();
+        // The name, the mark and the sizes, then letters where the weight goes.
+        for (const char* text :
+            { "Barrel", containers ? "" : nullptr, "BR", "500", "400", "300", "", containers ? "" : nullptr }) {
+            if (text) {
+                typeKeys(QString::fromLatin1(text));
+                pressKey(Qt::Key_Tab);
+            }
+        }
+        ASSERT_EQ(
+            form->DBGrid1->columns()[size_t(form->DBGrid1->selectedIndex())].field, containers ? "LoadWt" : "Weight");
+        typeKeys("abc");
+        pressKey(Qt::Key_Tab);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(library.rows.state(), Dataset::State::Insert);
+        EXPECT_EQ(library.rows.asString(library.nameField), "Barrel");
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(library.rows.state(), Dataset::State::Browse);
+        EXPECT_EQ(namesOf(library), library.names);
+        QTest::mouseClick(form->EditButton, Qt::LeftButton); // Fix
+        form->close();
+        EXPECT_EQ(namesOf(library), library.names);
+        EXPECT_EQ(
+            storedRows(containers ? "conts" : "boxes", QStringLiteral("%1 = 'Barrel'").arg(library.nameField)), 0);
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(ui.shown.empty());
+    }
+}
+
 struct PlacementCase {
     const char* name;
     Library library;

@@ -641,7 +641,7 @@ TEST_F(BoundControls, ARefusalsMessageLeavesTheFocusInTheGrid)
 }
 
 // Esc, or another control of the window taking the focus, gives up a new row that nothing was typed into; the
-// cursor goes back to the row it stood on, and nothing else moves on the way.
+// cursor goes back to the row it stood on, and nothing else moves on the way. A typed new row Esc gives up as well.
 TEST_F(BoundControls, AnUntypedNewRowIsGivenUpByEscOrByLeavingTheGrid)
 {
     QWidget window;
@@ -672,14 +672,14 @@ TEST_F(BoundControls, AnUntypedNewRowIsGivenUpByEscOrByLeavingTheGrid)
         EXPECT_EQ(rows->currentIndex().row(), 1);
         EXPECT_EQ(scrolls, 0);
     }
-    // Once typed into, the row stays for the user to finish.
     widgets::MessageBoxScript script;
     rows->setFocus();
     ASSERT_TRUE(dm->conts.insert());
     ASSERT_TRUE(rows->model()->setData(rows->model()->index(1, rows->gridModel()->columnOf("Type")), "D"));
     pressKey(Qt::Key_Escape);
-    EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
-    dm->conts.cancel();
+    EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Browse);
+    EXPECT_EQ(dm->conts.recordCount(), 3);
+    EXPECT_TRUE(script.empty());
     dm->conts.removeHandler(counter);
 }
 
