@@ -99,6 +99,13 @@ LibraryForm::LibraryForm(
     layout->addLayout(top);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(m_buttons);
+    // Tab as the window reads: the navigator, the grid, then the buttons from the left.
+    setTabOrder(DBNavigator1, DBGrid1);
+    setTabOrder(DBGrid1, EditButton);
+    setTabOrder(EditButton, ClearButton);
+    setTabOrder(ClearButton, ResetButton);
+    setTabOrder(ResetButton, MoveButton);
+    setTabOrder(MoveButton, CloseButton);
 
     recaption::addWindow(windowClass(), this);
     recaption::setCustomizeSource(this, [this] { return m_dm.Customize; });

@@ -518,6 +518,15 @@ void TTasksForm::buildControls()
     page->setContentsMargins(8, 6, 8, 6);
     page->addLayout(body, 1);
 
+    // Tab goes through the page as it reads: the task and its two grids on the left from the top, then the right
+    // side from the volume multiplier to the commands, row by row.
+    QWidget* const tabOrder[] = { NameEdit, TaskButton, DateEdit, DescrEdit, TasksNavigator, ContsNavigator, ContsGrid,
+        BoxesNavigator, BoxesGrid, VolMltUp->upButton(), VolMltUp->downButton(), DBCheckDflt, DBCheckTurn, DBCheckSide,
+        DBCheckBack, CheckFloor, CheckLength, RunButton, ResultButton, ViewButton, PrintButton, ContsButton,
+        BoxesButton, OptButton, HelpButton, ExitButton };
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
     widgets::setHelpContext(this, 2);
     for (QWidget* w : std::initializer_list<QWidget*> { ContsGrid, BoxesGrid, DBCheckDflt, DBCheckSide, DBCheckBack,
              DBCheckTurn, CostPck, VolMltEdit, VolMltUp, CheckFloor, CheckLength })

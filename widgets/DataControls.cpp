@@ -12,6 +12,8 @@
 #include <QMetaProperty>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -257,6 +259,38 @@ namespace {
         GridModel* m_model;
     };
 
+    // The mark of the navigator button that Space presses: the style's focus rectangle inside the button, over it
+    // and never taking a click.
+    class FocusMark : public QWidget {
+    public:
+        explicit FocusMark(QWidget* parent)
+            : QWidget(parent)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+            hide();
+        }
+        void mark(QWidget* button, bool on)
+        {
+            setVisible(false);
+            if (!button || !on)
+                return;
+            setParent(button);
+            setGeometry(button->rect());
+            show();
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QStylePainter painter(this);
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.rect = rect().adjusted(3, 3, -3, -3);
+            option.backgroundColor = palette().color(QPalette::Button);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+        }
+    };
+
     bool inside(const QWidget* widget, const QWidget* container)
     {
         return widget && (widget == container || container->isAncestorOf(widget));
@@ -499,6 +533,21 @@ void DataGrid::setGridReadOnly(bool readOnly)
 
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
+    // Insert and Ctrl+Delete add and delete a row as the navigator's "+" and "-" do, and Down on the last row adds
+    // one after it, as data grids do. Where the navigator cannot (a solved task, a library's quantity mode) the keys
+    // go on as edit keys, which the window explains.
+    if (rowCommand(event)) {
+        m_escEndsRefusal = false;
+        event->accept();
+        return;
+    }
+    // Ctrl+Tab (Ctrl+Shift+Tab) leaves the grid from any cell.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && (event->modifiers() & Qt::ControlModifier)) {
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
     emit keyDown(event->key());
     // F1 belongs to help alone.
     if (event->key() == Qt::Key_F1) {
@@ -517,6 +566,31 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+bool DataGrid::rowCommand(const QKeyEvent* event)
+{
+    if (!m_navigator || state() == QAbstractItemView::EditingState)
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Insert && mods == Qt::NoModifier && m_navigator->canPress(DbNavigator::Insert)) {
+        m_navigator->click(DbNavigator::Insert);
+        return true;
+    }
+    if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier && m_navigator->canPress(DbNavigator::Delete)) {
+        m_navigator->click(DbNavigator::Delete);
+        return true;
+    }
+    const int rows = m_model->rowCount();
+    if (event->key() != Qt::Key_Down || mods != Qt::NoModifier || !m_navigator->canPress(DbNavigator::Insert)
+        || rows == 0 || currentIndex().row() != rows - 1)
+        return false;
+    // A new last row that nothing was typed into stays the one new row; a typed one is stored first.
+    if (m_dataset.state() == Dataset::State::Insert && !m_dataset.isModified())
+        return true;
+    if (postIfModified(m_dataset, this))
+        m_navigator->appendRow();
+    return true;
 }
 
 bool DataGrid::giveUpUntypedRow()
@@ -573,7 +647,76 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // Tab or Backtab after a refused value: the cell stays, its editor closes.
-    QTableView::closeEditor(editor, m_refusedCell.isValid() ? QAbstractItemDelegate::NoHint : hint);
+    if (m_refusedCell.isValid()) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
+    // Tab out of the last cell (Shift+Tab out of the first, Ctrl+Tab out of any) leaves the grid, as it does with
+    // no editor open.
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave = (next || hint == QAbstractItemDelegate::EditPreviousItem) && atEdge(next);
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (leave)
+        QWidget::focusNextPrevChild(next);
+}
+
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // The cell's editor holds the keys while it is open: Ctrl+Tab must reach the grid through it.
+    QWidget* editor = QApplication::focusWidget();
+    if (state() == QAbstractItemView::EditingState && editor && editor != this && isAncestorOf(editor))
+        editor->installEventFilter(this);
+    return true;
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::KeyPress || !editor || !isAncestorOf(editor))
+        return QTableView::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
+        return QTableView::eventFilter(watched, event);
+    // Ctrl+Tab in an open editor: the value is taken (or refused, which keeps the cursor in its cell) and the grid
+    // is left.
+    QWidget* cellEditor = editor;
+    while (cellEditor->parentWidget() && cellEditor->parentWidget() != viewport())
+        cellEditor = cellEditor->parentWidget();
+    commitData(cellEditor);
+    const bool refused = m_refusedCell.isValid();
+    QTableView::closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
+    if (!refused)
+        QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+    return true;
+}
+
+bool DataGrid::focusNextPrevChild(bool next)
+{
+    // Tab moves from cell to cell; after the last cell (before the first, with Shift+Tab) it leaves the grid for the
+    // window's next (or previous) control instead of starting over.
+    if (atEdge(next))
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
+bool DataGrid::atEdge(bool end) const
+{
+    const int rows = m_model->rowCount();
+    const QModelIndex current = currentIndex();
+    if (rows == 0 || !current.isValid())
+        return true;
+    const QHeaderView* header = horizontalHeader();
+    int edgeColumn = -1;
+    for (int i = 0; i < header->count(); ++i) {
+        const int logical = header->logicalIndex(end ? header->count() - 1 - i : i);
+        if (!isColumnHidden(logical)) {
+            edgeColumn = logical;
+            break;
+        }
+    }
+    return current.row() == (end ? rows - 1 : 0) && current.column() == edgeColumn;
 }
 
 void DataGrid::cellRefused(const QModelIndex& index)
@@ -706,6 +849,7 @@ DbNavigator::DbNavigator(Dataset& dataset, QWidget* parent)
         button->setText(QString::fromUtf8(glyphs[b]));
         button->setObjectName(QString::fromLatin1(names[b]));
         button->setMinimumWidth(26);
+        // The navigator takes the focus as a whole; a click on a button leaves it where it was (in the grid).
         button->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(button);
         m_buttons[size_t(b)] = button;
@@ -716,6 +860,77 @@ DbNavigator::DbNavigator(Dataset& dataset, QWidget* parent)
     auto* watcher = new DatasetWatcher(dataset, this);
     connect(watcher, &DatasetWatcher::changed, this, &DbNavigator::updateStates);
     updateStates();
+    setFocusPolicy(Qt::TabFocus);
+    m_focusMark = new FocusMark(this);
+}
+
+bool DbNavigator::canPress(Button which) const
+{
+    const QToolButton* b = m_buttons[size_t(which)];
+    return b->isVisibleTo(this) && b->isEnabled();
+}
+
+void DbNavigator::choose(int from, int step)
+{
+    // The next button from `from` in the direction that can be pressed; the choice stays when there is none.
+    for (int b = from; b >= 0 && b < ButtonCount; b += step) {
+        if (canPress(Button(b))) {
+            m_chosen = Button(b);
+            break;
+        }
+    }
+    static_cast<FocusMark*>(m_focusMark)->mark(m_buttons[size_t(m_chosen)], hasFocus());
+}
+
+void DbNavigator::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (canPress(m_chosen))
+        choose(m_chosen, 1);
+    else
+        choose(0, 1);
+}
+
+void DbNavigator::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    static_cast<FocusMark*>(m_focusMark)->mark(nullptr, false);
+}
+
+void DbNavigator::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (mods != Qt::NoModifier)
+            break;
+        choose(m_chosen + (event->key() == Qt::Key_Left ? -1 : 1), event->key() == Qt::Key_Left ? -1 : 1);
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods != Qt::NoModifier)
+            break;
+        if (canPress(m_chosen))
+            click(m_chosen);
+        return;
+    case Qt::Key_Insert:
+        if (mods != Qt::NoModifier)
+            break;
+        if (canPress(Insert))
+            click(Insert);
+        return;
+    case Qt::Key_Delete:
+        if (mods != Qt::ControlModifier)
+            break;
+        if (canPress(Delete))
+            click(Delete);
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DbNavigator::setButtonHints(const std::array<QString, ButtonCount>& hints)
@@ -729,6 +944,7 @@ void DbNavigator::setBrowseOnly(bool browseOnly)
     m_browseOnly = browseOnly;
     m_buttons[Insert]->setVisible(!browseOnly);
     m_buttons[Delete]->setVisible(!browseOnly);
+    keepChoice();
 }
 
 void DbNavigator::updateStates()
@@ -742,6 +958,27 @@ void DbNavigator::updateStates()
     m_buttons[Last]->setEnabled(any && row < last);
     m_buttons[Insert]->setEnabled(open);
     m_buttons[Delete]->setEnabled(any);
+    keepChoice();
+}
+
+void DbNavigator::keepChoice()
+{
+    // The chosen button gone grey or hidden (the first row reached with First, say): the next one that works.
+    if (hasFocus() && !canPress(m_chosen)) {
+        choose(m_chosen, 1);
+        choose(m_chosen, -1);
+    }
+}
+
+void DbNavigator::appendRow() { insertRow(true); }
+
+void DbNavigator::insertRow(bool atEnd)
+{
+    if (m_browseOnly)
+        return;
+    if (!(atEnd ? m_dataset.append() : m_dataset.insert()))
+        reportRefusal(m_dataset, this);
+    emit clicked(Insert);
 }
 
 void DbNavigator::click(Button which)
@@ -765,8 +1002,8 @@ void DbNavigator::click(Button which)
         ok = m_dataset.last();
         break;
     case Insert:
-        ok = m_dataset.insert();
-        break;
+        insertRow(false);
+        return;
     case Delete:
         if (messageBox(
                 taskdb::MsgType::Confirmation, taskdb::Buttons::OkCancel, QStringLiteral("Delete record?"), 0, this)

@@ -101,6 +101,7 @@ class DataGrid : public QTableView {
 public:
     explicit DataGrid(taskdb::Dataset& dataset, QWidget* parent = nullptr);
     ~DataGrid() override;
+    using QTableView::edit;
 
     taskdb::Dataset& dataset() { return m_dataset; }
     GridModel* gridModel() { return m_model; }
@@ -160,6 +161,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool focusNextPrevChild(bool next) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -173,6 +177,10 @@ private:
     void sizeColumn(int index);
     void sectionSized(int logical, int oldSize, int newSize);
     void enterNewRow();
+    // Insert, Ctrl+Delete or Down on the last row done through the navigator; false when the key is no such command.
+    bool rowCommand(const QKeyEvent* event);
+    // The cursor stands on the grid's last cell (end) or on its first; true when there is no cell at all.
+    bool atEdge(bool end) const;
 
     taskdb::Dataset& m_dataset;
     GridModel* m_model;
@@ -193,7 +201,9 @@ private:
 };
 
 // Navigator bound to a view: first, prior, next, last, insert, delete. Browse-only hides insert and
-// delete. Delete asks "Delete record?" first.
+// delete. Delete asks "Delete record?" first. It is one stop of its window's Tab order: Left and Right choose among
+// its buttons (a focus frame marks the chosen one) and Space or Enter presses it; Insert adds a row and Ctrl+Delete
+// deletes one, as its "+" and "-" do. A click leaves the focus where it was.
 class DbNavigator : public QWidget {
     Q_OBJECT
 public:
@@ -208,17 +218,33 @@ public:
     // Replaces the plain delete of the current row (asked for after the confirmation).
     void setDeleteAction(std::function<bool()> action) { m_deleteAction = std::move(action); }
     void click(Button which);
+    // The button is shown and enabled, so that pressing it does what it says.
+    bool canPress(Button which) const;
+    // What "+" does, with the new row after the last one: the grid's Down on its last row.
+    void appendRow();
+    // The button that Space or Enter presses while the navigator has the focus.
+    Button chosen() const { return m_chosen; }
 
 signals:
     void clicked(int button);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     void updateStates();
+    void choose(int from, int step);
+    void keepChoice();
+    void insertRow(bool atEnd);
 
     taskdb::Dataset& m_dataset;
     std::array<QToolButton*, ButtonCount> m_buttons {};
     std::function<bool()> m_deleteAction;
     bool m_browseOnly = false;
+    Button m_chosen = First;
+    QWidget* m_focusMark = nullptr; // marks the chosen button while the navigator has the focus
 };
 
 // A line edit bound to a field of the current row. Typing puts the view in edit state; leaving posts

@@ -322,6 +322,60 @@ TEST_F(LibraryFormTest, AfterARefusedValueTheSecondEscGivesUpTheNewRow)
     }
 }
 
+// The keys of the grid and its navigator in both libraries: Insert adds a row in the edit mode, where "+" is, and
+// is explained in the quantity mode, where it is not; Ctrl+Delete asks as "-" does; Tab goes through the window as
+// it reads, the navigator before the grid and the buttons from the left.
+TEST_F(LibraryFormTest, TheGridKeysAddRowsWhereTheNavigatorDoes)
+{
+    const Library libraries[] = {
+        { cnt.get(), dm->conts, "Type", { "20ft" } },
+        { box.get(), dm->boxes, "Kind", { "Crate", "Drum" } },
+    };
+    for (const Library& library : libraries) {
+        SCOPED_TRACE(library.form->objectName().toStdString());
+        const widgets::MessageBoxScript boxes;
+        ui::LibraryForm* form = library.form;
+        form->resize(900, 300);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QStringList stops;
+        QWidget* w = form->DBNavigator1;
+        do {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(form) && w->window() == form
+                && w->parentWidget() != form->DBGrid1 && w->parentWidget()->parentWidget() != form->DBGrid1)
+                stops << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != form->DBNavigator1);
+        QStringList expected { "DBNavigator1", "DBGrid1", "EditButton", "ClearButton", "ResetButton", "MoveButton" };
+        if (form == box.get())
+            expected << "ImpButton";
+        expected << "CloseButton";
+        EXPECT_EQ(stops, expected);
+
+        form->DBGrid1->setFocus();
+        form->DBGrid1->setSelectedIndex(1);
+        pressKey(Qt::Key_Insert); // the quantity mode: "press Edit ... or insert a new item"
+        EXPECT_EQ(library.rows.state(), Dataset::State::Browse);
+        EXPECT_EQ(ui.shownIndexes(), Indexes({ { 6 } }));
+        ui.shown.clear();
+        form->EditButton->click();
+        form->DBGrid1->setSelectedIndex(0);
+        pressKey(Qt::Key_Insert);
+        ASSERT_EQ(library.rows.state(), Dataset::State::Insert);
+        EXPECT_EQ(form->DBGrid1->selectedIndex(), 1); // typed from its name on, no message about the locked Q'ty
+        EXPECT_TRUE(ui.shown.empty());
+        typeKeys("Barrel");
+        pressKey(Qt::Key_Escape); // the name's editor
+        pressKey(Qt::Key_Escape); // the row
+        EXPECT_EQ(namesOf(library), library.names);
+        QTest::keyClick(form->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(boxes.shown().size(), 1u); // "Delete record?"
+        EXPECT_EQ(library.rows.recordCount(), library.names.size() - 1);
+        form->close();
+    }
+}
+
 struct PlacementCase {
     const char* name;
     Library library;

@@ -12,8 +12,51 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 
 namespace {
+
+// The Tab stops of a window from the first on, as Tab visits them (disabled ones included, which Tab passes over):
+// the widgets that take the focus by Tab, the cells of a grid being the grid's own.
+std::vector<QWidget*> tabStops(QWidget* first)
+{
+    std::vector<QWidget*> stops;
+    QWidget* w = first;
+    do {
+        const bool inGrid = qobject_cast<widgets::DataGrid*>(w->parentWidget())
+            || (w->parentWidget() && qobject_cast<widgets::DataGrid*>(w->parentWidget()->parentWidget()));
+        if ((w->focusPolicy() & Qt::TabFocus) && w->window() == first->window() && w->isVisibleTo(w->window())
+            && !inGrid)
+            stops.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w && w != first);
+    return stops;
+}
+
+// Whether b comes after a as a page reads: on the same line further right, or on a line below.
+bool readsAfter(const QWidget* a, const QWidget* b)
+{
+    const QRect ra(a->mapTo(a->window(), QPoint(0, 0)), a->size());
+    const QRect rb(b->mapTo(b->window(), QPoint(0, 0)), b->size());
+    const bool sameLine = rb.top() <= ra.bottom() && ra.top() <= rb.bottom();
+    return sameLine ? rb.left() > ra.right() : rb.top() > ra.bottom();
+}
+
+// Tab goes through the window as it reads, one part (block) after the other; block tells each stop's part.
+void expectTabOrderFollowsTheLayout(QWidget* first, const std::function<int(const QWidget*)>& block)
+{
+    const std::vector<QWidget*> stops = tabStops(first);
+    QStringList names;
+    for (const QWidget* w : stops)
+        names << w->objectName();
+    for (size_t i = 1; i < stops.size(); ++i) {
+        const QWidget *a = stops[i - 1], *b = stops[i];
+        EXPECT_TRUE(block(a) < block(b) || (block(a) == block(b) && readsAfter(a, b)))
+            << b->objectName().toStdString() << " after " << a->objectName().toStdString() << " in "
+            << names.join(", ").toStdString();
+    }
+}
 
 class PageFocusTest : public TaskPageTest {
 protected:
@@ -123,6 +166,23 @@ TEST_F(PageFocusTest, AWindowGivesTheFocusBackToTheControlThatOpenedIt)
         EXPECT_EQ(closed, QStringList { QString::fromLatin1(window) });
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(' ').toStdString();
+}
+
+// Tab goes through the task page as it reads: the task, its navigators and grids on the left from the top, then the
+// right side from the volume multiplier to the commands, row by row (Print came after the two library buttons, "?"
+// after Exit, and Tab never reached the navigators).
+TEST_F(PageFocusTest, TheTabOrderFollowsThePageLayout)
+{
+    makeTask();
+    form->resize(780, 557);
+    showPage();
+    const QWidget* right = form->RunButton->parentWidget();
+    expectTabOrderFollowsTheLayout(
+        form->NameEdit, [right](const QWidget* w) { return right->isAncestorOf(w) ? 1 : 0; });
+    const std::vector<QWidget*> stops = tabStops(form->NameEdit);
+    for (QWidget* w : std::initializer_list<QWidget*> { form->TasksNavigator, form->ContsNavigator, form->ContsGrid,
+             form->BoxesNavigator, form->BoxesGrid, form->RunButton, form->HelpButton, form->ExitButton })
+        EXPECT_NE(std::find(stops.begin(), stops.end(), w), stops.end()) << w->objectName().toStdString();
 }
 
 } // namespace
