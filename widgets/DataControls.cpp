@@ -572,15 +572,9 @@ bool DataGrid::rowCommand(const QKeyEvent* event)
 {
     if (!m_navigator || state() == QAbstractItemView::EditingState)
         return false;
+    if (m_navigator->rowKey(event))
+        return true;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_Insert && mods == Qt::NoModifier && m_navigator->canPress(DbNavigator::Insert)) {
-        m_navigator->click(DbNavigator::Insert);
-        return true;
-    }
-    if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier && m_navigator->canPress(DbNavigator::Delete)) {
-        m_navigator->click(DbNavigator::Delete);
-        return true;
-    }
     const int rows = m_model->rowCount();
     if (event->key() != Qt::Key_Down || mods != Qt::NoModifier || !m_navigator->canPress(DbNavigator::Insert)
         || rows == 0 || currentIndex().row() != rows - 1)
@@ -897,40 +891,31 @@ void DbNavigator::focusOutEvent(QFocusEvent* event)
     static_cast<FocusMark*>(m_focusMark)->mark(nullptr, false);
 }
 
-void DbNavigator::keyPressEvent(QKeyEvent* event)
+bool DbNavigator::rowKey(const QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        if (mods != Qt::NoModifier)
-            break;
-        choose(m_chosen + (event->key() == Qt::Key_Left ? -1 : 1), event->key() == Qt::Key_Left ? -1 : 1);
-        return;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (mods != Qt::NoModifier)
-            break;
+    const bool insert = event->key() == Qt::Key_Insert && mods == Qt::NoModifier;
+    const bool remove = event->key() == Qt::Key_Delete && mods == Qt::ControlModifier;
+    const Button button = insert ? Insert : Delete;
+    if ((!insert && !remove) || !canPress(button))
+        return false;
+    click(button);
+    return true;
+}
+
+void DbNavigator::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        const int step = key == Qt::Key_Left ? -1 : 1;
+        choose(m_chosen + step, step);
+    } else if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         if (canPress(m_chosen))
             click(m_chosen);
-        return;
-    case Qt::Key_Insert:
-        if (mods != Qt::NoModifier)
-            break;
-        if (canPress(Insert))
-            click(Insert);
-        return;
-    case Qt::Key_Delete:
-        if (mods != Qt::ControlModifier)
-            break;
-        if (canPress(Delete))
-            click(Delete);
-        return;
-    default:
-        break;
+    } else if (!rowKey(event)) {
+        QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
 }
 
 void DbNavigator::setButtonHints(const std::array<QString, ButtonCount>& hints)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+class QKeyEvent;
 class QToolButton;
 
 namespace widgets {
@@ -222,6 +223,8 @@ public:
     bool canPress(Button which) const;
     // What "+" does, with the new row after the last one: the grid's Down on its last row.
     void appendRow();
+    // Insert or Ctrl+Delete pressed where "+" or "-" can be pressed: pressed, and true.
+    bool rowKey(const QKeyEvent* event);
     // The button that Space or Enter presses while the navigator has the focus.
     Button chosen() const { return m_chosen; }
 

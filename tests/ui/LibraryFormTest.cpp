@@ -74,14 +74,24 @@ protected:
             names << library.rows.value(r, library.rows.fieldIndex(library.nameField)).toString();
         return names;
     }
-    // Opens the window, active, and switches it to the edit mode.
-    static void openForEditing(ui::LibraryForm* form)
+    // Opens the window, active.
+    static void open(ui::LibraryForm* form)
     {
         form->resize(900, 300);
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    // Opens the window and switches it to the edit mode.
+    static void openForEditing(ui::LibraryForm* form)
+    {
+        open(form);
         form->EditButton->click();
+    }
+    // Both libraries with the rows the fixture gives them.
+    std::vector<Library> bothLibraries()
+    {
+        return { { cnt.get(), dm->conts, "Type", { "20ft" } }, { box.get(), dm->boxes, "Kind", { "Crate", "Drum" } } };
     }
 
     std::unique_ptr<ui::TCntForm> cnt;
@@ -282,11 +292,7 @@ TEST_F(LibraryFormTest, AnUntypedNewRowIsGivenUpAndGoesAlone)
 // libraries alike: the container library kept such a row, and Fix stored it without the refused load weight.
 TEST_F(LibraryFormTest, AfterARefusedValueTheSecondEscGivesUpTheNewRow)
 {
-    const Library libraries[] = {
-        { cnt.get(), dm->conts, "Type", { "20ft" } },
-        { box.get(), dm->boxes, "Kind", { "Crate", "Drum" } },
-    };
-    for (const Library& library : libraries) {
+    for (const Library& library : bothLibraries()) {
         SCOPED_TRACE(library.form->objectName().toStdString());
         const widgets::MessageBoxScript boxes;
         ui::LibraryForm* form = library.form;
@@ -327,18 +333,11 @@ TEST_F(LibraryFormTest, AfterARefusedValueTheSecondEscGivesUpTheNewRow)
 // it reads, the navigator before the grid and the buttons from the left.
 TEST_F(LibraryFormTest, TheGridKeysAddRowsWhereTheNavigatorDoes)
 {
-    const Library libraries[] = {
-        { cnt.get(), dm->conts, "Type", { "20ft" } },
-        { box.get(), dm->boxes, "Kind", { "Crate", "Drum" } },
-    };
-    for (const Library& library : libraries) {
+    for (const Library& library : bothLibraries()) {
         SCOPED_TRACE(library.form->objectName().toStdString());
         const widgets::MessageBoxScript boxes;
         ui::LibraryForm* form = library.form;
-        form->resize(900, 300);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        open(form);
         QStringList stops;
         QWidget* w = form->DBNavigator1;
         do {
