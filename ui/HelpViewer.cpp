@@ -205,7 +205,7 @@ QRect HelpViewer::placement(const QRect& opener, const QSize& frame, const QRect
 
 void HelpViewer::placeBy(const QWidget* opener)
 {
-    // Left to the window manager, the viewer opened half below a 1024-pixel screen.
+    // Left to the window manager, the viewer could open with its lower edge below the screen.
     if (opener == this)
         opener = nullptr;
     QScreen* screen = opener ? opener->screen() : this->screen();
