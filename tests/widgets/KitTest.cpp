@@ -815,25 +815,32 @@ protected:
         BoundControls::SetUp();
         if (HasFatalFailure())
             return;
-        before = new QLineEdit(&window);
-        navigator = new widgets::DbNavigator(dm->conts, &window);
-        rows = new widgets::DataGrid(dm->conts, &window);
+        window = std::make_unique<QWidget>();
+        before = new QLineEdit(window.get());
+        navigator = new widgets::DbNavigator(dm->conts, window.get());
+        rows = new widgets::DataGrid(dm->conts, window.get());
         rows->setColumns({ column("Type", "Type", 80), column("Length", "L", 40), column("Width", "W", 40) });
         rows->setNavigator(navigator);
-        after = new QLineEdit(&window);
+        after = new QLineEdit(window.get());
         before->setGeometry(0, 0, 100, 24);
         navigator->setGeometry(0, 30, 160, 24);
         rows->setGeometry(0, 60, 300, 150);
         after->setGeometry(0, 220, 100, 24);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         rows->setFocus();
+    }
+    void TearDown() override
+    {
+        // The grid and the navigator watch the data module's view: they go first.
+        window.reset();
+        BoundControls::TearDown();
     }
     QModelIndex at(int row, const char* field) { return rows->model()->index(row, rows->gridModel()->columnOf(field)); }
     bool inGrid() const { return QApplication::focusWidget() && rows->isAncestorOf(QApplication::focusWidget()); }
 
-    QWidget window;
+    std::unique_ptr<QWidget> window;
     QLineEdit *before = nullptr, *after = nullptr;
     widgets::DbNavigator* navigator = nullptr;
     widgets::DataGrid* rows = nullptr;
