@@ -229,6 +229,20 @@ namespace detail {
                 "Another program is writing into the folder %1; the earlier files are left as they were. Try again "
                 "once it has finished.",
                 "The file holds no box data: %1",
+                // Solve and Clear in the planner's words.
+                "A row of the task's containers or boxes is still being typed: finish it, or press Esc in its grid to "
+                "give it up, then try again.",
+                "The number of containers used could not be entered in the task's container rows.",
+                "The number of boxes placed could not be entered in the task's box rows.",
+                "The loaded containers and the positions of the boxes could not be saved.",
+                "The loaded containers and the positions of the boxes could not be removed.",
+                "The task could not be marked as solved.",
+                "The task could not be marked as not solved.",
+                "The stored solution could not be read back.",
+                "The task's containers and boxes could not be read.",
+                "Another program is using the database.",
+                "The database file is damaged.",
+                "The database reported error %1.",
             },
         };
         return texts;

@@ -241,6 +241,20 @@ namespace detail {
                 "Un autre logiciel écrit dans le dossier %1\u00A0; les fichiers précédents restent tels qu'ils "
                 "étaient. Réessayez lorsqu'il aura terminé.",
                 "Le fichier ne contient aucune donnée de boîte\u00A0: %1",
+                // Solve and Clear in the planner's words.
+                "Une ligne des conteneurs ou des boîtes de la tâche est en cours de saisie\u00A0: terminez-la, ou "
+                "appuyez sur Échap dans sa grille pour l'abandonner, puis recommencez.",
+                "Le nombre de conteneurs utilisés n'a pas pu être inscrit dans les lignes des conteneurs de la tâche.",
+                "Le nombre de boîtes chargées n'a pas pu être inscrit dans les lignes des boîtes de la tâche.",
+                "Les conteneurs chargés et les positions des boîtes n'ont pas pu être enregistrés.",
+                "Les conteneurs chargés et les positions des boîtes n'ont pas pu être supprimés.",
+                "La tâche n'a pas pu être marquée comme résolue.",
+                "La tâche n'a pas pu être marquée comme non résolue.",
+                "La solution enregistrée n'a pas pu être relue.",
+                "Les conteneurs et les boîtes de la tâche n'ont pas pu être lus.",
+                "Un autre logiciel utilise la BD.",
+                "Le fichier de la BD est endommagé.",
+                "La BD a signalé l'erreur %1.",
             },
         };
         return texts;

@@ -237,6 +237,22 @@ namespace detail {
                 "Un altro programma sta scrivendo nella cartella %1; i file precedenti sono rimasti com'erano. "
                 "Riprovare quando avrà finito.",
                 "Il file non contiene dati di scatole: %1",
+                // Solve and Clear in the planner's words.
+                "Una riga dei container o delle scatole dell'operazione è ancora in corso di inserimento: completarla, "
+                "oppure premere Esc nella sua griglia per annullarla, quindi riprovare.",
+                "Non è stato possibile scrivere il numero di container utilizzati nelle righe dei container "
+                "dell'operazione.",
+                "Non è stato possibile scrivere il numero di scatole caricate nelle righe delle scatole "
+                "dell'operazione.",
+                "Non è stato possibile salvare i container caricati e le posizioni delle scatole.",
+                "Non è stato possibile eliminare i container caricati e le posizioni delle scatole.",
+                "Non è stato possibile segnare l'operazione come risolta.",
+                "Non è stato possibile segnare l'operazione come non risolta.",
+                "Non è stato possibile rileggere la soluzione salvata.",
+                "Non è stato possibile leggere i container e le scatole dell'operazione.",
+                "Un altro programma sta usando il DB.",
+                "Il file del DB è danneggiato.",
+                "Il DB ha segnalato l'errore %1.",
             },
         };
         return texts;

@@ -235,6 +235,20 @@ namespace detail {
                 "Otro programa está escribiendo en la carpeta %1; los archivos anteriores se han dejado como "
                 "estaban. Vuelva a intentarlo cuando haya terminado.",
                 "El archivo no contiene datos de cajas: %1",
+                // Solve and Clear in the planner's words.
+                "Una fila de los contenedores o de las cajas de la tarea aún se está escribiendo: complétela, o pulse "
+                "Esc en su tabla para descartarla, y vuelva a intentarlo.",
+                "No se ha podido anotar el número de contenedores usados en las filas de contenedores de la tarea.",
+                "No se ha podido anotar el número de cajas cargadas en las filas de cajas de la tarea.",
+                "No se han podido guardar los contenedores cargados ni las posiciones de las cajas.",
+                "No se han podido borrar los contenedores cargados ni las posiciones de las cajas.",
+                "No se ha podido marcar la tarea como resuelta.",
+                "No se ha podido marcar la tarea como no resuelta.",
+                "No se ha podido volver a leer la solución guardada.",
+                "No se han podido leer los contenedores ni las cajas de la tarea.",
+                "Otro programa está usando la BD.",
+                "El archivo de la BD está dañado.",
+                "La BD ha indicado el error %1.",
             },
         };
         return texts;

@@ -95,8 +95,23 @@ enum class Extra : int {
     // An export whose folder another program holds (%1 the folder), and a box file without box data (%1 the file).
     ExportFolderBusy, // "Another program is writing into the folder %1; ..."
     ImportFileNoData, // "The file holds no box data: %1"
+    // Solve and Clear in the planner's words: a task row still being typed keeps a run from starting; what could
+    // not be stored, cleared or read (below the lead line of WriteFailed, ClearFailed or TaskRejected), and why
+    // the database refused, for the reasons one can act on.
+    PendingTaskRows, // "A row of the task's containers or boxes is still being typed: ..."
+    StoreContainerCounts, // "The number of containers used could not be entered in the task's container rows."
+    StoreBoxCounts, // "The number of boxes placed could not be entered in the task's box rows."
+    StoreSolutionRows, // "The loaded containers and the positions of the boxes could not be saved."
+    ClearSolutionRows, // "The loaded containers and the positions of the boxes could not be removed."
+    TaskMarkSolved, // "The task could not be marked as solved."
+    TaskMarkUnsolved, // "The task could not be marked as not solved."
+    StoreReadBack, // "The stored solution could not be read back."
+    ReadTaskRows, // "The task's containers and boxes could not be read."
+    DatabaseBusy, // "Another program is using the database."
+    DatabaseDamaged, // "The database file is damaged."
+    DatabaseError, // "The database reported error %1." (%1 its number)
 };
-inline constexpr int ExtraCount = int(Extra::ImportFileNoData) + 1;
+inline constexpr int ExtraCount = int(Extra::DatabaseError) + 1;
 QString ExtraText(Extra id);
 
 // Message numbers of the messages that live in the extra table. Messages name their texts by number

@@ -49,35 +49,29 @@ namespace {
     // Sets countField of every row of the view to the count of its key (0 when it has none). Rows whose
     // stored count is already right are not touched. Leaves the view on its first row.
     bool writeCounts(Dataset& view, const QString& keyField, const QString& countField,
-        const QHash<qint64, int>& counts, const std::function<void(int, int)>& progress, QString* error)
+        const QHash<qint64, int>& counts, const std::function<void(int, int)>& progress)
     {
         const int rows = view.recordCount();
         for (int i = 0; i < rows; ++i) {
-            if (!view.moveTo(i)) {
-                *error = view.lastError();
+            if (!view.moveTo(i))
                 return false;
-            }
             progress(i, rows);
             const int count = counts.value(view.value(keyField).toLongLong(), 0);
             if (!view.isNull(countField) && view.asInt(countField) == count)
                 continue;
-            if (!view.edit() || !view.setValue(countField, count) || !view.post()) {
-                *error = view.lastError();
+            if (!view.edit() || !view.setValue(countField, count) || !view.post())
                 return false;
-            }
         }
         if (rows > 0)
             view.first();
         return true;
     }
 
-    bool refreshOpen(std::initializer_list<Dataset*> views, QString* error)
+    bool refreshOpen(std::initializer_list<Dataset*> views)
     {
         for (Dataset* view : views) {
-            if (view->isOpen() && !view->refresh()) {
-                *error = view->lastError();
+            if (view->isOpen() && !view->refresh())
                 return false;
-            }
         }
         return true;
     }
@@ -92,11 +86,15 @@ namespace {
 GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
 {
     solver::TaskArrays& task = *m_task;
-    auto failed = [this](const QString& why) {
+    SqliteConnection& db = m_dm.database().connection();
+    // What failed, in the planner's words; the views' own reasons name their tables and rows.
+    auto failed = [this](const QString& what) {
         // The plan held is not the stored one.
         m_dm.PlanTaskID = 0;
-        return GlueResult { false, errorBox(texts().writeFailed, why) };
+        return GlueResult { false, errorBox(texts().writeFailed, what) };
     };
+    // A statement the database refused: what failed, and why in words one can act on.
+    auto dbFailed = [&](const QString& what) { return failed(what + QLatin1Char('\r') + databaseReason(db)); };
 
     startPhase(texts().writingDb);
     const int taskId = currentTaskId();
@@ -115,34 +113,31 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
         bulk.emplace(*m_events);
     QuietViews quiet { &m_dm.tc, &m_dm.tb, &m_dm.solut, &m_dm.distr, &m_dm.posit };
     m_progress->setOuterPosition(5);
-    SqliteConnection& db = m_dm.database().connection();
     WriteTransaction transaction(m_dm.database());
     if (!transaction.isActive())
-        return failed(db.lastError());
+        return dbFailed(texts().storeSolutionRows);
 
     // The old solution goes in the same transaction that stores the new one, so a failure keeps it.
     for (const char* table : { "distr", "posit", "solut" }) {
         if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE TaskID = ?").arg(QLatin1String(table)), { taskId }))
-            return failed(db.lastError());
+            return dbFailed(texts().storeSolutionRows);
     }
     m_progress->setOuterPosition(10);
 
-    QString error;
     QHash<qint64, int> used;
     for (int t = 1; t <= task.ContTypeCount; ++t)
         used[task.ContTypeID[t]] += task.ContTypeUsed[t];
     m_progress->setOuterPosition(15);
-    if (!writeCounts(
-            m_dm.tc, QStringLiteral("TypeID"), QStringLiteral("Used"), used, [](int, int) {}, &error))
-        return failed(error);
+    if (!writeCounts(m_dm.tc, QStringLiteral("TypeID"), QStringLiteral("Used"), used, [](int, int) {}))
+        return failed(texts().storeContainerCounts);
     m_progress->setOuterPosition(20);
     QHash<qint64, int> placed;
     for (int k = 1; k <= task.KindCount; ++k)
         placed[task.KindID[k]] += task.KindPlaced[k];
     // Row i (from 0) moves the bar to where row i + 1 ends.
     auto bar = [this](int i, int n) { m_progress->setOuterPosition(20 + int(solver::roundEven((i + 1) * 60.0 / n))); };
-    if (!writeCounts(m_dm.tb, QStringLiteral("KindID"), QStringLiteral("Placed"), placed, bar, &error))
-        return failed(error);
+    if (!writeCounts(m_dm.tb, QStringLiteral("KindID"), QStringLiteral("Placed"), placed, bar))
+        return failed(texts().storeBoxCounts);
     m_progress->setOuterPosition(85);
 
     m_progress->setOuterPosition(90);
@@ -157,7 +152,7 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
                 plan.WolLoad[c], plan.FixCont[c], plan.CostLoad[c], qlonglong(plan.NoseLoad[c]),
                 qlonglong(plan.TailLoad[c]) })
             || !solut.exec())
-            return failed(db.lastError());
+            return dbFailed(texts().storeSolutionRows);
     }
 
     SqliteStatement distr(db, QStringLiteral("INSERT INTO distr (TaskID, ContNo, KindID, Placed) VALUES (?, ?, ?, ?)"));
@@ -173,7 +168,7 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
                 continue;
             distr.reset();
             if (!distr.bindAll({ taskId, c, task.KindID[k], perKind[size_t(k)] }) || !distr.exec())
-                return failed(db.lastError());
+                return dbFailed(texts().storeSolutionRows);
         }
     }
     m_progress->setOuterPosition(95);
@@ -188,12 +183,12 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
         if (!posit.bindAll({ taskId, plan.ContNo[n], n, task.KindID[task.BoxKind[n]], plan.PosX[n], plan.PosY[n],
                 plan.PosZ[n], plan.PosLh[n], plan.PosWh[n], plan.PosHh[n], plan.LoadNo[n] })
             || !posit.exec())
-            return failed(db.lastError());
+            return dbFailed(texts().storeSolutionRows);
     }
     m_progress->setOuterPosition(100);
 
-    if (!refreshOpen({ &m_dm.solut, &m_dm.tcs, &m_dm.tbs }, &error))
-        return failed(error);
+    if (!refreshOpen({ &m_dm.solut, &m_dm.tcs, &m_dm.tbs }))
+        return failed(texts().storeReadBack);
     // The task row goes last, so that its after-post handling (the task page's totals and buttons) sees the
     // whole new solution.
     // The plan being written is the one the picture and the gross figures may read from now on.
@@ -209,15 +204,17 @@ GlueResult SolverGlue::WriteSolution(const solver::LoadPlan& plan)
         || !tasks.setValue(QStringLiteral("Over"), opt.Over) || !tasks.setValue(QStringLiteral("BB"), opt.BB)
         || !tasks.setValue(QStringLiteral("BW"), opt.BW) || !tasks.setValue(QStringLiteral("Last"), opt.LastOff)
         || !tasks.post())
-        return failed(tasks.lastError());
-    if (!transaction.commit(&error))
-        return failed(error);
+        return failed(texts().taskMarkSolved);
+    if (!transaction.commit())
+        return dbFailed(texts().storeSolutionRows);
     return {};
 }
 
 GlueResult SolverGlue::ClearTaskSolution()
 {
-    auto failed = [this](const QString& why) { return GlueResult { false, errorBox(texts().clearFailed, why) }; };
+    SqliteConnection& db = m_dm.database().connection();
+    auto failed = [this](const QString& what) { return GlueResult { false, errorBox(texts().clearFailed, what) }; };
+    auto dbFailed = [&](const QString& what) { return failed(what + QLatin1Char('\r') + databaseReason(db)); };
 
     startPhase(texts().clearingSolution);
     const int taskId = currentTaskId();
@@ -231,20 +228,17 @@ GlueResult SolverGlue::ClearTaskSolution()
     if (m_events)
         bulk.emplace(*m_events);
     QuietViews quiet { &m_dm.tc, &m_dm.tb, &m_dm.solut, &m_dm.distr, &m_dm.posit };
-    SqliteConnection& db = m_dm.database().connection();
     WriteTransaction transaction(m_dm.database());
     if (!transaction.isActive())
-        return failed(db.lastError());
+        return dbFailed(texts().clearSolutionRows);
 
     // The counts start again from nothing; the kept containers add theirs below.
-    QString error;
     auto resetBar = [this](int i, int n) { m_progress->setOuterPosition(10 + int(solver::roundEven(i * 70.0 / n))); };
-    if (!writeCounts(
-            m_dm.tc, QStringLiteral("TypeID"), QStringLiteral("Used"), {}, [](int, int) {}, &error))
-        return failed(error);
+    if (!writeCounts(m_dm.tc, QStringLiteral("TypeID"), QStringLiteral("Used"), {}, [](int, int) {}))
+        return failed(texts().storeContainerCounts);
     m_progress->setOuterPosition(5);
-    if (!writeCounts(m_dm.tb, QStringLiteral("KindID"), QStringLiteral("Placed"), {}, resetBar, &error))
-        return failed(error);
+    if (!writeCounts(m_dm.tb, QStringLiteral("KindID"), QStringLiteral("Placed"), {}, resetBar))
+        return failed(texts().storeBoxCounts);
     m_progress->setOuterPosition(85);
 
     m_progress->setOuterPosition(90);
@@ -252,7 +246,7 @@ GlueResult SolverGlue::ClearTaskSolution()
     if (!db.exec(QStringLiteral("DELETE FROM distr WHERE TaskID = ?1 AND ContNo IN (%1)").arg(unfixed), { taskId })
         || !db.exec(QStringLiteral("DELETE FROM posit WHERE TaskID = ?1 AND ContNo IN (%1)").arg(unfixed), { taskId })
         || !db.exec(QStringLiteral("DELETE FROM solut WHERE TaskID = ? AND coalesce(FixCont, 0) = 0"), { taskId }))
-        return failed(db.lastError());
+        return dbFailed(texts().clearSolutionRows);
     m_progress->setOuterPosition(95);
     m_progress->setOuterPosition(100);
 
@@ -272,7 +266,7 @@ GlueResult SolverGlue::ClearTaskSolution()
     const QSet<qint64> kinds
         = ok ? keys(QStringLiteral("SELECT KindID FROM tb WHERE TaskID = ?"), &ok) : QSet<qint64>();
     if (!ok)
-        return failed(db.lastError());
+        return dbFailed(texts().storeReadBack);
 
     QHash<qint64, int> used;
     QHash<qint64, int> placed;
@@ -280,7 +274,7 @@ GlueResult SolverGlue::ClearTaskSolution()
     SqliteStatement kindsOf(
         db, QStringLiteral("SELECT KindID, Placed FROM distr WHERE TaskID = ? AND ContNo = ? ORDER BY rowid"));
     if (!kept.bind(1, taskId))
-        return failed(db.lastError());
+        return dbFailed(texts().storeReadBack);
     while (kept.step()) {
         const qint64 typeId = kept.int64(1);
         if (types.contains(typeId))
@@ -289,12 +283,12 @@ GlueResult SolverGlue::ClearTaskSolution()
             show(Message::box(MsgType::Error).text(texts().contFixError));
         kindsOf.reset();
         if (!kindsOf.bindAll({ taskId, kept.int64(0) }))
-            return failed(db.lastError());
+            return dbFailed(texts().storeReadBack);
         std::vector<std::pair<qint64, int>> rows;
         while (kindsOf.step())
             rows.emplace_back(kindsOf.int64(0), int(kindsOf.int64(1)));
         if (kindsOf.failed())
-            return failed(db.lastError());
+            return dbFailed(texts().storeReadBack);
         // The bar runs over the container's kinds.
         for (size_t j = 0; j < rows.size(); ++j) {
             m_progress->setOuterPosition(5 + int(solver::roundEven(double(j) * 75.0 / double(rows.size()))));
@@ -305,21 +299,22 @@ GlueResult SolverGlue::ClearTaskSolution()
         }
     }
     if (kept.failed())
-        return failed(db.lastError());
+        return dbFailed(texts().storeReadBack);
 
     auto quietBar = [](int, int) {};
-    if (!writeCounts(m_dm.tc, QStringLiteral("TypeID"), QStringLiteral("Used"), used, quietBar, &error)
-        || !writeCounts(m_dm.tb, QStringLiteral("KindID"), QStringLiteral("Placed"), placed, quietBar, &error))
-        return failed(error);
+    if (!writeCounts(m_dm.tc, QStringLiteral("TypeID"), QStringLiteral("Used"), used, quietBar))
+        return failed(texts().storeContainerCounts);
+    if (!writeCounts(m_dm.tb, QStringLiteral("KindID"), QStringLiteral("Placed"), placed, quietBar))
+        return failed(texts().storeBoxCounts);
     m_progress->setOuterPosition(85);
-    if (!refreshOpen({ &m_dm.solut, &m_dm.tcs, &m_dm.tbs }, &error))
-        return failed(error);
+    if (!refreshOpen({ &m_dm.solut, &m_dm.tcs, &m_dm.tbs }))
+        return failed(texts().storeReadBack);
     Dataset& tasks = m_dm.tasks;
     if (!tasks.edit() || !tasks.setValue(QStringLiteral("Solut"), false) || !tasks.post())
-        return failed(tasks.lastError());
+        return failed(texts().taskMarkUnsolved);
     m_progress->setOuterPosition(90);
-    if (!transaction.commit(&error))
-        return failed(error);
+    if (!transaction.commit())
+        return dbFailed(texts().clearSolutionRows);
     m_progress->setOuterPosition(95);
     m_progress->setOuterPosition(100);
     return {};

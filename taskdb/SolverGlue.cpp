@@ -15,6 +15,7 @@
 
 #include <limits>
 #include <optional>
+#include <sqlite3.h>
 
 namespace taskdb {
 
@@ -149,6 +150,32 @@ Message SolverGlue::errorBox(const QString& lead, const QString& reason)
     return Message::box(MsgType::Error).text(lead).lineBreak().text(reason);
 }
 
+QString SolverGlue::databaseReason(const SqliteConnection& db) const
+{
+    const GlueTexts t = texts();
+    const int code = db.lastErrorCode() & 0xFF; // the primary result code, without the extended detail
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return t.databaseBusy;
+    case SQLITE_FULL:
+        return t.noSpace;
+    case SQLITE_READONLY:
+        return t.readOnly;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+        return t.denied;
+    case SQLITE_IOERR:
+        return t.inputOutput;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return t.databaseDamaged;
+    default:
+        return t.databaseError.arg(code);
+    }
+}
+
 // The first few lines, one per line, and the count of all of them when there are more.
 QString SolverGlue::shortList(const QStringList& lines) const
 {
@@ -179,7 +206,11 @@ GlueResult SolverGlue::LoadTaskFromTables()
     solver::TaskArrays& task = *m_task;
     auto fail = [](const Message& message) { return GlueResult { false, message }; };
     auto failText = [](const QString& text) { return GlueResult { false, Message::box(MsgType::Error).text(text) }; };
-    auto dbFail = [this](const QString& error) { return GlueResult { false, errorBox(texts().taskRejected, error) }; };
+    SqliteConnection& db = m_dm.database().connection();
+    auto dbFail = [this, &db] {
+        return GlueResult { false,
+            errorBox(texts().taskRejected, texts().readTaskRows + QLatin1Char('\r') + databaseReason(db)) };
+    };
     auto damaged = [this](const QString& row) { return GlueResult { false, errorBox(texts().damagedTaskRow, row) }; };
 
     startPhase(texts().readingTask);
@@ -201,8 +232,6 @@ GlueResult SolverGlue::LoadTaskFromTables()
     if (m_dm.Settings.CheckLength)
         task.params.StackMode = 2;
 
-    SqliteConnection& db = m_dm.database().connection();
-
     // The rows straight from the file as 64-bit numbers, so that a value too large for its field is seen
     // as such instead of wrapping round; the order is the tables' index order, as in the task grids.
     std::vector<ContRow> conts;
@@ -212,7 +241,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
                            "c.NoseDL, c.TailDL, tc.Cost, c.Mark, c.FillDir, c.Type FROM tc LEFT JOIN conts AS c ON "
                            "c.TypeID = tc.TypeID WHERE tc.TaskID = ? ORDER BY tc.TaskID, tc.TypeID, tc.rowid"));
         if (!rows.bind(1, taskId))
-            return dbFail(db.lastError());
+            return dbFail();
         while (rows.step()) {
             ContRow r;
             r.name = rows.text(13);
@@ -250,7 +279,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
             conts.push_back(std::move(r));
         }
         if (rows.failed())
-            return dbFail(db.lastError());
+            return dbFail();
     }
     std::vector<BoxRow> boxes;
     {
@@ -259,7 +288,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
                            "b.TurnOn, tb.Cost, b.Kind, b.Mark FROM tb LEFT JOIN boxes AS b ON b.KindID = tb.KindID "
                            "WHERE tb.TaskID = ? ORDER BY tb.TaskID, tb.KindID, tb.rowid"));
         if (!rows.bind(1, taskId))
-            return dbFail(db.lastError());
+            return dbFail();
         while (rows.step()) {
             BoxRow r;
             r.name = rows.text(10);
@@ -287,7 +316,7 @@ GlueResult SolverGlue::LoadTaskFromTables()
             boxes.push_back(std::move(r));
         }
         if (rows.failed())
-            return dbFail(db.lastError());
+            return dbFail();
     }
 
     // The solver's arrays hold MaxContUnits containers and MaxBoxUnits boxes: a task beyond them is refused
@@ -392,6 +421,13 @@ PackResult SolverGlue::PackTask()
     auto rejected = [this](const std::string& reason) {
         return PackResult { PackStatus::Refused, errorBox(texts().taskRejected, QString::fromStdString(reason)) };
     };
+    // The result is written into the task's rows: a row still being typed among them would shift them under the
+    // write, which then fails at its end and loses the run.
+    const auto pending = [](const Dataset& view) {
+        return view.state() == Dataset::State::Insert || (view.isEditing() && view.isModified());
+    };
+    if (pending(m_dm.tasks) || pending(m_dm.tc) || pending(m_dm.tb))
+        return refusedText(texts().pendingTaskRows);
     // The arrays are about to change: until a plan is stored again no task's plan is held.
     m_dm.PlanTaskID = 0;
     const int taskId = currentTaskId();

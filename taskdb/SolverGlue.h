@@ -21,6 +21,7 @@ class Clock;
 
 namespace taskdb {
 
+class SqliteConnection;
 class TDMForm;
 class TaskEvents;
 
@@ -91,6 +92,25 @@ struct GlueTexts {
     QString fixedDropped = lang::ExtraText(lang::Extra::FixedDropped);
     // Closes a list of which only the first few entries are shown: the count of all of them.
     QString listCount = lang::ExtraText(lang::Extra::ListCount);
+    // A task row still being typed: the run could not store its result in the task's rows.
+    QString pendingTaskRows = lang::ExtraText(lang::Extra::PendingTaskRows);
+    // What could not be written, removed or read, below the lead line of a failure.
+    QString storeContainerCounts = lang::ExtraText(lang::Extra::StoreContainerCounts);
+    QString storeBoxCounts = lang::ExtraText(lang::Extra::StoreBoxCounts);
+    QString storeSolutionRows = lang::ExtraText(lang::Extra::StoreSolutionRows);
+    QString clearSolutionRows = lang::ExtraText(lang::Extra::ClearSolutionRows);
+    QString taskMarkSolved = lang::ExtraText(lang::Extra::TaskMarkSolved);
+    QString taskMarkUnsolved = lang::ExtraText(lang::Extra::TaskMarkUnsolved);
+    QString storeReadBack = lang::ExtraText(lang::Extra::StoreReadBack);
+    QString readTaskRows = lang::ExtraText(lang::Extra::ReadTaskRows);
+    // Why the database refused a statement; the error number where no reason below fits.
+    QString databaseBusy = lang::ExtraText(lang::Extra::DatabaseBusy);
+    QString databaseDamaged = lang::ExtraText(lang::Extra::DatabaseDamaged);
+    QString databaseError = lang::ExtraText(lang::Extra::DatabaseError);
+    QString noSpace = lang::ExtraText(lang::Extra::SystemNoSpace);
+    QString denied = lang::ExtraText(lang::Extra::SystemDenied);
+    QString readOnly = lang::ExtraText(lang::Extra::SystemReadOnly);
+    QString inputOutput = lang::ExtraText(lang::Extra::SystemInputOutput);
 };
 
 // The progress window's texts of a run (captions 50 to 55) in the active language.
@@ -192,6 +212,8 @@ private:
     void show(const Message& message);
     void startPhase(const QString& text);
     static Message errorBox(const QString& lead, const QString& reason);
+    // The database's last refusal in the planner's words: its own text names the tables and columns it works on.
+    QString databaseReason(const SqliteConnection& db) const;
     void reportDamaged(const QStringList& lines);
     QString shortList(const QStringList& lines) const;
     int currentTaskId() const;

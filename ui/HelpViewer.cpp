@@ -1,12 +1,15 @@
 #include "ui/HelpViewer.h"
 
 #include "lang/Texts.h"
+#include "widgets/Placement.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -19,9 +22,10 @@ namespace {
         const char* file;
     };
 
-    // Context 10 is raised by the container library's axle check; it has the container library's page.
+    // Context 10 is raised by the container library's axle check; it has the container library's page. Context 1
+    // is the program's own, which the help menu asks for: the contents (the about box shares it).
     const ContextPage kPages[] = {
-        { 1, "about.html" },
+        { 1, "contents.html" },
         { 2, "task-page.html" },
         { 3, "task-data.html" },
         { 5, "solution.html" },
@@ -41,6 +45,8 @@ HelpViewer::HelpViewer(QWidget* parent)
     , m_folder(installedPageFolder())
 {
     setObjectName(QStringLiteral("HelpViewer"));
+    // The help goes with the program: it never keeps the program running once the task page has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
     Browser->setOpenExternalLinks(true);
@@ -156,6 +162,11 @@ bool HelpViewer::HtmlHelpHook(int command, int value)
 
 void HelpViewer::showPage(const QString& file)
 {
+    // Opened now (not only turning to another page): beside the window the help was asked from.
+    if (!isVisible()) {
+        m_opening = true;
+        m_opener = QApplication::activeWindow();
+    }
     const QString path = QDir(m_folder).filePath(file);
     m_missing = !QFileInfo::exists(path);
     m_missingPage = m_missing ? file : QString();
@@ -175,6 +186,54 @@ void HelpViewer::showPage(const QString& file)
     show();
     raise();
     activateWindow();
+}
+
+QRect HelpViewer::placement(const QRect& opener, const QSize& frame, const QRect& screen)
+{
+    QRect wanted(QPoint(0, 0), frame);
+    if (!opener.isValid()) {
+        wanted.moveCenter(screen.center());
+    } else if (opener.right() + frame.width() <= screen.right()) {
+        wanted.moveTopLeft(QPoint(opener.right() + 1, opener.top()));
+    } else if (opener.left() - frame.width() >= screen.left()) {
+        wanted.moveTopRight(QPoint(opener.left() - 1, opener.top()));
+    } else {
+        wanted.moveTopRight(QPoint(screen.right(), opener.top()));
+    }
+    return widgets::clampToScreen(wanted, screen);
+}
+
+void HelpViewer::placeBy(const QWidget* opener)
+{
+    // Left to the window manager, the viewer could open with its lower edge below the screen.
+    if (opener == this)
+        opener = nullptr;
+    QScreen* screen = opener ? opener->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = placement(opener ? opener->frameGeometry() : QRect(), size() + widgets::frameExtra(this), area);
+    widgets::placeWindow(this, frame, widgets::PlacedSize::Frame);
+}
+
+void HelpViewer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Placed once the window exists, so that its frame is put right when the window manager has framed it.
+    if (m_opening) {
+        m_opening = false;
+        placeBy(m_opener);
+    }
+}
+
+void HelpViewer::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the help as it closes every other window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString HelpViewer::currentPage() const

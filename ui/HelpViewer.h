@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -45,7 +47,17 @@ public:
     // The page shown, as a file name; empty when none.
     QString currentPage() const;
 
+    // Where the viewer's frame opens: beside the frame of the window the help was asked from (opener; none: the
+    // screen's middle), on the right where it fits, else on the left, else at the screen's right edge, its top at
+    // the opener's top; always inside the available screen area, shrunk to it when larger.
+    static QRect placement(const QRect& opener, const QSize& frame, const QRect& screen);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void placeBy(const QWidget* opener);
     void showPage(const QString& file);
     // The title and buttons in the language of the text tables.
     void retranslate();
@@ -54,6 +66,9 @@ private:
     QString m_folder;
     QString m_missingPage; // the page shown as missing, empty when none
     bool m_missing = false;
+    // The window the help is being opened from, placed beside once the viewer shows; empty when the viewer was up.
+    QPointer<QWidget> m_opener;
+    bool m_opening = false;
     int m_recaptionId = 0;
 };
 

@@ -81,12 +81,7 @@ LibraryForm::LibraryForm(
 
     // A new row is typed from its name on: the cursor leaves the locked quantity (or wherever it stood) for the
     // row's first editable cell, so the first key already goes into the new row.
-    connect(DBNavigator1, &widgets::DbNavigator::clicked, this, [this](int which) {
-        if (which != widgets::DbNavigator::Insert || !editMode() || !DBGrid1->dataset().isEditing())
-            return;
-        DBGrid1->setFocus();
-        DBGrid1->setSelectedIndex(1);
-    });
+    DBGrid1->setNavigator(DBNavigator1);
     connect(DBGrid1, &widgets::DataGrid::keyDown, this, [this](int key) { MessEdit(key); });
     connect(DBGrid1, &widgets::DataGrid::doubleClickedCell, this, [this] { MessEdit(Qt::Key_Return); });
     connect(DBGrid1, &widgets::DataGrid::gridExit, this, [this] { widgets::postIfModified(DBGrid1->dataset(), this); });
@@ -104,6 +99,13 @@ LibraryForm::LibraryForm(
     layout->addLayout(top);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(m_buttons);
+    // Tab as the window reads: the navigator, the grid, then the buttons from the left.
+    setTabOrder(DBNavigator1, DBGrid1);
+    setTabOrder(DBGrid1, EditButton);
+    setTabOrder(EditButton, ClearButton);
+    setTabOrder(ClearButton, ResetButton);
+    setTabOrder(ResetButton, MoveButton);
+    setTabOrder(MoveButton, CloseButton);
 
     recaption::addWindow(windowClass(), this);
     recaption::setCustomizeSource(this, [this] { return m_dm.Customize; });

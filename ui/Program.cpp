@@ -184,6 +184,7 @@ void Program::createDialogs()
 {
     m_help = std::make_unique<HelpViewer>();
     widgets::setHelpHandler([help = m_help.get()](int context) { help->showContext(context); });
+    QObject::connect(m_tasks.get(), &TTasksForm::closing, m_help.get(), &QWidget::close);
     m_name = std::make_unique<TNameForm>(*m_dm, *m_events, m_ui, m_tasks.get());
     m_ui.taskChooserVisible = [name = m_name.get()] { return name->isVisible(); };
     m_ackno = std::make_unique<TAcknoForm>();

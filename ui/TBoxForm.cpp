@@ -43,6 +43,7 @@ TBoxForm::TBoxForm(taskdb::TDMForm& dm, taskdb::TaskEvents& events, taskdb::Data
     ImpButton->setAutoDefault(false);
     widgets::setHelpContext(ImpButton, taskdb::kImportHelp);
     buttonRow()->insertWidget(4, ImpButton);
+    setTabOrder(MoveButton, ImpButton);
     connect(ImpButton, &QPushButton::clicked, this, [this] { widgets::guarded([this] { ImpButtonClick(); }); });
 
     ImpPopup = new QMenu(this);

@@ -273,6 +273,9 @@ void TTasksForm::buildControls()
     BoxesGrid = new DataGrid(m_dm.tb, this);
     BoxesGrid->setObjectName("BoxesGrid");
     BoxesGrid->setColumns(taskColumns(false, m_dm));
+    // "+" of a grid's navigator puts the cursor into the new row, wherever the focus was.
+    ContsGrid->setNavigator(ContsNavigator);
+    BoxesGrid->setNavigator(BoxesNavigator);
     for (DataGrid* grid : { ContsGrid, BoxesGrid }) {
         connect(grid, &DataGrid::columnsFitted, this, [this] { m_gridWidths->WidenPage(); });
         connect(grid, &DataGrid::keyDown, this, [this, grid](int key) { GridEditKeyCheck(key, grid); });
@@ -517,6 +520,15 @@ void TTasksForm::buildControls()
     page->setContentsMargins(8, 6, 8, 6);
     page->addLayout(body, 1);
 
+    // Tab goes through the page as it reads: the task and its two grids on the left from the top, then the right
+    // side from the volume multiplier to the commands, row by row.
+    QWidget* const tabOrder[] = { NameEdit, TaskButton, DateEdit, DescrEdit, TasksNavigator, ContsNavigator, ContsGrid,
+        BoxesNavigator, BoxesGrid, VolMltUp->upButton(), VolMltUp->downButton(), DBCheckDflt, DBCheckTurn, DBCheckSide,
+        DBCheckBack, CheckFloor, CheckLength, RunButton, ResultButton, ViewButton, PrintButton, ContsButton,
+        BoxesButton, OptButton, HelpButton, ExitButton };
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
     widgets::setHelpContext(this, 2);
     for (QWidget* w : std::initializer_list<QWidget*> { ContsGrid, BoxesGrid, DBCheckDflt, DBCheckSide, DBCheckBack,
              DBCheckTurn, CostPck, VolMltEdit, VolMltUp, CheckFloor, CheckLength })
@@ -760,6 +772,10 @@ void TTasksForm::RunButtonClick()
 
 void TTasksForm::runCommand()
 {
+    // A new row that nothing was typed into is no part of the task: it goes. A typed one is stored, or refused with
+    // its field's message, before anything runs.
+    ContsGrid->giveUpUntypedRow();
+    BoxesGrid->giveUpUntypedRow();
     for (taskdb::Dataset* ds : { &m_dm.tasks, &m_dm.tc, &m_dm.tb, &m_dm.solut }) {
         if (!widgets::postIfModified(*ds, this))
             return;
@@ -847,7 +863,6 @@ void TTasksForm::ResultButtonClick()
     if (!openSolutionWindow())
         return;
     emit solutionRequested();
-    RunButton->setFocus();
 }
 
 void TTasksForm::ViewButtonClick()
@@ -855,7 +870,6 @@ void TTasksForm::ViewButtonClick()
     if (!openSolutionWindow())
         return;
     emit pictureRequested();
-    RunButton->setFocus();
 }
 
 void TTasksForm::TaskButtonClick()
@@ -903,13 +917,16 @@ void TTasksForm::FormShow()
     // Until the language tables fill the captions that read them, they are set here as well.
     afterLanguage(m_dm.Language);
     m_events.CalcCustGUI();
+    // Solve has the focus at the start, once the task's state has enabled it.
+    if (RunButton->isEnabled())
+        RunButton->setFocus();
 }
 
 void TTasksForm::FormActivate()
 {
+    // The focus stays with the control that had it before a message box or another window came up: moved to View
+    // on every activation, the next key typed into a grid was lost.
     NewFileNameCaption();
-    if (ViewButton->isEnabled() && ViewButton->isVisible())
-        ViewButton->setFocus();
 }
 
 void TTasksForm::FormDeactivate()
@@ -925,6 +942,7 @@ void TTasksForm::FormDeactivate()
 void TTasksForm::FormClose()
 {
     emit closingSettings();
+    emit closing();
     ValidNameEdit();
     if (!m_dm.PostTables())
         widgets::messageBox(MsgType::Error, Buttons::Ok, m_dm.lastError(), 0, this);

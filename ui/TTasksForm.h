@@ -137,6 +137,8 @@ signals:
     void acknowledgementsRequested();
     // The main window closes: the settings window closes with it.
     void closingSettings();
+    // The main window closes: the windows that go with it and would stay up by themselves (the help) close too.
+    void closing();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -13,11 +13,14 @@
 #include <QMetaProperty>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QValidator>
 #include <algorithm>
+#include <utility>
 
 namespace widgets {
 
@@ -255,6 +258,38 @@ namespace {
         }
 
         GridModel* m_model;
+    };
+
+    // The mark of the navigator button that Space presses: the style's focus rectangle inside the button, over it
+    // and never taking a click.
+    class FocusMark : public QWidget {
+    public:
+        explicit FocusMark(QWidget* parent)
+            : QWidget(parent)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+            hide();
+        }
+        void mark(QWidget* button, bool on)
+        {
+            setVisible(false);
+            if (!button || !on)
+                return;
+            setParent(button);
+            setGeometry(button->rect());
+            show();
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QStylePainter painter(this);
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.rect = rect().adjusted(3, 3, -3, -3);
+            option.backgroundColor = palette().color(QPalette::Button);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+        }
     };
 
     bool inside(const QWidget* widget, const QWidget* container)
@@ -499,18 +534,58 @@ void DataGrid::setGridReadOnly(bool readOnly)
 
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
+    // Insert and Ctrl+Delete add and delete a row as the navigator's "+" and "-" do, and Down on the last row adds
+    // one after it, as data grids do. Where the navigator cannot (a solved task, a library's quantity mode) the keys
+    // go on as edit keys, which the window explains.
+    if (rowCommand(event)) {
+        m_escEndsRefusal = false;
+        event->accept();
+        return;
+    }
+    // Ctrl+Tab (Ctrl+Shift+Tab) leaves the grid from any cell.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && (event->modifiers() & Qt::ControlModifier)) {
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
     emit keyDown(event->key());
     // F1 belongs to help alone.
     if (event->key() == Qt::Key_F1) {
         event->ignore();
         return;
     }
-    // Esc gives up a new row that nothing was typed into (an open cell editor takes Esc for itself first).
-    if (event->key() == Qt::Key_Escape && giveUpUntypedRow()) {
+    const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+    const bool endsRefusal = std::exchange(m_escEndsRefusal, false);
+    if (escape && m_dataset.state() == Dataset::State::Insert) {
+        // Esc gives up the new row, typed or not (an open cell editor takes Esc for itself first). Right after a
+        // refused value the first Esc only ends that cell, whose editor the refusal closed: the second gives the
+        // row up, as it would with the editor still open.
+        if (!endsRefusal)
+            m_dataset.cancel();
         event->accept();
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+bool DataGrid::rowCommand(const QKeyEvent* event)
+{
+    if (!m_navigator || state() == QAbstractItemView::EditingState)
+        return false;
+    if (m_navigator->rowKey(event))
+        return true;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int rows = m_model->rowCount();
+    if (event->key() != Qt::Key_Down || mods != Qt::NoModifier || !m_navigator->canPress(DbNavigator::Insert)
+        || rows == 0 || currentIndex().row() != rows - 1)
+        return false;
+    // A new last row that nothing was typed into stays the one new row; a typed one is stored first.
+    if (m_dataset.state() == Dataset::State::Insert && !m_dataset.isModified())
+        return true;
+    if (postIfModified(m_dataset, this))
+        m_navigator->appendRow();
+    return true;
 }
 
 bool DataGrid::giveUpUntypedRow()
@@ -519,6 +594,33 @@ bool DataGrid::giveUpUntypedRow()
         return false;
     m_dataset.cancel();
     return true;
+}
+
+void DataGrid::setNavigator(DbNavigator* navigator)
+{
+    if (m_navigator)
+        disconnect(m_navigator, nullptr, this, nullptr);
+    m_navigator = navigator;
+    if (navigator)
+        connect(navigator, &DbNavigator::clicked, this, [this](int button) {
+            if (button == DbNavigator::Insert)
+                enterNewRow();
+        });
+}
+
+void DataGrid::enterNewRow()
+{
+    if (m_dataset.state() != Dataset::State::Insert)
+        return;
+    setFocus(Qt::OtherFocusReason);
+    const int row = m_dataset.recNo();
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        const QModelIndex cell = m_model->index(row, m_model->columnOf(m_columns[size_t(i)].field));
+        if (cell.isValid() && !isColumnHidden(cell.column()) && (m_model->flags(cell) & Qt::ItemIsEditable)) {
+            setCurrentIndex(cell);
+            return;
+        }
+    }
 }
 
 void DataGrid::mousePressEvent(QMouseEvent* event)
@@ -540,13 +642,83 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // Tab or Backtab after a refused value: the cell stays, its editor closes.
-    QTableView::closeEditor(editor, m_refusedCell.isValid() ? QAbstractItemDelegate::NoHint : hint);
+    if (m_refusedCell.isValid()) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
+    // Tab out of the last cell (Shift+Tab out of the first, Ctrl+Tab out of any) leaves the grid, as it does with
+    // no editor open.
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave = (next || hint == QAbstractItemDelegate::EditPreviousItem) && atEdge(next);
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (leave)
+        QWidget::focusNextPrevChild(next);
+}
+
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // The cell's editor holds the keys while it is open: Ctrl+Tab must reach the grid through it.
+    QWidget* editor = QApplication::focusWidget();
+    if (state() == QAbstractItemView::EditingState && editor && editor != this && isAncestorOf(editor))
+        editor->installEventFilter(this);
+    return true;
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::KeyPress || !editor || !isAncestorOf(editor))
+        return QTableView::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
+        return QTableView::eventFilter(watched, event);
+    // Ctrl+Tab in an open editor: the value is taken (or refused, which keeps the cursor in its cell) and the grid
+    // is left.
+    QWidget* cellEditor = editor;
+    while (cellEditor->parentWidget() && cellEditor->parentWidget() != viewport())
+        cellEditor = cellEditor->parentWidget();
+    commitData(cellEditor);
+    const bool refused = m_refusedCell.isValid();
+    QTableView::closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
+    if (!refused)
+        QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+    return true;
+}
+
+bool DataGrid::focusNextPrevChild(bool next)
+{
+    // Tab moves from cell to cell; after the last cell (before the first, with Shift+Tab) it leaves the grid for the
+    // window's next (or previous) control instead of starting over.
+    if (atEdge(next))
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
+bool DataGrid::atEdge(bool end) const
+{
+    const int rows = m_model->rowCount();
+    const QModelIndex current = currentIndex();
+    if (rows == 0 || !current.isValid())
+        return true;
+    const QHeaderView* header = horizontalHeader();
+    int edgeColumn = -1;
+    for (int i = 0; i < header->count(); ++i) {
+        const int logical = header->logicalIndex(end ? header->count() - 1 - i : i);
+        if (!isColumnHidden(logical)) {
+            edgeColumn = logical;
+            break;
+        }
+    }
+    return current.row() == (end ? rows - 1 : 0) && current.column() == edgeColumn;
 }
 
 void DataGrid::cellRefused(const QModelIndex& index)
 {
     // Holds for the key or click that ended the editing, which is handled before the next turn of the event loop.
     m_refusedCell = index;
+    m_escEndsRefusal = true;
     QTimer::singleShot(0, this, [this] { m_refusedCell = QPersistentModelIndex(); });
     // The keys typed next belong here too: the closing editor would hand the focus to the next control of the
     // window once the message has given it back (a task's name took the corrected number).
@@ -609,6 +781,7 @@ void DataGrid::focusMoved(QWidget* old, QWidget* now)
     // A drop-down list of the grid's own editor is still the grid.
     if (now->window() != window() && inside(now->window()->parentWidget(), this))
         return;
+    m_escEndsRefusal = false;
     emit gridExit();
     // Another control of the window took the focus: a new row that nothing was typed into is given up, as Esc
     // gives it up (a message box or a drop-down list of the grid is no leaving).
@@ -671,6 +844,7 @@ DbNavigator::DbNavigator(Dataset& dataset, QWidget* parent)
         button->setText(QString::fromUtf8(glyphs[b]));
         button->setObjectName(QString::fromLatin1(names[b]));
         button->setMinimumWidth(26);
+        // The navigator takes the focus as a whole; a click on a button leaves it where it was (in the grid).
         button->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(button);
         m_buttons[size_t(b)] = button;
@@ -681,6 +855,68 @@ DbNavigator::DbNavigator(Dataset& dataset, QWidget* parent)
     auto* watcher = new DatasetWatcher(dataset, this);
     connect(watcher, &DatasetWatcher::changed, this, &DbNavigator::updateStates);
     updateStates();
+    setFocusPolicy(Qt::TabFocus);
+    m_focusMark = new FocusMark(this);
+}
+
+bool DbNavigator::canPress(Button which) const
+{
+    const QToolButton* b = m_buttons[size_t(which)];
+    return b->isVisibleTo(this) && b->isEnabled();
+}
+
+void DbNavigator::choose(int from, int step)
+{
+    // The next button from `from` in the direction that can be pressed; the choice stays when there is none.
+    for (int b = from; b >= 0 && b < ButtonCount; b += step) {
+        if (canPress(Button(b))) {
+            m_chosen = Button(b);
+            break;
+        }
+    }
+    static_cast<FocusMark*>(m_focusMark)->mark(m_buttons[size_t(m_chosen)], hasFocus());
+}
+
+void DbNavigator::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (canPress(m_chosen))
+        choose(m_chosen, 1);
+    else
+        choose(0, 1);
+}
+
+void DbNavigator::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    static_cast<FocusMark*>(m_focusMark)->mark(nullptr, false);
+}
+
+bool DbNavigator::rowKey(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool insert = event->key() == Qt::Key_Insert && mods == Qt::NoModifier;
+    const bool remove = event->key() == Qt::Key_Delete && mods == Qt::ControlModifier;
+    const Button button = insert ? Insert : Delete;
+    if ((!insert && !remove) || !canPress(button))
+        return false;
+    click(button);
+    return true;
+}
+
+void DbNavigator::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        const int step = key == Qt::Key_Left ? -1 : 1;
+        choose(m_chosen + step, step);
+    } else if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (canPress(m_chosen))
+            click(m_chosen);
+    } else if (!rowKey(event)) {
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void DbNavigator::setButtonHints(const std::array<QString, ButtonCount>& hints)
@@ -694,6 +930,7 @@ void DbNavigator::setBrowseOnly(bool browseOnly)
     m_browseOnly = browseOnly;
     m_buttons[Insert]->setVisible(!browseOnly);
     m_buttons[Delete]->setVisible(!browseOnly);
+    keepChoice();
 }
 
 void DbNavigator::updateStates()
@@ -707,6 +944,27 @@ void DbNavigator::updateStates()
     m_buttons[Last]->setEnabled(any && row < last);
     m_buttons[Insert]->setEnabled(open);
     m_buttons[Delete]->setEnabled(any);
+    keepChoice();
+}
+
+void DbNavigator::keepChoice()
+{
+    // The chosen button gone grey or hidden (the first row reached with First, say): the next one that works.
+    if (hasFocus() && !canPress(m_chosen)) {
+        choose(m_chosen, 1);
+        choose(m_chosen, -1);
+    }
+}
+
+void DbNavigator::appendRow() { insertRow(true); }
+
+void DbNavigator::insertRow(bool atEnd)
+{
+    if (m_browseOnly)
+        return;
+    if (!(atEnd ? m_dataset.append() : m_dataset.insert()))
+        reportRefusal(m_dataset, this);
+    emit clicked(Insert);
 }
 
 void DbNavigator::click(Button which)
@@ -730,8 +988,8 @@ void DbNavigator::click(Button which)
         ok = m_dataset.last();
         break;
     case Insert:
-        ok = m_dataset.insert();
-        break;
+        insertRow(false);
+        return;
     case Delete:
         if (messageBox(
                 taskdb::MsgType::Confirmation, taskdb::Buttons::OkCancel, QStringLiteral("Delete record?"), 0, this)

@@ -6,15 +6,19 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <vector>
 
+class QKeyEvent;
 class QToolButton;
 
 namespace widgets {
+
+class DbNavigator;
 
 // Turns every change of a view (rows, current row, values) into one signal for the bound controls.
 class DatasetWatcher : public QObject, private taskdb::DatasetObserver {
@@ -90,13 +94,15 @@ bool EditKeys(int key);
 // A grid bound to a view: its columns in a fixed order (a moved column goes straight back), drop-downs
 // (library rows for lookup columns, the field's pick list for fields of fixed values), read-only and coloured columns.
 // The grid and the view share the current row; a modified row is posted when the user leaves the cell, the row or the
-// grid. A new row that nothing was typed into is given up by Esc and when another control of the window takes the
-// focus. A value refused as its cell's editor closes keeps the cursor in that cell, whatever key or click closed it.
+// grid. A new row is given up by Esc, typed or not (right after a refused value by the second Esc), and, when nothing
+// was typed into it, when another control of the window takes the focus. A value refused as its cell's editor closes
+// keeps the cursor in that cell, whatever key or click closed it.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
     explicit DataGrid(taskdb::Dataset& dataset, QWidget* parent = nullptr);
     ~DataGrid() override;
+    using QTableView::edit;
 
     taskdb::Dataset& dataset() { return m_dataset; }
     GridModel* gridModel() { return m_model; }
@@ -136,6 +142,9 @@ public:
     void cellRefused(const QModelIndex& index);
     // Gives up a new row that nothing was typed into; false when there is none.
     bool giveUpUntypedRow();
+    // The navigator over the same view. A row it adds is typed at once: the grid takes the focus on the new row's
+    // first cell that takes typing, so that Esc, or leaving the grid, gives the row up again.
+    void setNavigator(DbNavigator* navigator);
 
 signals:
     // A key pressed in the grid (Qt key code), before the grid acts on it.
@@ -153,6 +162,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool focusNextPrevChild(bool next) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -165,6 +177,11 @@ private:
     void scheduleFit();
     void sizeColumn(int index);
     void sectionSized(int logical, int oldSize, int newSize);
+    void enterNewRow();
+    // Insert, Ctrl+Delete or Down on the last row done through the navigator; false when the key is no such command.
+    bool rowCommand(const QKeyEvent* event);
+    // The cursor stands on the grid's last cell (end) or on its first; true when there is no cell at all.
+    bool atEdge(bool end) const;
 
     taskdb::Dataset& m_dataset;
     GridModel* m_model;
@@ -179,10 +196,15 @@ private:
     bool m_readOnly = false;
     bool m_postOnColumnExit = true;
     QPersistentModelIndex m_refusedCell;
+    // A value was refused and no key has been pressed in the grid since: the next Esc ends only that cell.
+    bool m_escEndsRefusal = false;
+    QPointer<DbNavigator> m_navigator;
 };
 
 // Navigator bound to a view: first, prior, next, last, insert, delete. Browse-only hides insert and
-// delete. Delete asks "Delete record?" first.
+// delete. Delete asks "Delete record?" first. It is one stop of its window's Tab order: Left and Right choose among
+// its buttons (a focus frame marks the chosen one) and Space or Enter presses it; Insert adds a row and Ctrl+Delete
+// deletes one, as its "+" and "-" do. A click leaves the focus where it was.
 class DbNavigator : public QWidget {
     Q_OBJECT
 public:
@@ -197,17 +219,35 @@ public:
     // Replaces the plain delete of the current row (asked for after the confirmation).
     void setDeleteAction(std::function<bool()> action) { m_deleteAction = std::move(action); }
     void click(Button which);
+    // The button is shown and enabled, so that pressing it does what it says.
+    bool canPress(Button which) const;
+    // What "+" does, with the new row after the last one: the grid's Down on its last row.
+    void appendRow();
+    // Insert or Ctrl+Delete pressed where "+" or "-" can be pressed: pressed, and true.
+    bool rowKey(const QKeyEvent* event);
+    // The button that Space or Enter presses while the navigator has the focus.
+    Button chosen() const { return m_chosen; }
 
 signals:
     void clicked(int button);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     void updateStates();
+    void choose(int from, int step);
+    void keepChoice();
+    void insertRow(bool atEnd);
 
     taskdb::Dataset& m_dataset;
     std::array<QToolButton*, ButtonCount> m_buttons {};
     std::function<bool()> m_deleteAction;
     bool m_browseOnly = false;
+    Button m_chosen = First;
+    QWidget* m_focusMark = nullptr; // marks the chosen button while the navigator has the focus
 };
 
 // A line edit bound to a field of the current row. Typing puts the view in edit state; leaving posts

@@ -139,22 +139,51 @@ x_window_up() {
 # x_terminate WHAT: asks the program to close as a desktop session does (SIGTERM); it must end by itself
 # within a minute, with exit 0.
 x_terminate() {
-    local end=$((SECONDS + 60)) rc=0
+    local rc=0
     if ! kill -TERM "$x_pid" 2>/dev/null; then
         wait "$x_pid" || rc=$?
         x_pid=""
         x_fail "$1: kelvaro had ended (exit $rc) before SIGTERM"
     fi
+    x_await_end "$1" "after SIGTERM"
+}
+
+# x_await_end WHAT WHEN: the program must end by itself within a minute, with exit 0 (WHEN says after what, for
+# the message).
+x_await_end() {
+    local end=$((SECONDS + 60)) rc=0
     while kill -0 "$x_pid" 2>/dev/null; do
         if [ "$SECONDS" -ge "$end" ]; then
             x_windows
-            x_fail "$1: kelvaro still runs 60 s after SIGTERM"
+            x_fail "$1: kelvaro still runs 60 s $2"
         fi
         sleep 0.1
     done
     wait "$x_pid" || rc=$?
     x_pid=""
-    [ "$rc" = 0 ] || x_fail "$1: kelvaro ended with exit $rc after SIGTERM"
+    [ "$rc" = 0 ] || x_fail "$1: kelvaro ended with exit $rc $2"
+}
+
+# x_frame_on TITLE WIDTH HEIGHT: holds when the frame of the program's window of this title (title bar and borders
+# as the window manager draws them) lies on a screen of that size; the frame last seen is left in x_seen as
+# WIDTHxHEIGHT at X,Y.
+x_frame_on() {
+    local title="$1" width="$2" height="$3" tree id extents info left right top bottom x y w h fx fy fw fh
+    # The tree cannot be read while a window (the splash) goes away: that is a try to make again.
+    tree="$(xwininfo -root -tree 2>/dev/null)" || return 1
+    id="$(awk -v t="\"$title\"" 'index($0, t) && !id { id = $1 } END { print id }' <<<"$tree")"
+    [ -n "$id" ] || return 1
+    extents="$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')"
+    [ -n "$extents" ] || return 1
+    IFS=, read -r left right top bottom <<<"$extents"
+    info="$(xwininfo -id "$id" 2>/dev/null)" || return 1
+    x="$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")"
+    y="$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"
+    w="$(sed -n 's/^ *Width: *//p' <<<"$info")"
+    h="$(sed -n 's/^ *Height: *//p' <<<"$info")"
+    fx=$((x - left)) fy=$((y - top)) fw=$((w + left + right)) fh=$((h + top + bottom))
+    x_seen="${fw}x${fh} at $fx,$fy"
+    [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le "$width" ] && [ $((fy + fh)) -le "$height" ]
 }
 
 # x_drive SECONDS DRIVER PART PROGRAM [NAME=VALUE...]: runs the program with the driver library (day/DayDriver.cpp)

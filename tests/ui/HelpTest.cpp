@@ -4,8 +4,13 @@
 #include "ui/TOptForm.h"
 #include "widgets/DataControls.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -52,7 +57,8 @@ TEST_F(DialogsTest, F1InTheOtherWindows)
     settings.SettingPages->setCurrentWidget(settings.OptSheet);
     EXPECT_EQ(pressF1(settings.DefltButton), "settings.html");
     settings.close();
-    EXPECT_EQ(pressF1(about->OkBut), "about.html");
+    // The about box shares the program's own context with the help menu: the contents, which lead to the about page.
+    EXPECT_EQ(pressF1(about->OkBut), "contents.html");
     about->close();
     // The chooser has no help context: F1 there opens nothing.
     EXPECT_EQ(pressF1(chooser->DBGrid1), QString());
@@ -80,7 +86,7 @@ TEST_F(DialogsTest, TheHelpMenuItemAndTheHelpCommands)
     form->show();
     form->HelpPop->trigger();
     EXPECT_TRUE(help->isVisible());
-    EXPECT_EQ(help->currentPage(), "about.html");
+    EXPECT_EQ(help->currentPage(), ui::HelpViewer::contentsPage());
     help->HtmlHelpHook(ui::HelpViewer::HelpQuit, 0);
     EXPECT_FALSE(help->isVisible());
     // Any other command opens the default topic; so does a context without a page.
@@ -118,6 +124,111 @@ TEST_F(DialogsTest, EveryHelpContextHasAPageAndEveryLinkResolves)
             EXPECT_TRUE(dir.exists(target)) << name.toStdString() << " links to " << target.toStdString();
         }
     }
+}
+
+// The help goes with the program: closing the task page, by Exit or otherwise, closes it; Esc closes it as it
+// closes every other window.
+TEST_F(DialogsTest, TheHelpClosesWithThePageAndOnEsc)
+{
+    form->show();
+    EXPECT_EQ(pressF1(form->NameEdit), "task-page.html");
+    QTest::keyClick(help->Browser, Qt::Key_Escape);
+    EXPECT_FALSE(help->isVisible());
+
+    EXPECT_EQ(pressF1(form->NameEdit), "task-page.html");
+    script->answer(taskdb::Answer::Ok); // "Exit program?"
+    form->ExitButtonClick();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(help->isVisible());
+
+    restart();
+    EXPECT_EQ(pressF1(form->NameEdit), "task-page.html");
+    help->activateWindow();
+    form->close();
+    EXPECT_FALSE(help->isVisible());
+}
+
+struct HelpPlacementCase {
+    const char* name;
+    QRect opener; // invalid: none
+    QSize frame;
+    QRect expected;
+};
+
+void PrintTo(const HelpPlacementCase& c, std::ostream* os) { *os << c.name; }
+
+class HelpPlacement : public ::testing::TestWithParam<HelpPlacementCase> { };
+
+// Beside the window the help was asked from, and whole on the screen (1280x1024 less a panel at the bottom).
+TEST_P(HelpPlacement, BesideTheOpenerInsideTheScreen)
+{
+    const HelpPlacementCase& c = GetParam();
+    EXPECT_EQ(ui::HelpViewer::placement(c.opener, c.frame, QRect(0, 0, 1280, 1000)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HelpPlacement,
+    ::testing::Values(
+        // The task page as it opens: no room on either side, so at the screen's right edge, at the page's top.
+        HelpPlacementCase { "TaskPage", QRect(10, 12, 790, 585), QSize(650, 590), QRect(630, 12, 650, 590) },
+        HelpPlacementCase { "RoomOnTheRight", QRect(0, 100, 500, 400), QSize(650, 590), QRect(500, 100, 650, 590) },
+        HelpPlacementCase { "RoomOnTheLeft", QRect(700, 100, 500, 400), QSize(650, 590), QRect(50, 100, 650, 590) },
+        // A window low on the screen: the help's lower edge stays on it.
+        HelpPlacementCase { "LowOpener", QRect(10, 700, 790, 300), QSize(650, 590), QRect(630, 410, 650, 590) },
+        HelpPlacementCase {
+            "LargerThanTheScreen", QRect(10, 12, 790, 585), QSize(1400, 1200), QRect(0, 0, 1280, 1000) },
+        HelpPlacementCase { "NoOpener", QRect(), QSize(650, 590), QRect(315, 205, 650, 590) }),
+    [](const ::testing::TestParamInfo<HelpPlacementCase>& p) { return std::string(p.param.name); });
+
+// Every button, column or field the help pages name is one the windows show in English, under that name.
+TEST_F(DialogsTest, TheHelpPagesNameWhatTheWindowsShow)
+{
+    form->show(); // the language applied to every window
+    QStringList shown;
+    const auto keep = [&shown](QString text) {
+        text.remove(QLatin1Char('&'));
+        if (!text.trimmed().isEmpty())
+            shown << text.simplified();
+    };
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->isWindow())
+            keep(w->windowTitle());
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            keep(b->text());
+        if (auto* l = qobject_cast<QLabel*>(w))
+            keep(l->text());
+        if (auto* g = qobject_cast<QGroupBox*>(w))
+            keep(g->title());
+        if (auto* t = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                keep(t->tabText(i));
+        if (auto* h = qobject_cast<QHeaderView*>(w); h && h->model())
+            for (int i = 0; i < h->count(); ++i)
+                keep(h->model()->headerData(i, h->orientation()).toString());
+        for (QAction* a : w->actions())
+            keep(a->text());
+    }
+    // Captions that follow a state (Solve or Clear, Edit or Fix, First or Prev) are shown from the table.
+    for (int i = 0; i < lang::CapCount; ++i)
+        keep(lang::CapText(i));
+
+    const QDir dir(KELVARO_HELP_DIR);
+    const QRegularExpression named(QStringLiteral("class=\"ui\">([^<]+)<"));
+    int words = 0;
+    for (const QString& name : dir.entryList({ "*.html" })) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        for (auto it = named.globalMatch(html); it.hasNext();) {
+            const QString cell
+                = it.next().captured(1).replace(QStringLiteral("&gt;"), QStringLiteral(">")).simplified();
+            for (const QString& word : cell.split(QStringLiteral(", "))) {
+                ++words;
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& s) { return s.contains(word); }))
+                    << name.toStdString() << ": " << word.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(words, 100);
 }
 
 // Where the program looks for its pages, from the folder of its executable: the build tree keeps them beside

@@ -74,14 +74,24 @@ protected:
             names << library.rows.value(r, library.rows.fieldIndex(library.nameField)).toString();
         return names;
     }
-    // Opens the window, active, and switches it to the edit mode.
-    static void openForEditing(ui::LibraryForm* form)
+    // Opens the window, active.
+    static void open(ui::LibraryForm* form)
     {
         form->resize(900, 300);
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    // Opens the window and switches it to the edit mode.
+    static void openForEditing(ui::LibraryForm* form)
+    {
+        open(form);
         form->EditButton->click();
+    }
+    // Both libraries with the rows the fixture gives them.
+    std::vector<Library> bothLibraries()
+    {
+        return { { cnt.get(), dm->conts, "Type", { "20ft" } }, { box.get(), dm->boxes, "Kind", { "Crate", "Drum" } } };
     }
 
     std::unique_ptr<ui::TCntForm> cnt;
@@ -275,6 +285,93 @@ TEST_F(LibraryFormTest, AnUntypedNewRowIsGivenUpAndGoesAlone)
             EXPECT_TRUE(ui.shown.empty());
             form->close();
         }
+    }
+}
+
+// After a value the view refused, the first Esc ends that cell and the second gives the new row up, in both
+// libraries alike: the container library kept such a row, and Fix stored it without the refused load weight.
+TEST_F(LibraryFormTest, AfterARefusedValueTheSecondEscGivesUpTheNewRow)
+{
+    for (const Library& library : bothLibraries()) {
+        SCOPED_TRACE(library.form->objectName().toStdString());
+        const widgets::MessageBoxScript boxes;
+        ui::LibraryForm* form = library.form;
+        const bool containers = form == cnt.get();
+        openForEditing(form);
+        form->DBNavigator1->button(widgets::DbNavigator::Insert)->click();
+        // The name, the mark and the sizes, then letters where the weight goes.
+        for (const char* text :
+            { "Barrel", containers ? "" : nullptr, "BR", "500", "400", "300", "", containers ? "" : nullptr }) {
+            if (text) {
+                typeKeys(QString::fromLatin1(text));
+                pressKey(Qt::Key_Tab);
+            }
+        }
+        ASSERT_EQ(
+            form->DBGrid1->columns()[size_t(form->DBGrid1->selectedIndex())].field, containers ? "LoadWt" : "Weight");
+        typeKeys("abc");
+        pressKey(Qt::Key_Tab);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(library.rows.state(), Dataset::State::Insert);
+        EXPECT_EQ(library.rows.asString(library.nameField), "Barrel");
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(library.rows.state(), Dataset::State::Browse);
+        EXPECT_EQ(namesOf(library), library.names);
+        QTest::mouseClick(form->EditButton, Qt::LeftButton); // Fix
+        form->close();
+        EXPECT_EQ(namesOf(library), library.names);
+        EXPECT_EQ(
+            storedRows(containers ? "conts" : "boxes", QStringLiteral("%1 = 'Barrel'").arg(library.nameField)), 0);
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(ui.shown.empty());
+    }
+}
+
+// The keys of the grid and its navigator in both libraries: Insert adds a row in the edit mode, where "+" is, and
+// is explained in the quantity mode, where it is not; Ctrl+Delete asks as "-" does; Tab goes through the window as
+// it reads, the navigator before the grid and the buttons from the left.
+TEST_F(LibraryFormTest, TheGridKeysAddRowsWhereTheNavigatorDoes)
+{
+    for (const Library& library : bothLibraries()) {
+        SCOPED_TRACE(library.form->objectName().toStdString());
+        const widgets::MessageBoxScript boxes;
+        ui::LibraryForm* form = library.form;
+        open(form);
+        QStringList stops;
+        QWidget* w = form->DBNavigator1;
+        do {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(form) && w->window() == form
+                && w->parentWidget() != form->DBGrid1 && w->parentWidget()->parentWidget() != form->DBGrid1)
+                stops << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != form->DBNavigator1);
+        QStringList expected { "DBNavigator1", "DBGrid1", "EditButton", "ClearButton", "ResetButton", "MoveButton" };
+        if (form == box.get())
+            expected << "ImpButton";
+        expected << "CloseButton";
+        EXPECT_EQ(stops, expected);
+
+        form->DBGrid1->setFocus();
+        form->DBGrid1->setSelectedIndex(1);
+        pressKey(Qt::Key_Insert); // the quantity mode: "press Edit ... or insert a new item"
+        EXPECT_EQ(library.rows.state(), Dataset::State::Browse);
+        EXPECT_EQ(ui.shownIndexes(), Indexes({ { 6 } }));
+        ui.shown.clear();
+        form->EditButton->click();
+        form->DBGrid1->setSelectedIndex(0);
+        pressKey(Qt::Key_Insert);
+        ASSERT_EQ(library.rows.state(), Dataset::State::Insert);
+        EXPECT_EQ(form->DBGrid1->selectedIndex(), 1); // typed from its name on, no message about the locked Q'ty
+        EXPECT_TRUE(ui.shown.empty());
+        typeKeys("Barrel");
+        pressKey(Qt::Key_Escape); // the name's editor
+        pressKey(Qt::Key_Escape); // the row
+        EXPECT_EQ(namesOf(library), library.names);
+        QTest::keyClick(form->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(boxes.shown().size(), 1u); // "Delete record?"
+        EXPECT_EQ(library.rows.recordCount(), library.names.size() - 1);
+        form->close();
     }
 }
 

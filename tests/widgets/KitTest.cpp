@@ -705,7 +705,7 @@ TEST_F(BoundControls, ARefusalsMessageLeavesTheFocusInTheGrid)
 }
 
 // Esc, or another control of the window taking the focus, gives up a new row that nothing was typed into; the
-// cursor goes back to the row it stood on, and nothing else moves on the way.
+// cursor goes back to the row it stood on, and nothing else moves on the way. A typed new row Esc gives up as well.
 TEST_F(BoundControls, AnUntypedNewRowIsGivenUpByEscOrByLeavingTheGrid)
 {
     QWidget window;
@@ -736,14 +736,14 @@ TEST_F(BoundControls, AnUntypedNewRowIsGivenUpByEscOrByLeavingTheGrid)
         EXPECT_EQ(rows->currentIndex().row(), 1);
         EXPECT_EQ(scrolls, 0);
     }
-    // Once typed into, the row stays for the user to finish.
     widgets::MessageBoxScript script;
     rows->setFocus();
     ASSERT_TRUE(dm->conts.insert());
     ASSERT_TRUE(rows->model()->setData(rows->model()->index(1, rows->gridModel()->columnOf("Type")), "D"));
     pressKey(Qt::Key_Escape);
-    EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
-    dm->conts.cancel();
+    EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Browse);
+    EXPECT_EQ(dm->conts.recordCount(), 3);
+    EXPECT_TRUE(script.empty());
     dm->conts.removeHandler(counter);
 }
 
@@ -869,6 +869,192 @@ TEST_F(BoundControls, ABoundEditKeepsWholeCharactersWithinItsField)
     edit.insert(QStringLiteral("Z"));
     EXPECT_EQ(dm->conts.asString("Type"), QString(23, u'T') + "Z");
     ASSERT_TRUE(dm->conts.post());
+}
+
+// A window that reads: a field, the navigator and grid of the container library (three rows), a field.
+class KeyedGrid : public BoundControls {
+protected:
+    void SetUp() override
+    {
+        BoundControls::SetUp();
+        if (HasFatalFailure())
+            return;
+        window = std::make_unique<QWidget>();
+        before = new QLineEdit(window.get());
+        navigator = new widgets::DbNavigator(dm->conts, window.get());
+        rows = new widgets::DataGrid(dm->conts, window.get());
+        rows->setColumns({ column("Type", "Type", 80), column("Length", "L", 40), column("Width", "W", 40) });
+        rows->setNavigator(navigator);
+        after = new QLineEdit(window.get());
+        before->setGeometry(0, 0, 100, 24);
+        navigator->setGeometry(0, 30, 160, 24);
+        rows->setGeometry(0, 60, 300, 150);
+        after->setGeometry(0, 220, 100, 24);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        rows->setFocus();
+    }
+    void TearDown() override
+    {
+        // The grid and the navigator watch the data module's view: they go first.
+        window.reset();
+        BoundControls::TearDown();
+    }
+    QModelIndex at(int row, const char* field) { return rows->model()->index(row, rows->gridModel()->columnOf(field)); }
+    bool inGrid() const { return QApplication::focusWidget() && rows->isAncestorOf(QApplication::focusWidget()); }
+
+    std::unique_ptr<QWidget> window;
+    QLineEdit *before = nullptr, *after = nullptr;
+    widgets::DbNavigator* navigator = nullptr;
+    widgets::DataGrid* rows = nullptr;
+};
+
+struct TabCase {
+    const char* name;
+    int row;
+    const char* field;
+    const char* typed; // typed into the cell first (its editor open), or nothing
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int wentTo; // -1: the control before the grid (the navigator), 1: the field after it, 0: the grid
+    int toRow;
+    const char* toField;
+};
+
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
+
+class GridTab : public KeyedGrid, public ::testing::WithParamInterface<TabCase> { };
+
+// Tab moves from cell to cell and row to row, and leaves the grid after its last cell (Shift+Tab before its first)
+// instead of starting over; Ctrl+Tab leaves it from any cell, an open editor's value taken on the way.
+TEST_P(GridTab, MovesThroughTheCellsAndLeavesAtTheEnds)
+{
+    const TabCase& c = GetParam();
+    widgets::MessageBoxScript script;
+    rows->setCurrentIndex(at(c.row, c.field));
+    if (c.typed)
+        typeKeys(QString::fromLatin1(c.typed));
+    QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+    QWidget* expected = rows;
+    if (c.wentTo != 0)
+        expected = c.wentTo < 0 ? static_cast<QWidget*>(navigator) : after;
+    EXPECT_EQ(QApplication::focusWidget(), expected);
+    if (c.wentTo == 0) {
+        EXPECT_EQ(rows->currentIndex(), at(c.toRow, c.toField));
+    }
+    if (c.typed) {
+        EXPECT_FALSE(dm->conts.isEditing());
+        EXPECT_EQ(dm->conts.value(c.row, dm->conts.fieldIndex(c.field)).toString(), QString::fromLatin1(c.typed));
+    }
+    EXPECT_TRUE(script.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, GridTab,
+    ::testing::Values(TabCase { "TabToTheNextCell", 0, "Type", nullptr, Qt::Key_Tab, {}, 0, 0, "Length" },
+        TabCase { "TabOnToTheNextRow", 0, "Width", nullptr, Qt::Key_Tab, {}, 0, 1, "Type" },
+        TabCase { "TabAfterTheLastCell", 2, "Width", nullptr, Qt::Key_Tab, {}, 1, 0, nullptr },
+        TabCase {
+            "ShiftTabBeforeTheFirstCell", 0, "Type", nullptr, Qt::Key_Backtab, Qt::ShiftModifier, -1, 0, nullptr },
+        TabCase { "ShiftTabBack", 1, "Type", nullptr, Qt::Key_Backtab, Qt::ShiftModifier, 0, 0, "Width" },
+        TabCase { "CtrlTabFromAnyCell", 1, "Length", nullptr, Qt::Key_Tab, Qt::ControlModifier, 1, 0, nullptr },
+        TabCase { "CtrlShiftTabFromAnyCell", 1, "Length", nullptr, Qt::Key_Backtab,
+            Qt::ControlModifier | Qt::ShiftModifier, -1, 0, nullptr },
+        TabCase { "TabOutOfTheLastCellsEditor", 2, "Width", "33", Qt::Key_Tab, {}, 1, 0, nullptr },
+        TabCase { "CtrlTabOutOfAnEditor", 0, "Length", "77", Qt::Key_Tab, Qt::ControlModifier, 1, 0, nullptr }),
+    [](const ::testing::TestParamInfo<TabCase>& p) { return std::string(p.param.name); });
+
+// Insert and Ctrl+Delete in the grid add and delete a row as the navigator's "+" and "-" do ("-" asking first), and
+// Down on the last row adds one after it; a new row is typed from its first cell at once. Without "+" and "-" (a
+// browse-only navigator) the keys are the window's to explain.
+TEST_F(KeyedGrid, InsertCtrlDeleteAndDownOnTheLastRowWorkAsPlusAndMinus)
+{
+    widgets::MessageBoxScript script;
+    std::vector<int> keysDown; // of the three, as edit keys the window explains
+    QObject::connect(rows, &widgets::DataGrid::keyDown, [&keysDown](int key) {
+        if (key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_Down)
+            keysDown.push_back(key);
+    });
+    rows->setCurrentIndex(at(1, "Width"));
+    pressKey(Qt::Key_Insert);
+    ASSERT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
+    EXPECT_EQ(dm->conts.recNo(), 1);
+    EXPECT_EQ(rows->currentIndex(), at(1, "Type"));
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(dm->conts.recordCount(), 3);
+
+    rows->setCurrentIndex(at(2, "Length"));
+    pressKey(Qt::Key_Down);
+    ASSERT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
+    EXPECT_EQ(dm->conts.recNo(), 3);
+    EXPECT_EQ(rows->currentIndex(), at(3, "Type"));
+    pressKey(Qt::Key_Down); // an untyped new row stays the one new row
+    EXPECT_EQ(rows->model()->rowCount(), 4);
+    pressKey(Qt::Key_Up); // and goes when it is left
+    EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Browse);
+    EXPECT_EQ(dm->conts.recordCount(), 3);
+    EXPECT_TRUE(keysDown.empty()); // commands, not edit keys: no message about them
+
+    rows->setCurrentIndex(at(0, "Type"));
+    script.answer(Answer::Cancel);
+    QTest::keyClick(rows, Qt::Key_Delete, Qt::ControlModifier);
+    script.answer(Answer::Ok);
+    QTest::keyClick(rows, Qt::Key_Delete, Qt::ControlModifier);
+    const auto asked = script.take();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, "Delete record?");
+    EXPECT_EQ(dm->conts.recordCount(), 2);
+    EXPECT_EQ(dm->conts.asString("Type"), "B");
+
+    navigator->setBrowseOnly(true);
+    rows->setCurrentIndex(at(1, "Type"));
+    pressKey(Qt::Key_Insert);
+    QTest::keyClick(rows, Qt::Key_Delete, Qt::ControlModifier);
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(dm->conts.recordCount(), 2);
+    EXPECT_FALSE(dm->conts.isEditing());
+    EXPECT_EQ(keysDown, (std::vector<int> { Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Down }));
+}
+
+// The navigator is a stop of the Tab order: Left and Right choose among the buttons that work, Space or Enter
+// presses the chosen one, Insert and Ctrl+Delete add and delete; a mouse click on a button leaves the focus where
+// it was.
+TEST_F(KeyedGrid, TheNavigatorTakesTheFocusAndItsKeys)
+{
+    widgets::MessageBoxScript script;
+    using widgets::DbNavigator;
+    before->setFocus();
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), navigator);
+    dm->conts.first();
+    EXPECT_EQ(navigator->chosen(), DbNavigator::Next); // First and Prior are grey on the first row
+    pressKey(Qt::Key_Left);
+    EXPECT_EQ(navigator->chosen(), DbNavigator::Next);
+    pressKey(Qt::Key_Right);
+    EXPECT_EQ(navigator->chosen(), DbNavigator::Last);
+    pressKey(Qt::Key_Space);
+    EXPECT_EQ(dm->conts.recNo(), 2);
+    // Last is grey now: the choice moves on to a button that works.
+    EXPECT_EQ(navigator->chosen(), DbNavigator::Insert);
+    pressKey(Qt::Key_Left);
+    pressKey(Qt::Key_Left);
+    EXPECT_EQ(navigator->chosen(), DbNavigator::First);
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(dm->conts.recNo(), 0);
+
+    pressKey(Qt::Key_Insert);
+    ASSERT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
+    EXPECT_EQ(QApplication::focusWidget(), rows); // typed at once
+    pressKey(Qt::Key_Escape);
+    navigator->setFocus();
+    QTest::keyClick(navigator, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(script.take().size(), 1u); // "Delete record?"
+    EXPECT_EQ(dm->conts.recordCount(), 2);
+
+    after->setFocus();
+    QTest::mouseClick(navigator->button(DbNavigator::Last), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(dm->conts.recNo(), 1);
 }
 
 } // namespace
