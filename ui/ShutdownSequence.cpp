@@ -27,7 +27,12 @@ ShutdownSequence::ShutdownSequence(
     // from inside the loop of that very window. Every 50 ms: the page closes without a delay one would notice,
     // and nothing is spent between the checks.
     m_timer->setInterval(50);
-    connect(m_timer, &QTimer::timeout, this, &ShutdownSequence::check);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (m_terminating)
+            terminationStep();
+        else
+            closeStep();
+    });
 }
 
 bool ShutdownSequence::workRunning() const { return m_commandDepth > 0 || m_ui.longWorkActive(); }
@@ -58,21 +63,28 @@ void ShutdownSequence::closeAfterWork()
     m_timer->start();
 }
 
-void ShutdownSequence::check()
+bool ShutdownSequence::stillBusy()
 {
-    if (m_terminating && dismissTopWindow())
+    if (!workRunning() && !QApplication::activeModalWidget())
+        return false;
+    // A run that starts only now clears the flag: it is set again until the work is over.
+    if (m_ui.longWorkActive())
+        m_wait.setEscAbort(true);
+    return true;
+}
+
+void ShutdownSequence::closeStep()
+{
+    if (stillBusy())
         return;
-    if (workRunning() || QApplication::activeModalWidget()) {
-        // A run that starts only now clears the flag: it is set again until the work is over.
-        if (m_ui.longWorkActive())
-            m_wait.setEscAbort(true);
+    m_timer->stop();
+    m_page.close();
+}
+
+void ShutdownSequence::terminationStep()
+{
+    if (dismissTopWindow() || stillBusy())
         return;
-    }
-    if (!m_terminating) {
-        m_timer->stop();
-        m_page.close();
-        return;
-    }
     // The messages of the close itself are answered as Esc answers them too: the timer runs on until the page is
     // closed.
     if (!m_closed)

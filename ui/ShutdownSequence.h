@@ -57,7 +57,13 @@ private:
     // A run or other long work is going on, or the Solve command has yet to handle its result.
     bool workRunning() const;
     void closeAfterWork();
-    void check();
+    // Work runs or a modal window (a message about the work's result, say) is up: the close waits for both.
+    bool stillBusy();
+    // One tick of the timer while a close waits: once nothing is in the way, the page closes.
+    void closeStep();
+    // One tick while terminating: the window on top is dismissed, else once nothing is in the way the page closes
+    // and the program ends.
+    void terminationStep();
 
     QWidget& m_page;
     widgets::DialogUi& m_ui;

@@ -10,6 +10,7 @@
 #include "ui/GridColumnWidths.h"
 #include "ui/Recaption.h"
 #include "ui/ShutdownSequence.h"
+#include "ui/WindowParts.h"
 #include "widgets/DataControls.h"
 #include "widgets/DialogUi.h"
 #include "widgets/Guard.h"
@@ -62,8 +63,6 @@ namespace {
     // The name of a task that has none yet.
     const QString kNamePlaceholder = QStringLiteral("???");
 
-    QString tableCaption(int index) { return lang::CapText(index); }
-
     void setBase(QWidget* w, const QColor& color)
     {
         QPalette p = w->palette();
@@ -115,18 +114,26 @@ namespace {
         return e;
     }
 
-    QLabel* label(QWidget* parent, const char* name)
+    // A bold heading of the page.
+    QLabel* heading(QWidget* parent, const char* name)
     {
-        auto* l = new QLabel(parent);
-        l->setObjectName(QString::fromLatin1(name));
+        auto* l = namedChild<QLabel>(parent, name);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
         return l;
     }
 
-    QPushButton* button(QWidget* parent, const char* name)
+    // A heading, the widgets that belong to it at the right end of its line, and a grid under it.
+    void addUnderHeading(QVBoxLayout& column, QLabel* heading, std::initializer_list<QWidget*> atRight, QWidget* grid)
     {
-        auto* b = new QPushButton(parent);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
+        auto* line = new QHBoxLayout;
+        line->addWidget(heading);
+        line->addStretch(1);
+        for (QWidget* w : atRight)
+            line->addWidget(w);
+        column.addLayout(line);
+        column.addWidget(grid, 1);
     }
 
     GridColumn column(const char* field, int width)
@@ -137,9 +144,16 @@ namespace {
         return c;
     }
 
+    enum class TaskRows { Containers, Boxes };
+
+    // The first column of a task grid that shows the library's values (from Mark on): they are edited in the
+    // library, not in the task.
+    constexpr int kFirstLibraryColumn = 5;
+
     // The two task grids: the row's type or kind by drop-down, its quantities, then the library's values.
-    std::vector<GridColumn> taskColumns(bool containers, taskdb::TDMForm& dm)
+    std::vector<GridColumn> taskColumns(TaskRows rows, taskdb::TDMForm& dm)
     {
+        const bool containers = rows == TaskRows::Containers;
         std::vector<GridColumn> c;
         GridColumn lookup = column(containers ? "Type" : "Kind", 96);
         lookup.lookup = containers ? &dm.conts : &dm.boxes;
@@ -161,16 +175,15 @@ namespace {
         GridColumn used = column(containers ? "Used" : "Placed", 38);
         used.readOnly = true;
         c.push_back(used);
+        Q_ASSERT(c.size() == size_t(kFirstLibraryColumn));
         const char* library[] = { "Mark", containers ? "LoadWt" : "Weight", "Volume", "Length", "Width", "Height" };
         const int widths[] = { 36, 50, 56, 44, 42, 44 };
         for (int i = 0; i < 6; ++i) {
             GridColumn col = column(library[i], widths[i]);
             col.readOnly = true;
+            col.background = kPaleYellow;
             c.push_back(col);
         }
-        // From Mark on, the columns are the library's: pale yellow.
-        for (size_t i = 5; i < c.size(); ++i)
-            c[i].background = kPaleYellow;
         return c;
     }
 
@@ -238,50 +251,194 @@ TTasksForm::~TTasksForm()
 
 void TTasksForm::buildControls()
 {
-    TasksNavigator = new widgets::DbNavigator(m_dm.tasks, this);
-    TasksNavigator->setObjectName("TasksNavigator");
-    TasksNavigator->setDeleteAction([this] { return m_events.deleteCurrentTask(); });
-    connect(TasksNavigator, &widgets::DbNavigator::clicked, this, [this](int b) {
-        if (b == widgets::DbNavigator::Insert)
-            NameEdit->setFocus();
-    });
+    // The task and its two grids on the left; the totals, the rules and the commands down the right.
+    auto* left = new QVBoxLayout;
+    left->addLayout(buildTaskRows());
+    buildContainersGrid(*left);
+    buildBoxesGrid(*left);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(buildTotals());
+    right->addSpacing(6);
+    right->addLayout(buildRules());
+    right->addStretch(1);
+    right->addLayout(buildCommands());
+
+    buildHelpMenu();
+    layOutPage(left, right);
+    setTabOrderAsThePageReads();
+    widgets::setHelpContext(this, 2);
+    for (QWidget* w : std::initializer_list<QWidget*> { ContsGrid, BoxesGrid, DBCheckDflt, DBCheckSide, DBCheckBack,
+             DBCheckTurn, CostPck, VolMltEdit, VolMltUp, CheckFloor, CheckLength })
+        widgets::setHelpContext(w, 3);
+    setMinimumSize(702, 547);
+}
+
+QGridLayout* TTasksForm::buildTaskRows()
+{
+    Label1 = heading(this, "Label1");
     NameEdit = new widgets::DbEdit(m_dm.tasks, "Name", this);
     NameEdit->setObjectName("NameEdit");
     NameEdit->installEventFilter(this);
     setBase(NameEdit, kAqua);
     connect(NameEdit, &widgets::DbEdit::editExit, this, &TTasksForm::NameEditExit);
-    DescrEdit = new widgets::DbEdit(m_dm.tasks, "Descr", this);
-    DescrEdit->setObjectName("DescrEdit");
-    connect(DescrEdit, &widgets::DbEdit::editExit, this, &TTasksForm::DescrEditExit);
+    TaskButton = commandButton("TaskButton", &TTasksForm::TaskButtonClick);
+    TaskButton->setText("...");
+    TaskButton->setFixedWidth(28);
+    Label19 = namedChild<QLabel>(this, "Label19");
     DateEdit = new widgets::DbEdit(m_dm.tasks, "Date", this);
     DateEdit->setObjectName("DateEdit");
     DateEdit->setReadOnly(true);
     DateEdit->setMaximumWidth(96);
-    TaskDBText = label(this, "TaskDBText");
-    TaskDBText->hide();
-    TaskButton = button(this, "TaskButton");
-    TaskButton->setText("...");
-    TaskButton->setFixedWidth(28);
 
+    Label2 = heading(this, "Label2");
+    DescrEdit = new widgets::DbEdit(m_dm.tasks, "Descr", this);
+    DescrEdit->setObjectName("DescrEdit");
+    connect(DescrEdit, &widgets::DbEdit::editExit, this, &TTasksForm::DescrEditExit);
+    TasksNavigator = new widgets::DbNavigator(m_dm.tasks, this);
+    TasksNavigator->setObjectName("TasksNavigator");
+    TasksNavigator->setDeleteAction([this] { return m_events.deleteCurrentTask(); });
+    // A new task is named first.
+    connect(TasksNavigator, &widgets::DbNavigator::clicked, this, [this](int b) {
+        if (b == widgets::DbNavigator::Insert)
+            NameEdit->setFocus();
+    });
+    TaskDBText = namedChild<QLabel>(this, "TaskDBText");
+    TaskDBText->hide();
+
+    auto* rows = new QGridLayout;
+    rows->addWidget(Label1, 0, 0);
+    auto* name = new QHBoxLayout;
+    name->addWidget(NameEdit, 1);
+    name->addWidget(TaskButton);
+    rows->addLayout(name, 0, 1);
+    rows->addWidget(Label19, 0, 2, Qt::AlignRight);
+    rows->addWidget(DateEdit, 0, 3);
+    rows->addWidget(Label2, 1, 0);
+    rows->addWidget(DescrEdit, 1, 1);
+    rows->addWidget(TasksNavigator, 1, 2, 1, 2, Qt::AlignRight);
+    rows->setColumnStretch(1, 1);
+    return rows;
+}
+
+void TTasksForm::buildContainersGrid(QVBoxLayout& left)
+{
+    Label3 = heading(this, "Label3");
+    ExchLabel = namedChild<QLabel>(this, "ExchLabel");
+    ExchLabel->hide();
+    QPalette p = ExchLabel->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    ExchLabel->setPalette(p);
     ContsNavigator = new widgets::DbNavigator(m_dm.tc, this);
     ContsNavigator->setObjectName("ContsNavigator");
     ContsGrid = new DataGrid(m_dm.tc, this);
     ContsGrid->setObjectName("ContsGrid");
-    ContsGrid->setColumns(taskColumns(true, m_dm));
+    ContsGrid->setColumns(taskColumns(TaskRows::Containers, m_dm));
+    connectTaskGrid(ContsGrid, ContsNavigator);
+    addUnderHeading(left, Label3, { ExchLabel, ContsNavigator }, ContsGrid);
+}
+
+void TTasksForm::buildBoxesGrid(QVBoxLayout& left)
+{
+    Label4 = heading(this, "Label4");
     BoxesNavigator = new widgets::DbNavigator(m_dm.tb, this);
     BoxesNavigator->setObjectName("BoxesNavigator");
     BoxesGrid = new DataGrid(m_dm.tb, this);
     BoxesGrid->setObjectName("BoxesGrid");
-    BoxesGrid->setColumns(taskColumns(false, m_dm));
-    // "+" of a grid's navigator puts the cursor into the new row, wherever the focus was.
-    ContsGrid->setNavigator(ContsNavigator);
-    BoxesGrid->setNavigator(BoxesNavigator);
-    for (DataGrid* grid : { ContsGrid, BoxesGrid }) {
-        connect(grid, &DataGrid::columnsFitted, this, [this] { m_gridWidths->WidenPage(); });
-        connect(grid, &DataGrid::keyDown, this, [this, grid](int key) { GridEditKeyCheck(key, grid); });
-        connect(grid, &DataGrid::doubleClickedCell, this, [this, grid] { GridEditKeyCheck(Qt::Key_Return, grid); });
-    }
+    BoxesGrid->setColumns(taskColumns(TaskRows::Boxes, m_dm));
+    connectTaskGrid(BoxesGrid, BoxesNavigator);
+    addUnderHeading(left, Label4, { BoxesNavigator }, BoxesGrid);
+}
 
+void TTasksForm::connectTaskGrid(DataGrid* grid, widgets::DbNavigator* navigator)
+{
+    // "+" of the navigator puts the cursor into the new row, wherever the focus was.
+    grid->setNavigator(navigator);
+    connect(grid, &DataGrid::columnsFitted, this, [this] { m_gridWidths->WidenPage(); });
+    connect(grid, &DataGrid::keyDown, this, [this, grid](int key) { GridEditKeyCheck(key, grid); });
+    connect(grid, &DataGrid::doubleClickedCell, this, [this, grid] { GridEditKeyCheck(Qt::Key_Return, grid); });
+}
+
+QGridLayout* TTasksForm::buildTotals()
+{
+    auto caption = [this](const char* name) { return namedChild<QLabel>(this, name); };
+    // Pale yellow what the task asks for, aqua what the solution made of it.
+    Label5 = caption("Label5");
+    Label6 = caption("Label6");
+    AvlNmb = totalsEdit(this, "AvlNmb", kLightYellow);
+    UsdNmb = totalsEdit(this, "UsdNmb", kAqua);
+    Label7 = caption("Label7");
+    AvlWgt = totalsEdit(this, "AvlWgt", kLightYellow);
+    UsdWgt = totalsEdit(this, "UsdWgt", kAqua);
+    VolLabel1 = caption("VolLabel1");
+    AvlVol = totalsEdit(this, "AvlVol", kLightYellow);
+    UsdVol = totalsEdit(this, "UsdVol", kAqua);
+    Label9 = caption("Label9");
+    Label10 = caption("Label10");
+    TotNmb = totalsEdit(this, "TotNmb", kLightYellow);
+    LftNmb = totalsEdit(this, "LftNmb", kAqua);
+    Label11 = caption("Label11");
+    TotWgt = totalsEdit(this, "TotWgt", kLightYellow);
+    LftWgt = totalsEdit(this, "LftWgt", kAqua);
+    VolLabel2 = caption("VolLabel2");
+    TotVol = totalsEdit(this, "TotVol", kLightYellow);
+    LftVol = totalsEdit(this, "LftVol", kAqua);
+    Label15 = caption("Label15");
+    Label13 = caption("Label13");
+    Label14 = caption("Label14");
+    EffWgt = totalsEdit(this, "EffWgt", kAqua);
+    EffVol = totalsEdit(this, "EffVol", kAqua);
+    Label8 = caption("Label8");
+    CostPck = totalsEdit(this, "CostPck", kAqua);
+    Label12 = caption("Label12");
+
+    auto* totals = new QGridLayout;
+    totals->setHorizontalSpacing(4);
+    totals->setVerticalSpacing(2);
+    int row = 0;
+    auto addTitle = [&](QLabel* title) { totals->addWidget(title, row++, 0, 1, 3); };
+    auto addPair = [&](QLabel* label, QWidget* first, QWidget* second) {
+        if (label)
+            totals->addWidget(label, row, 0);
+        totals->addWidget(first, row, 1);
+        totals->addWidget(second, row++, 2);
+    };
+    addTitle(Label5);
+    addPair(Label6, AvlNmb, UsdNmb);
+    addPair(Label7, AvlWgt, UsdWgt);
+    addPair(VolLabel1, AvlVol, UsdVol);
+    addTitle(Label9);
+    addPair(Label10, TotNmb, LftNmb);
+    addPair(Label11, TotWgt, LftWgt);
+    addPair(VolLabel2, TotVol, LftVol);
+    addTitle(Label15);
+    addPair(nullptr, Label13, Label14);
+    addPair(nullptr, EffWgt, EffVol);
+    totals->addWidget(Label8, row, 0);
+    totals->addWidget(CostPck, row++, 1, 1, 2);
+    totals->addWidget(Label12, row, 0);
+    totals->addLayout(buildVolumeMultiplier(), row, 1, 1, 2);
+    totals->setColumnStretch(1, 1);
+    totals->setColumnStretch(2, 1);
+    return totals;
+}
+
+QHBoxLayout* TTasksForm::buildVolumeMultiplier()
+{
+    VolMltEdit = totalsEdit(this, "VolMltEdit", kAqua);
+    VolMltUp = new widgets::UpDown(0, 6, this);
+    VolMltUp->setObjectName("VolMltUp");
+    connect(VolMltUp, &widgets::UpDown::clicked, this, &TTasksForm::VolMltUpClick);
+    auto* multiplier = new QHBoxLayout;
+    multiplier->setSpacing(1);
+    multiplier->addWidget(VolMltEdit, 1);
+    multiplier->addWidget(VolMltUp);
+    return multiplier;
+}
+
+QGridLayout* TTasksForm::buildRules()
+{
+    // The turn rules are the task's own; Same Floor and Same Length are settings of the program.
     DBCheckDflt = new widgets::DbCheckBox(m_dm.tasks, "DefltOn", this);
     DBCheckDflt->setObjectName("DBCheckDflt");
     DBCheckSide = new widgets::DbCheckBox(m_dm.tasks, "OnSide", this);
@@ -293,189 +450,10 @@ void TTasksForm::buildControls()
     for (widgets::DbCheckBox* box : { DBCheckDflt, DBCheckSide, DBCheckBack, DBCheckTurn })
         connect(box, &widgets::DbCheckBox::entered, this, [this] { GridEditKeyCheck(Qt::Key_Return, nullptr); });
     connect(DBCheckDflt, &widgets::DbCheckBox::released, this, &TTasksForm::DBCheckDfltMouseUp);
-    CheckFloor = new QCheckBox(this);
-    CheckFloor->setObjectName("CheckFloor");
-    CheckLength = new QCheckBox(this);
-    CheckLength->setObjectName("CheckLength");
+    CheckFloor = namedChild<QCheckBox>(this, "CheckFloor");
+    CheckLength = namedChild<QCheckBox>(this, "CheckLength");
     connect(CheckFloor, &QCheckBox::clicked, this, &TTasksForm::CheckFloorMouseUp);
     connect(CheckLength, &QCheckBox::clicked, this, &TTasksForm::CheckLengthMouseUp);
-
-    AvlNmb = totalsEdit(this, "AvlNmb", kLightYellow);
-    AvlWgt = totalsEdit(this, "AvlWgt", kLightYellow);
-    AvlVol = totalsEdit(this, "AvlVol", kLightYellow);
-    UsdNmb = totalsEdit(this, "UsdNmb", kAqua);
-    UsdWgt = totalsEdit(this, "UsdWgt", kAqua);
-    UsdVol = totalsEdit(this, "UsdVol", kAqua);
-    TotNmb = totalsEdit(this, "TotNmb", kLightYellow);
-    TotWgt = totalsEdit(this, "TotWgt", kLightYellow);
-    TotVol = totalsEdit(this, "TotVol", kLightYellow);
-    LftNmb = totalsEdit(this, "LftNmb", kAqua);
-    LftWgt = totalsEdit(this, "LftWgt", kAqua);
-    LftVol = totalsEdit(this, "LftVol", kAqua);
-    EffWgt = totalsEdit(this, "EffWgt", kAqua);
-    EffVol = totalsEdit(this, "EffVol", kAqua);
-    CostPck = totalsEdit(this, "CostPck", kAqua);
-    VolMltEdit = totalsEdit(this, "VolMltEdit", kAqua);
-    VolMltUp = new widgets::UpDown(0, 6, this);
-    VolMltUp->setObjectName("VolMltUp");
-    connect(VolMltUp, &widgets::UpDown::clicked, this, &TTasksForm::VolMltUpClick);
-
-    RunButton = button(this, "RunButton");
-    ResultButton = button(this, "ResultButton");
-    ViewButton = button(this, "ViewButton");
-    ContsButton = button(this, "ContsButton");
-    BoxesButton = button(this, "BoxesButton");
-    PrintButton = button(this, "PrintButton");
-    OptButton = button(this, "OptButton");
-    ExitButton = button(this, "ExitButton");
-    HelpButton = button(this, "HelpButton");
-    HelpButton->setText("?");
-    connect(RunButton, &QPushButton::clicked, this, &TTasksForm::RunButtonClick);
-    connect(ResultButton, &QPushButton::clicked, this, &TTasksForm::ResultButtonClick);
-    connect(ViewButton, &QPushButton::clicked, this, &TTasksForm::ViewButtonClick);
-    connect(TaskButton, &QPushButton::clicked, this, &TTasksForm::TaskButtonClick);
-    connect(ContsButton, &QPushButton::clicked, this, &TTasksForm::ContsButtonClick);
-    connect(BoxesButton, &QPushButton::clicked, this, &TTasksForm::BoxesButtonClick);
-    connect(PrintButton, &QPushButton::clicked, this, &TTasksForm::PrintButtonClick);
-    connect(OptButton, &QPushButton::clicked, this, &TTasksForm::OptButtonClick);
-    connect(ExitButton, &QPushButton::clicked, this, &TTasksForm::ExitButtonClick);
-    connect(HelpButton, &QPushButton::clicked, this, &TTasksForm::HelpButtonClick);
-
-    ExchLabel = label(this, "ExchLabel");
-    ExchLabel->hide();
-    {
-        QPalette p = ExchLabel->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        ExchLabel->setPalette(p);
-    }
-    Label1 = label(this, "Label1");
-    Label2 = label(this, "Label2");
-    Label3 = label(this, "Label3");
-    Label4 = label(this, "Label4");
-    Label5 = label(this, "Label5");
-    Label6 = label(this, "Label6");
-    Label7 = label(this, "Label7");
-    Label8 = label(this, "Label8");
-    Label9 = label(this, "Label9");
-    Label10 = label(this, "Label10");
-    Label11 = label(this, "Label11");
-    Label12 = label(this, "Label12");
-    Label13 = label(this, "Label13");
-    Label14 = label(this, "Label14");
-    Label15 = label(this, "Label15");
-    Label19 = label(this, "Label19");
-    VolLabel1 = label(this, "VolLabel1");
-    VolLabel2 = label(this, "VolLabel2");
-    for (QLabel* heading : { Label1, Label2, Label3, Label4 }) {
-        QFont f = heading->font();
-        f.setBold(true);
-        heading->setFont(f);
-    }
-
-    HelpPopup = new QMenu(this);
-    HelpPopup->setObjectName("HelpPopup");
-    HelpPop = HelpPopup->addAction(QString());
-    AboutPop = HelpPopup->addAction(QString());
-    LangPop = HelpPopup->addMenu(QString());
-    m_langGroup = new QActionGroup(this);
-    EnglishPop = LangPop->addAction(QString());
-    FrenchPop = LangPop->addAction(QString());
-    GermanPop = LangPop->addAction(QStringLiteral("   German"));
-    GermanPop->setVisible(false);
-    ItalianPop = LangPop->addAction(QString());
-    SpanishPop = LangPop->addAction(QString());
-    HelpPop->setObjectName("HelpPop");
-    AboutPop->setObjectName("AboutPop");
-    LangPop->setObjectName("LangPop");
-    EnglishPop->setObjectName("EnglishPop");
-    FrenchPop->setObjectName("FrenchPop");
-    GermanPop->setObjectName("GermanPop");
-    ItalianPop->setObjectName("ItalianPop");
-    SpanishPop->setObjectName("SpanishPop");
-    for (QAction* a : { EnglishPop, FrenchPop, GermanPop, ItalianPop, SpanishPop }) {
-        a->setCheckable(true);
-        m_langGroup->addAction(a);
-    }
-    ResetPop = HelpPopup->addAction(QStringLiteral("Reset default"));
-    AcknowPop = HelpPopup->addAction(QStringLiteral("Acknowlegements"));
-    connect(HelpPop, &QAction::triggered, this, [] { widgets::requestHelp(1); });
-    connect(AboutPop, &QAction::triggered, this, &TTasksForm::aboutRequested);
-    connect(AcknowPop, &QAction::triggered, this, &TTasksForm::acknowledgementsRequested);
-    for (QAction* a : { EnglishPop, GermanPop, ResetPop })
-        connect(a, &QAction::triggered, this, [] { lang::LangEnglish(true); });
-    connect(FrenchPop, &QAction::triggered, this, [] { lang::LangFrench(true); });
-    connect(ItalianPop, &QAction::triggered, this, [] { lang::LangItalian(true); });
-    connect(SpanishPop, &QAction::triggered, this, [] { lang::LangSpanish(true); });
-
-    // Layout: the task and its two grids on the left, the totals and options on the right, the commands below.
-    auto* header = new QGridLayout;
-    header->addWidget(Label1, 0, 0);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(NameEdit, 1);
-    nameRow->addWidget(TaskButton);
-    header->addLayout(nameRow, 0, 1);
-    header->addWidget(Label19, 0, 2, Qt::AlignRight);
-    header->addWidget(DateEdit, 0, 3);
-    header->addWidget(Label2, 1, 0);
-    header->addWidget(DescrEdit, 1, 1);
-    header->addWidget(TasksNavigator, 1, 2, 1, 2, Qt::AlignRight);
-    header->setColumnStretch(1, 1);
-
-    auto* left = new QVBoxLayout;
-    left->addLayout(header);
-    auto* contsHead = new QHBoxLayout;
-    contsHead->addWidget(Label3);
-    contsHead->addStretch(1);
-    contsHead->addWidget(ExchLabel);
-    contsHead->addWidget(ContsNavigator);
-    left->addLayout(contsHead);
-    left->addWidget(ContsGrid, 1);
-    auto* boxesHead = new QHBoxLayout;
-    boxesHead->addWidget(Label4);
-    boxesHead->addStretch(1);
-    boxesHead->addWidget(BoxesNavigator);
-    left->addLayout(boxesHead);
-    left->addWidget(BoxesGrid, 1);
-
-    auto* totals = new QGridLayout;
-    totals->setHorizontalSpacing(4);
-    totals->setVerticalSpacing(2);
-    int r = 0;
-    totals->addWidget(Label5, r++, 0, 1, 3);
-    totals->addWidget(Label6, r, 0);
-    totals->addWidget(AvlNmb, r, 1);
-    totals->addWidget(UsdNmb, r++, 2);
-    totals->addWidget(Label7, r, 0);
-    totals->addWidget(AvlWgt, r, 1);
-    totals->addWidget(UsdWgt, r++, 2);
-    totals->addWidget(VolLabel1, r, 0);
-    totals->addWidget(AvlVol, r, 1);
-    totals->addWidget(UsdVol, r++, 2);
-    totals->addWidget(Label9, r++, 0, 1, 3);
-    totals->addWidget(Label10, r, 0);
-    totals->addWidget(TotNmb, r, 1);
-    totals->addWidget(LftNmb, r++, 2);
-    totals->addWidget(Label11, r, 0);
-    totals->addWidget(TotWgt, r, 1);
-    totals->addWidget(LftWgt, r++, 2);
-    totals->addWidget(VolLabel2, r, 0);
-    totals->addWidget(TotVol, r, 1);
-    totals->addWidget(LftVol, r++, 2);
-    totals->addWidget(Label15, r++, 0, 1, 3);
-    totals->addWidget(Label13, r, 1);
-    totals->addWidget(Label14, r++, 2);
-    totals->addWidget(EffWgt, r, 1);
-    totals->addWidget(EffVol, r++, 2);
-    totals->addWidget(Label8, r, 0);
-    totals->addWidget(CostPck, r++, 1, 1, 2);
-    totals->addWidget(Label12, r, 0);
-    auto* mult = new QHBoxLayout;
-    mult->setSpacing(1);
-    mult->addWidget(VolMltEdit, 1);
-    mult->addWidget(VolMltUp);
-    totals->addLayout(mult, r++, 1, 1, 2);
-    totals->setColumnStretch(1, 1);
-    totals->setColumnStretch(2, 1);
 
     auto* rules = new QGridLayout;
     rules->setVerticalSpacing(2);
@@ -485,6 +463,29 @@ void TTasksForm::buildControls()
     rules->addWidget(DBCheckBack, 2, 1);
     rules->addWidget(CheckFloor, 3, 0, 1, 2);
     rules->addWidget(CheckLength, 4, 0, 1, 2);
+    return rules;
+}
+
+QPushButton* TTasksForm::commandButton(const char* name, void (TTasksForm::*click)())
+{
+    QPushButton* b = namedChild<QPushButton>(this, name);
+    connect(b, &QPushButton::clicked, this, click);
+    return b;
+}
+
+QGridLayout* TTasksForm::buildCommands()
+{
+    RunButton = commandButton("RunButton", &TTasksForm::RunButtonClick);
+    ResultButton = commandButton("ResultButton", &TTasksForm::ResultButtonClick);
+    ViewButton = commandButton("ViewButton", &TTasksForm::ViewButtonClick);
+    PrintButton = commandButton("PrintButton", &TTasksForm::PrintButtonClick);
+    ContsButton = commandButton("ContsButton", &TTasksForm::ContsButtonClick);
+    BoxesButton = commandButton("BoxesButton", &TTasksForm::BoxesButtonClick);
+    OptButton = commandButton("OptButton", &TTasksForm::OptButtonClick);
+    HelpButton = commandButton("HelpButton", &TTasksForm::HelpButtonClick);
+    HelpButton->setText("?");
+    HelpButton->setFixedWidth(30);
+    ExitButton = commandButton("ExitButton", &TTasksForm::ExitButtonClick);
 
     auto* commands = new QGridLayout;
     commands->setSpacing(4);
@@ -499,41 +500,89 @@ void TTasksForm::buildControls()
     last->addWidget(HelpButton);
     last->addWidget(ExitButton, 1);
     commands->addLayout(last, 4, 1);
-    HelpButton->setFixedWidth(30);
+    return commands;
+}
 
-    auto* right = new QVBoxLayout;
-    right->addLayout(totals);
-    right->addSpacing(6);
-    right->addLayout(rules);
-    right->addStretch(1);
-    right->addLayout(commands);
+void TTasksForm::buildHelpMenu()
+{
+    auto item = [](QMenu* menu, const char* name, const QString& text = QString()) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    HelpPopup = namedChild<QMenu>(this, "HelpPopup");
+    HelpPop = item(HelpPopup, "HelpPop");
+    AboutPop = item(HelpPopup, "AboutPop");
+    LangPop = HelpPopup->addMenu(QString());
+    LangPop->setObjectName("LangPop");
+    EnglishPop = item(LangPop, "EnglishPop");
+    FrenchPop = item(LangPop, "FrenchPop");
+    // German has no texts: kept out of sight, it answers as English does.
+    GermanPop = item(LangPop, "GermanPop", QStringLiteral("   German"));
+    GermanPop->setVisible(false);
+    ItalianPop = item(LangPop, "ItalianPop");
+    SpanishPop = item(LangPop, "SpanishPop");
+    m_langGroup = new QActionGroup(this);
+    for (QAction* a : { EnglishPop, FrenchPop, GermanPop, ItalianPop, SpanishPop }) {
+        a->setCheckable(true);
+        m_langGroup->addAction(a);
+    }
+    ResetPop = item(HelpPopup, "ResetPop", QStringLiteral("Reset default"));
+    AcknowPop = item(HelpPopup, "AcknowPop", QStringLiteral("Acknowlegements"));
 
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
+    connect(HelpPop, &QAction::triggered, this, [] { widgets::requestHelp(1); });
+    connect(AboutPop, &QAction::triggered, this, &TTasksForm::aboutRequested);
+    connect(AcknowPop, &QAction::triggered, this, &TTasksForm::acknowledgementsRequested);
+    for (QAction* a : { EnglishPop, GermanPop, ResetPop })
+        connect(a, &QAction::triggered, this, [] { lang::LangEnglish(true); });
+    connect(FrenchPop, &QAction::triggered, this, [] { lang::LangFrench(true); });
+    connect(ItalianPop, &QAction::triggered, this, [] { lang::LangItalian(true); });
+    connect(SpanishPop, &QAction::triggered, this, [] { lang::LangSpanish(true); });
+}
+
+void TTasksForm::layOutPage(QVBoxLayout* left, QVBoxLayout* right)
+{
+    // The right side keeps its width: the grids take what the page gains.
     auto* rightBox = new QWidget(this);
     rightBox->setLayout(right);
     rightBox->setFixedWidth(214);
     right->setContentsMargins(0, 0, 0, 0);
-    body->addWidget(rightBox);
-
-    auto* page = new QVBoxLayout(this);
+    auto* page = new QHBoxLayout(this);
     page->setContentsMargins(8, 6, 8, 6);
-    page->addLayout(body, 1);
+    page->addLayout(left, 1);
+    page->addWidget(rightBox);
+}
 
-    // Tab goes through the page as it reads: the task and its two grids on the left from the top, then the right
-    // side from the volume multiplier to the commands, row by row.
-    QWidget* const tabOrder[] = { NameEdit, TaskButton, DateEdit, DescrEdit, TasksNavigator, ContsNavigator, ContsGrid,
-        BoxesNavigator, BoxesGrid, VolMltUp->upButton(), VolMltUp->downButton(), DBCheckDflt, DBCheckTurn, DBCheckSide,
-        DBCheckBack, CheckFloor, CheckLength, RunButton, ResultButton, ViewButton, PrintButton, ContsButton,
-        BoxesButton, OptButton, HelpButton, ExitButton };
-    for (size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
-    widgets::setHelpContext(this, 2);
-    for (QWidget* w : std::initializer_list<QWidget*> { ContsGrid, BoxesGrid, DBCheckDflt, DBCheckSide, DBCheckBack,
-             DBCheckTurn, CostPck, VolMltEdit, VolMltUp, CheckFloor, CheckLength })
-        widgets::setHelpContext(w, 3);
-    setMinimumSize(702, 547);
+void TTasksForm::setTabOrderAsThePageReads()
+{
+    // Line by line down the left side, then down the right side; the figures of the totals take no focus.
+    const std::vector<QWidget*> lines[] = {
+        { NameEdit, TaskButton, DateEdit },
+        { DescrEdit, TasksNavigator },
+        { ContsNavigator },
+        { ContsGrid },
+        { BoxesNavigator },
+        { BoxesGrid },
+        { VolMltUp->upButton(), VolMltUp->downButton() },
+        { DBCheckDflt },
+        { DBCheckTurn },
+        { DBCheckSide, DBCheckBack },
+        { CheckFloor },
+        { CheckLength },
+        { RunButton, ResultButton },
+        { ViewButton, PrintButton },
+        { ContsButton },
+        { BoxesButton },
+        { OptButton, HelpButton, ExitButton },
+    };
+    QWidget* previous = nullptr;
+    for (const auto& line : lines) {
+        for (QWidget* w : line) {
+            if (previous)
+                setTabOrder(previous, w);
+            previous = w;
+        }
+    }
 }
 
 void TTasksForm::FormCreate()
@@ -590,7 +639,7 @@ void TTasksForm::ShowActiveDatabase()
 {
     const bool exchange = m_dm.CurrDB == 1 || m_dm.CurrDB == 2;
     if (exchange)
-        ExchLabel->setText(tableCaption(m_dm.CurrDB == 1 ? kCapExportOn : kCapImportOn));
+        ExchLabel->setText(lang::CapText(m_dm.CurrDB == 1 ? kCapExportOn : kCapImportOn));
     ExchLabel->setVisible(exchange);
 }
 
@@ -621,7 +670,7 @@ void TTasksForm::SolutControls(bool solved)
     m_dm.TaskSolved = solved;
     ViewButton->setEnabled(ViewButton->isEnabledTo(this) && solved);
     ResultButton->setEnabled(ViewButton->isEnabledTo(this));
-    RunButton->setText(tableCaption(solved ? kCapClear : kCapSolve));
+    RunButton->setText(lang::CapText(solved ? kCapClear : kCapSolve));
     RunButton->setToolTip(lang::HintText(solved ? kHintClear : kHintSolve));
     ContsNavigator->setBrowseOnly(solved);
     BoxesNavigator->setBrowseOnly(solved);
@@ -639,7 +688,7 @@ void TTasksForm::CurrDfltTurns(bool defltOn)
 
 void TTasksForm::NewFileNameCaption()
 {
-    setWindowTitle(QApplication::applicationName() + " 1.94  - " + tableCaption(kCapTaskPage));
+    setWindowTitle(QApplication::applicationName() + " 1.94  - " + lang::CapText(kCapTaskPage));
 }
 
 void TTasksForm::ValidNameEdit()
@@ -662,7 +711,7 @@ void TTasksForm::GridEditKeyCheck(int key, DataGrid* source)
         widgets::messageBox(MsgType::Information, Buttons::Ok, widgets::msgText(kMsgClearFirst), 0, this);
         return;
     }
-    if (source && source->selectedIndex() > 4)
+    if (source && source->selectedIndex() >= kFirstLibraryColumn)
         widgets::messageBox(MsgType::Information, Buttons::Ok, widgets::msgText(kMsgYellowColumns), 0, this);
 }
 
@@ -735,14 +784,18 @@ void TTasksForm::CheckFloorMouseUp()
 {
     if (CheckFloor->isChecked())
         CheckLength->setChecked(false);
-    m_dm.Settings.CheckFloor = CheckFloor->isChecked();
-    m_dm.Settings.CheckLength = CheckLength->isChecked();
+    storeFloorAndLength();
 }
 
 void TTasksForm::CheckLengthMouseUp()
 {
     if (CheckLength->isChecked())
         CheckFloor->setChecked(false);
+    storeFloorAndLength();
+}
+
+void TTasksForm::storeFloorAndLength()
+{
     m_dm.Settings.CheckFloor = CheckFloor->isChecked();
     m_dm.Settings.CheckLength = CheckLength->isChecked();
 }
@@ -772,36 +825,47 @@ void TTasksForm::RunButtonClick()
 
 void TTasksForm::runCommand()
 {
+    if (!storePendingEdits() || !m_dm.tasks.isOpen() || m_dm.tasks.isEmpty())
+        return;
+    if (m_dm.tasks.asBool("Solut"))
+        clearSolution();
+    else
+        solveTask();
+}
+
+bool TTasksForm::storePendingEdits()
+{
     // A new row that nothing was typed into is no part of the task: it goes. A typed one is stored, or refused with
     // its field's message, before anything runs.
     ContsGrid->giveUpUntypedRow();
     BoxesGrid->giveUpUntypedRow();
     for (taskdb::Dataset* ds : { &m_dm.tasks, &m_dm.tc, &m_dm.tb, &m_dm.solut }) {
         if (!widgets::postIfModified(*ds, this))
-            return;
+            return false;
     }
-    if (!m_dm.tasks.isOpen() || m_dm.tasks.isEmpty())
-        return;
+    return true;
+}
 
-    if (m_dm.tasks.asBool("Solut")) {
-        if (m_ui.warningsOn()
-            && widgets::messageBox(
-                   MsgType::Confirmation, Buttons::OkCancel, widgets::msgText(kMsgClearSolution), 0, this)
-                != Answer::Ok)
-            return;
-        taskdb::GlueResult result;
-        {
-            PlaceWaitForm();
-            WorkFrame frame(m_ui);
-            result = m_glue.ClearTaskSolution();
-            if (!m_dm.PostTables())
-                result = { false, taskdb::Message::box(MsgType::Error).text(m_dm.lastError()) };
-        }
-        if (!result.ok)
-            m_ui.tell(result.message);
+void TTasksForm::clearSolution()
+{
+    if (m_ui.warningsOn()
+        && widgets::messageBox(MsgType::Confirmation, Buttons::OkCancel, widgets::msgText(kMsgClearSolution), 0, this)
+            != Answer::Ok)
         return;
+    taskdb::GlueResult result;
+    {
+        PlaceWaitForm();
+        WorkFrame frame(m_ui);
+        result = m_glue.ClearTaskSolution();
+        if (!m_dm.PostTables())
+            result = { false, taskdb::Message::box(MsgType::Error).text(m_dm.lastError()) };
     }
+    if (!result.ok)
+        m_ui.tell(result.message);
+}
 
+void TTasksForm::solveTask()
+{
     auto refuse = [this](int index, const QString& tail = QString()) {
         widgets::messageBox(MsgType::Error, Buttons::Ok, widgets::msgText(index) + tail, 0, this);
     };
@@ -833,24 +897,17 @@ void TTasksForm::runCommand()
 
 bool TTasksForm::UpdatePositTT()
 {
-    m_dm.tc.disableControls();
-    m_dm.tb.disableControls();
     taskdb::GlueResult result;
-    try {
+    {
+        widgets::FrozenView tcFrozen(m_dm.tc), tbFrozen(m_dm.tb);
         result = m_glue.LoadTaskPlan();
-    } catch (...) {
-        m_dm.tc.enableControls();
-        m_dm.tb.enableControls();
-        throw;
     }
-    m_dm.tc.enableControls();
-    m_dm.tb.enableControls();
     if (!result.ok)
         m_ui.tell(result.message);
     return result.ok;
 }
 
-bool TTasksForm::openSolutionWindow()
+bool TTasksForm::currentPlanReady()
 {
     if (m_dm.tasks.asInt("TaskID") == m_dm.PlanTaskID)
         return true;
@@ -860,14 +917,14 @@ bool TTasksForm::openSolutionWindow()
 
 void TTasksForm::ResultButtonClick()
 {
-    if (!openSolutionWindow())
+    if (!currentPlanReady())
         return;
     emit solutionRequested();
 }
 
 void TTasksForm::ViewButtonClick()
 {
-    if (!openSolutionWindow())
+    if (!currentPlanReady())
         return;
     emit pictureRequested();
 }
@@ -924,8 +981,8 @@ void TTasksForm::FormShow()
 
 void TTasksForm::FormActivate()
 {
-    // The focus stays with the control that had it before a message box or another window came up: moved to View
-    // on every activation, the next key typed into a grid was lost.
+    // The focus is left alone: it stays with the control that had it before a message box or another window came
+    // up, so that the next key goes where the user was typing.
     NewFileNameCaption();
 }
 

@@ -10,12 +10,15 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPagedPaintDevice;
 class QPrinter;
 class QPushButton;
+class QVBoxLayout;
 
 namespace taskdb {
 class TDMForm;
@@ -126,7 +129,7 @@ public slots:
     void DBCheckDfltMouseUp();
 
 signals:
-    // The windows of the later issues connect here; each shows its window (modally where it is modal).
+    // The program connects the other windows here; each shows its window (modally where it is modal).
     void containerLibraryRequested();
     void boxLibraryRequested();
     void settingsRequested();
@@ -148,17 +151,38 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The page is built area by area, each function making its controls and their layout; the left side's grids
+    // go into the column they are given.
     void buildControls();
+    QGridLayout* buildTaskRows();
+    void buildContainersGrid(QVBoxLayout& left);
+    void buildBoxesGrid(QVBoxLayout& left);
+    void connectTaskGrid(widgets::DataGrid* grid, widgets::DbNavigator* navigator);
+    QGridLayout* buildTotals();
+    QHBoxLayout* buildVolumeMultiplier();
+    QGridLayout* buildRules();
+    QGridLayout* buildCommands();
+    QPushButton* commandButton(const char* name, void (TTasksForm::*click)());
+    void buildHelpMenu();
+    void layOutPage(QVBoxLayout* left, QVBoxLayout* right);
+    void setTabOrderAsThePageReads();
     void FormCreate();
     void FormShow();
     void FormActivate();
     void FormDeactivate();
     void FormClose();
     void FormResize();
+    // Solve clears a solved task's solution and solves an unsolved task, once the edits under way are stored.
     void runCommand();
-    bool openSolutionWindow();
+    bool storePendingEdits();
+    void clearSolution();
+    void solveTask();
+    // The solver's plan is the current task's, rebuilt from the stored solution when it was another's; false
+    // (after telling the user) when it cannot be rebuilt.
+    bool currentPlanReady();
     void applyLanguage(int language);
     void afterLanguage(int language);
+    void storeFloorAndLength();
     void NameEditExit();
     void DescrEditExit();
 
