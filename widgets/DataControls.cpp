@@ -538,7 +538,9 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
     // one after it, as data grids do. Where the navigator cannot (a solved task, a library's quantity mode) the keys
     // go on as edit keys, which the window explains.
     if (rowCommand(event)) {
-        m_escEndsRefusal = false;
+        // Unless the value of an open editor was refused on the way: the next Esc ends only that cell.
+        if (!m_refusedCell.isValid())
+            m_escEndsRefusal = false;
         event->accept();
         return;
     }
@@ -571,21 +573,38 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
 
 bool DataGrid::rowCommand(const QKeyEvent* event)
 {
-    if (!m_navigator || state() == QAbstractItemView::EditingState)
+    if (!m_navigator)
         return false;
-    if (m_navigator->rowKey(event))
+    // Insert and Ctrl+Delete belong to an open cell editor while it is open.
+    const bool editing = state() == QAbstractItemView::EditingState;
+    if (!editing && m_navigator->rowKey(event))
         return true;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int rows = m_model->rowCount();
     if (event->key() != Qt::Key_Down || mods != Qt::NoModifier || !m_navigator->canPress(DbNavigator::Insert)
         || rows == 0 || currentIndex().row() != rows - 1)
         return false;
+    // The value typed into the cell's editor is taken first, as Down on any other row takes it; a refused one keeps
+    // the cursor in its cell, and no row is added.
+    if (editing && !takeEditorValue())
+        return true;
     // A new last row that nothing was typed into stays the one new row; a typed one is stored first.
     if (m_dataset.state() == Dataset::State::Insert && !m_dataset.isModified())
         return true;
     if (postIfModified(m_dataset, this))
         m_navigator->appendRow();
     return true;
+}
+
+bool DataGrid::takeEditorValue()
+{
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return true;
+    commitData(editor);
+    const bool refused = m_refusedCell.isValid();
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !refused;
 }
 
 bool DataGrid::giveUpUntypedRow()
@@ -676,13 +695,7 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
         return QTableView::eventFilter(watched, event);
     // Ctrl+Tab in an open editor: the value is taken (or refused, which keeps the cursor in its cell) and the grid
     // is left.
-    QWidget* cellEditor = editor;
-    while (cellEditor->parentWidget() && cellEditor->parentWidget() != viewport())
-        cellEditor = cellEditor->parentWidget();
-    commitData(cellEditor);
-    const bool refused = m_refusedCell.isValid();
-    QTableView::closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
-    if (!refused)
+    if (takeEditorValue())
         QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
     return true;
 }

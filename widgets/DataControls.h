@@ -180,6 +180,9 @@ private:
     void enterNewRow();
     // Insert, Ctrl+Delete or Down on the last row done through the navigator; false when the key is no such command.
     bool rowCommand(const QKeyEvent* event);
+    // Takes the value of the current cell's open editor and closes it; false when the value was refused (the cursor
+    // stays in its cell).
+    bool takeEditorValue();
     // The cursor stands on the grid's last cell (end) or on its first; true when there is no cell at all.
     bool atEdge(bool end) const;
 

@@ -1016,6 +1016,55 @@ TEST_F(KeyedGrid, InsertCtrlDeleteAndDownOnTheLastRowWorkAsPlusAndMinus)
     EXPECT_EQ(keysDown, (std::vector<int> { Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Down }));
 }
 
+struct DownInEditorCase {
+    const char* name;
+    const char* typed; // into the last row's Length, its editor left open
+    bool taken;
+};
+
+void PrintTo(const DownInEditorCase& c, std::ostream* os) { *os << c.name; }
+
+class DownInEditor : public KeyedGrid, public ::testing::WithParamInterface<DownInEditorCase> { };
+
+// Down on the last row with the cell's editor open does what it does without one, the value taken on the way: it is
+// stored and a new row is added (the editor stayed open with the value, nothing stored, no row). A refused value
+// stays in its cell with its message, and no row is added.
+TEST_P(DownInEditor, StoresTheValueAndAddsARow)
+{
+    const DownInEditorCase& c = GetParam();
+    widgets::MessageBoxScript script;
+    rows->setCurrentIndex(at(2, "Length"));
+    typeKeys(QString::fromLatin1(c.typed));
+    const auto editorOpen = [this] { return rows->indexWidget(at(2, "Length")) != nullptr; };
+    ASSERT_TRUE(editorOpen());
+    pressKey(Qt::Key_Down);
+    EXPECT_FALSE(editorOpen());
+    if (c.taken) {
+        EXPECT_TRUE(script.empty()) << script.shown()[0].text.toStdString();
+        ASSERT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
+        EXPECT_EQ(rows->currentIndex(), at(3, "Type"));
+        EXPECT_EQ(dm->conts.value(2, dm->conts.fieldIndex("Length")).toString(), QString::fromLatin1(c.typed));
+        pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(dm->conts.refresh());
+        dm->conts.last();
+        EXPECT_EQ(dm->conts.asString("Length"), QString::fromLatin1(c.typed)); // stored, not only shown
+    } else {
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(rows->currentIndex(), at(2, "Length"));
+        EXPECT_NE(dm->conts.state(), taskdb::Dataset::State::Insert); // no row added
+        typeKeys("90"); // the correction goes into the same cell
+        pressKey(Qt::Key_Down);
+        EXPECT_EQ(dm->conts.value(2, dm->conts.fieldIndex("Length")).toInt(), 90);
+        EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
+        pressKey(Qt::Key_Escape);
+    }
+    EXPECT_EQ(dm->conts.recordCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DownInEditor,
+    ::testing::Values(DownInEditorCase { "AcceptedValue", "77", true }, DownInEditorCase { "RefusedValue", "7a", false }),
+    [](const ::testing::TestParamInfo<DownInEditorCase>& p) { return std::string(p.param.name); });
+
 // The navigator is a stop of the Tab order: Left and Right choose among the buttons that work, Space or Enter
 // presses the chosen one, Insert and Ctrl+Delete add and delete; a mouse click on a button leaves the focus where
 // it was.
