@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -123,10 +124,20 @@ TEST_F(PageFocusTest, ANumberTypedIntoASolvedTasksGridIsExplainedEachTime)
     lang::SetLanguage(true, lang::English);
 }
 
-class SolveFocusAtStart : public PageFocusTest, public ::testing::WithParamInterface<bool> { };
+class SolveFocusAtStart : public PageFocusTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // The style draws a button's focus frame when the button has the focus and the keyboard has the window's focus
+    // in hand (it drew none until the first key).
+    bool focusFrameShown(QWidget* button)
+    {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        return (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
+    }
+};
 
 // Solve has the focus when the page first shows, on a solved task as on an unsolved one, and again when the program
-// starts on that task.
+// starts on that task; it shows its focus frame from the start.
 TEST_P(SolveFocusAtStart, SolveHasTheFocus)
 {
     makeTask();
@@ -135,6 +146,7 @@ TEST_P(SolveFocusAtStart, SolveHasTheFocus)
     ASSERT_EQ(solved(), GetParam());
     showPage();
     EXPECT_EQ(QApplication::focusWidget(), form->RunButton);
+    EXPECT_TRUE(focusFrameShown(form->RunButton));
     form->close();
     program = std::make_unique<ui::Program>();
     ASSERT_TRUE(program->start());
@@ -143,6 +155,7 @@ TEST_P(SolveFocusAtStart, SolveHasTheFocus)
     ASSERT_EQ(solved(), GetParam());
     showPage();
     EXPECT_EQ(QApplication::focusWidget(), form->RunButton);
+    EXPECT_TRUE(focusFrameShown(form->RunButton));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tasks, SolveFocusAtStart, ::testing::Values(false, true),
