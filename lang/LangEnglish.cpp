@@ -224,7 +224,7 @@ namespace detail {
                 "Input/output error",
                 "No such file or directory",
                 // Typed numbers.
-                "'%1' must be written with \"%2\" before the decimals and without thousands separators, as in %3",
+                "'%1' must be written with \"%2\" before the decimals and without thousands separators, as in %3.",
                 // An export whose folder another program holds; a box file without box data.
                 "Another program is writing into the folder %1; the earlier files are left as they were. Try again "
                 "once it has finished.",

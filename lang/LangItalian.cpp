@@ -232,7 +232,7 @@ namespace detail {
                 "File o cartella inesistente",
                 // Typed numbers.
                 "Il valore di \"%1\" va scritto con \"%2\" prima dei decimali e senza separatore delle migliaia, ad "
-                "esempio %3",
+                "esempio %3.",
                 // An export whose folder another program holds; a box file without box data.
                 "Un altro programma sta scrivendo nella cartella %1; i file precedenti sono rimasti com'erano. "
                 "Riprovare quando avrà finito.",

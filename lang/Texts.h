@@ -91,7 +91,7 @@ enum class Extra : int {
     SystemInputOutput, // "Input/output error"
     SystemNotFound, // "No such file or directory"
     // Typed numbers: %1 the field, %2 the user's decimal separator, %3 an example number in the user's form.
-    DecimalForm, // "'%1' must be written with "%2" before the decimals and without thousands separators, as in %3"
+    DecimalForm, // "'%1' must be written with "%2" before the decimals and without thousands separators, as in %3."
     // An export whose folder another program holds (%1 the folder), and a box file without box data (%1 the file).
     ExportFolderBusy, // "Another program is writing into the folder %1; ..."
     ImportFileNoData, // "The file holds no box data: %1"

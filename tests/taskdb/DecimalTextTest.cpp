@@ -192,7 +192,7 @@ TEST(DecimalText, TheSeparatorMessageShowsTheUsersForm)
     ScopedLocale german(germanLocale());
     EXPECT_EQ(decimalFormText(QStringLiteral("Cost")),
         QStringLiteral("'Cost' must be written with \",\" before the decimals and without thousands separators, as in "
-                       "1234,5"));
+                       "1234,5."));
 }
 
 // The task page's totals (utilization, net cost) take the user's separator, in fixed and in exponent form.

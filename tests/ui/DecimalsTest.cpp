@@ -160,7 +160,7 @@ TEST_F(TaskPageTest, ACostWithAThousandsPointIsRefusedWithHowToWriteIt)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, taskdb::decimalFormText(QString::fromUtf8("Coût")));
     EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8("«\u00A0,\u00A0»"))) << shown[0].text.toStdString();
-    EXPECT_TRUE(shown[0].text.endsWith(QStringLiteral("1234,5"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.endsWith(QStringLiteral("1234,5."))) << shown[0].text.toStdString();
     dm->tc.cancel();
     EXPECT_TRUE(dm->tc.value("Cost").isNull());
 }
