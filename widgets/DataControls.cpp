@@ -334,7 +334,8 @@ DataGrid::DataGrid(Dataset& dataset, QWidget* parent)
     // that lacks the focus so), as desktop programs draw a selection the keys do not reach: of two grids, the one
     // in the strong colour is the one a key goes to. The style's own inactive colours are its active ones.
     QPalette p = palette();
-    const QColor strong = p.color(QPalette::Active, QPalette::Highlight), base = p.color(QPalette::Active, QPalette::Base);
+    const QColor strong = p.color(QPalette::Active, QPalette::Highlight),
+                 base = p.color(QPalette::Active, QPalette::Base);
     const auto mix = [&](int s, int b) { return (3 * s + 7 * b) / 10; };
     p.setColor(QPalette::Inactive, QPalette::Highlight,
         QColor(mix(strong.red(), base.red()), mix(strong.green(), base.green()), mix(strong.blue(), base.blue())));

@@ -172,7 +172,8 @@ TEST_F(KeyboardTaskTest, DownAfterAValueInTheLastRowStoresItAndAddsARow)
     type("2");
     key(Qt::Key_Down);
     EXPECT_TRUE(texts().empty());
-    EXPECT_EQ(dm->database().connection().scalar(QStringLiteral("SELECT Avail FROM tc WHERE TypeID = %1").arg(c2)).toInt(),
+    EXPECT_EQ(
+        dm->database().connection().scalar(QStringLiteral("SELECT Avail FROM tc WHERE TypeID = %1").arg(c2)).toInt(),
         2);
     EXPECT_EQ(dm->tc.state(), taskdb::Dataset::State::Insert);
     EXPECT_EQ(focus(), form->ContsGrid);
@@ -223,14 +224,13 @@ TEST_P(EnterOnAButton, PressesTheButtonWithTheFocusOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EnterOnAButton,
-    ::testing::Values(
-        EnterWindowCase { "TaskPage", [](ui::Program& p) -> QWidget* { return p.tasksForm(); },
-            [](ui::Program& p) { return p.tasksForm()->OptButton; },
-            [](ui::Program& p) {
-                ui::TTasksForm* page = p.tasksForm();
-                return std::vector<QWidget*> { page->NameEdit, page->DescrEdit, page->ContsGrid, page->BoxesGrid,
-                    page->CheckFloor };
-            } },
+    ::testing::Values(EnterWindowCase { "TaskPage", [](ui::Program& p) -> QWidget* { return p.tasksForm(); },
+                          [](ui::Program& p) { return p.tasksForm()->OptButton; },
+                          [](ui::Program& p) {
+                              ui::TTasksForm* page = p.tasksForm();
+                              return std::vector<QWidget*> { page->NameEdit, page->DescrEdit, page->ContsGrid,
+                                  page->BoxesGrid, page->CheckFloor };
+                          } },
         EnterWindowCase { "ContainerLibrary", [](ui::Program& p) -> QWidget* { return p.cntForm(); },
             [](ui::Program& p) { return p.cntForm()->EditButton; },
             [](ui::Program& p) { return std::vector<QWidget*> { p.cntForm()->DBGrid1 }; } },

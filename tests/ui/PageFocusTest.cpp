@@ -207,7 +207,8 @@ enum class CellMark { Strong, Pale, None };
 // The style shades a filled cell a little.
 bool near(const QColor& a, const QColor& b)
 {
-    return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4 && std::abs(a.blue() - b.blue()) <= 4;
+    return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4
+        && std::abs(a.blue() - b.blue()) <= 4;
 }
 
 CellMark currentCellMark(widgets::DataGrid* grid)

@@ -1062,7 +1062,8 @@ TEST_P(DownInEditor, StoresTheValueAndAddsARow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, DownInEditor,
-    ::testing::Values(DownInEditorCase { "AcceptedValue", "77", true }, DownInEditorCase { "RefusedValue", "7a", false }),
+    ::testing::Values(
+        DownInEditorCase { "AcceptedValue", "77", true }, DownInEditorCase { "RefusedValue", "7a", false }),
     [](const ::testing::TestParamInfo<DownInEditorCase>& p) { return std::string(p.param.name); });
 
 // The navigator is a stop of the Tab order: Left and Right choose among the buttons that work, Space or Enter
