@@ -243,6 +243,8 @@ namespace detail {
                 "Another program is using the database.",
                 "The database file is damaged.",
                 "The database reported error %1.",
+                // A typed decimal beyond what its field keeps to the cent.
+                "'%1' must be a number from %2 to %3.",
             },
         };
         return texts;

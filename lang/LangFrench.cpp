@@ -255,6 +255,8 @@ namespace detail {
                 "Un autre logiciel utilise la BD.",
                 "Le fichier de la BD est endommagé.",
                 "La BD a signalé l'erreur %1.",
+                // A typed decimal beyond what its field keeps to the cent.
+                "La valeur de «\u00A0%1\u00A0» doit être un nombre de %2 à %3.",
             },
         };
         return texts;

@@ -253,6 +253,8 @@ namespace detail {
                 "Un altro programma sta usando il DB.",
                 "Il file del DB è danneggiato.",
                 "Il DB ha segnalato l'errore %1.",
+                // A typed decimal beyond what its field keeps to the cent.
+                "Il valore di \"%1\" deve essere un numero da %2 a %3.",
             },
         };
         return texts;

@@ -249,6 +249,8 @@ namespace detail {
                 "Otro programa está usando la BD.",
                 "El archivo de la BD está dañado.",
                 "La BD ha indicado el error %1.",
+                // A typed decimal beyond what its field keeps to the cent.
+                "El valor de \"%1\" debe ser un número de %2 a %3.",
             },
         };
         return texts;

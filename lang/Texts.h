@@ -110,8 +110,10 @@ enum class Extra : int {
     DatabaseBusy, // "Another program is using the database."
     DatabaseDamaged, // "The database file is damaged."
     DatabaseError, // "The database reported error %1." (%1 its number)
+    // A typed decimal beyond what its field keeps to the cent: %1 the field, %2 and %3 the least and the largest.
+    DecimalRange, // "'%1' must be a number from %2 to %3."
 };
-inline constexpr int ExtraCount = int(Extra::DatabaseError) + 1;
+inline constexpr int ExtraCount = int(Extra::DecimalRange) + 1;
 QString ExtraText(Extra id);
 
 // Message numbers of the messages that live in the extra table. Messages name their texts by number

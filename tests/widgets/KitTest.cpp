@@ -2,6 +2,7 @@
 #include "Typing.h"
 #include "lang/Texts.h"
 #include "taskdb/DataModule.h"
+#include "taskdb/DecimalText.h"
 #include "taskdb/Messages.h"
 #include "taskdb/WorkFolder.h"
 #include "tests/support/TestLocale.h"
@@ -612,6 +613,55 @@ TEST_F(TypedGrid, DecimalsAreTypedShownAndEditedInTheUsersForm)
     pressKey(Qt::Key_Escape);
     dm->conts.cancel();
 }
+
+struct TypedCostCase {
+    const char* name;
+    QLocale locale;
+    const char* typed;
+    const char* shown; // nullptr: refused with the range a typed decimal takes
+};
+
+void PrintTo(const TypedCostCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedCost : public TypedGrid, public ::testing::WithParamInterface<TypedCostCase> { };
+
+// A cost is taken up to the largest figure a Float keeps to the cent, and shown as typed; a larger one either way is
+// refused with the range, in the user's form ("1e39" as plain digits was taken and shown 40 digits wide, widening the
+// column and the window).
+TEST_P(TypedCost, IsTakenUpToWhatAFloatKeepsToTheCent)
+{
+    const TypedCostCase& c = GetParam();
+    ScopedLocale locale(c.locale);
+    widgets::MessageBoxScript script;
+    grid->setColumns({ column("Type", "Type", 80), column("Cost", "Price", 60) });
+    grid->setCurrentIndex(cell(0, "Cost"));
+    typeKeys(QString::fromLatin1(c.typed));
+    pressKey(Qt::Key_Return);
+    if (c.shown) {
+        EXPECT_TRUE(script.empty()) << script.shown()[0].text.toStdString();
+        EXPECT_EQ(grid->model()->data(cell(0, "Cost")).toString(), QString::fromLatin1(c.shown));
+    } else {
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].type, MsgType::Error);
+        const QString largest = taskdb::decimalText(9999999999999.99, 2);
+        EXPECT_EQ(
+            script.shown()[0].text, lang::ExtraText(lang::Extra::DecimalRange).arg("Price", "-" + largest, largest));
+        EXPECT_EQ(grid->currentIndex(), cell(0, "Cost"));
+        EXPECT_TRUE(grid->model()->data(cell(0, "Cost")).toString().isEmpty());
+    }
+    dm->conts.cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(Costs, TypedCost,
+    ::testing::Values(TypedCostCase { "Largest", QLocale::c(), "9999999999999.99", "9999999999999.99" },
+        TypedCostCase { "LargestNegative", QLocale::c(), "-9999999999999.99", "-9999999999999.99" },
+        TypedCostCase { "ThirteenDigitsAndCents", QLocale::c(), "1234567890123.45", "1234567890123.45" },
+        TypedCostCase { "LargestGerman", germanLocale(), "9999999999999,99", "9999999999999,99" },
+        TypedCostCase { "FourteenDigits", QLocale::c(), "10000000000000", nullptr },
+        TypedCostCase { "FourteenDigitsNegative", QLocale::c(), "-10000000000000", nullptr },
+        TypedCostCase { "FortyDigits", QLocale::c(), "1000000000000000000000000000000000000000", nullptr },
+        TypedCostCase { "FourteenDigitsGerman", germanLocale(), "12345678901234,5", nullptr }),
+    [](const ::testing::TestParamInfo<TypedCostCase>& p) { return std::string(p.param.name); });
 
 // A value refused as its cell is left keeps the cursor in that cell, however the cell was left, so that what is
 // typed next corrects it ("28a200", Tab, OK, "28200" put 28200 into the next column and left this one empty).
