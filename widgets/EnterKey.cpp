@@ -18,8 +18,9 @@ bool EnterKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (!button || !button->hasFocus() || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    // A plain push button takes Enter only where it may be a dialog's default; a dialog hands Enter to its default
-    // button even when another one has the focus.
+    // Left to Qt, a push button takes Enter only when it may be its dialog's default (never on a main window), and a
+    // dialog hands Enter to its default button even while another button has the focus: the focused one is pressed
+    // here.
     if (!key->isAutoRepeat() && button->isEnabled())
         button->click();
     return true;
