@@ -224,7 +224,7 @@ namespace detail {
                 "Input/output error",
                 "No such file or directory",
                 // Typed numbers.
-                "'%1' must be written with \"%2\" before the decimals and without thousands separators, as in %3",
+                "'%1' must be written with \"%2\" before the decimals and without thousands separators, as in %3.",
                 // An export whose folder another program holds; a box file without box data.
                 "Another program is writing into the folder %1; the earlier files are left as they were. Try again "
                 "once it has finished.",
@@ -243,6 +243,8 @@ namespace detail {
                 "Another program is using the database.",
                 "The database file is damaged.",
                 "The database reported error %1.",
+                // A typed decimal beyond what its field keeps to the cent.
+                "'%1' must be a number from %2 to %3.",
             },
         };
         return texts;

@@ -236,11 +236,11 @@ namespace detail {
                 "Fichier ou dossier introuvable",
                 // Typed numbers.
                 "La valeur de «\u00A0%1\u00A0» s'écrit avec «\u00A0%2\u00A0» avant les décimales et sans séparateur "
-                "de milliers, par exemple %3",
+                "de milliers, par exemple %3.",
                 // An export whose folder another program holds; a box file without box data.
                 "Un autre logiciel écrit dans le dossier %1\u00A0; les fichiers précédents restent tels qu'ils "
                 "étaient. Réessayez lorsqu'il aura terminé.",
-                "Le fichier ne contient aucune donnée de boîte\u00A0: %1",
+                "Le fichier ne contient aucune donnée sur les boîtes\u00A0: %1",
                 // Solve and Clear in the planner's words.
                 "Une ligne des conteneurs ou des boîtes de la tâche est en cours de saisie\u00A0: terminez-la, ou "
                 "appuyez sur Échap dans sa grille pour l'abandonner, puis recommencez.",
@@ -255,6 +255,8 @@ namespace detail {
                 "Un autre logiciel utilise la BD.",
                 "Le fichier de la BD est endommagé.",
                 "La BD a signalé l'erreur %1.",
+                // A typed decimal beyond what its field keeps to the cent.
+                "La valeur de «\u00A0%1\u00A0» doit être un nombre de %2 à %3.",
             },
         };
         return texts;

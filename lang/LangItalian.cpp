@@ -232,7 +232,7 @@ namespace detail {
                 "File o cartella inesistente",
                 // Typed numbers.
                 "Il valore di \"%1\" va scritto con \"%2\" prima dei decimali e senza separatore delle migliaia, ad "
-                "esempio %3",
+                "esempio %3.",
                 // An export whose folder another program holds; a box file without box data.
                 "Un altro programma sta scrivendo nella cartella %1; i file precedenti sono rimasti com'erano. "
                 "Riprovare quando avrà finito.",
@@ -253,6 +253,8 @@ namespace detail {
                 "Un altro programma sta usando il DB.",
                 "Il file del DB è danneggiato.",
                 "Il DB ha segnalato l'errore %1.",
+                // A typed decimal beyond what its field keeps to the cent.
+                "Il valore di \"%1\" deve essere un numero da %2 a %3.",
             },
         };
         return texts;

@@ -230,7 +230,7 @@ namespace detail {
                 "No existe el archivo o la carpeta",
                 // Typed numbers.
                 "El valor de \"%1\" se escribe con \"%2\" antes de los decimales y sin separador de miles, por "
-                "ejemplo %3",
+                "ejemplo %3.",
                 // An export whose folder another program holds; a box file without box data.
                 "Otro programa está escribiendo en la carpeta %1; los archivos anteriores se han dejado como "
                 "estaban. Vuelva a intentarlo cuando haya terminado.",
@@ -249,6 +249,8 @@ namespace detail {
                 "Otro programa está usando la BD.",
                 "El archivo de la BD está dañado.",
                 "La BD ha indicado el error %1.",
+                // A typed decimal beyond what its field keeps to the cent.
+                "El valor de \"%1\" debe ser un número de %2 a %3.",
             },
         };
         return texts;

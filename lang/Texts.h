@@ -91,7 +91,7 @@ enum class Extra : int {
     SystemInputOutput, // "Input/output error"
     SystemNotFound, // "No such file or directory"
     // Typed numbers: %1 the field, %2 the user's decimal separator, %3 an example number in the user's form.
-    DecimalForm, // "'%1' must be written with "%2" before the decimals and without thousands separators, as in %3"
+    DecimalForm, // "'%1' must be written with "%2" before the decimals and without thousands separators, as in %3."
     // An export whose folder another program holds (%1 the folder), and a box file without box data (%1 the file).
     ExportFolderBusy, // "Another program is writing into the folder %1; ..."
     ImportFileNoData, // "The file holds no box data: %1"
@@ -110,8 +110,10 @@ enum class Extra : int {
     DatabaseBusy, // "Another program is using the database."
     DatabaseDamaged, // "The database file is damaged."
     DatabaseError, // "The database reported error %1." (%1 its number)
+    // A typed decimal beyond what its field keeps to the cent: %1 the field, %2 and %3 the least and the largest.
+    DecimalRange, // "'%1' must be a number from %2 to %3."
 };
-inline constexpr int ExtraCount = int(Extra::DatabaseError) + 1;
+inline constexpr int ExtraCount = int(Extra::DecimalRange) + 1;
 QString ExtraText(Extra id);
 
 // Message numbers of the messages that live in the extra table. Messages name their texts by number

@@ -1,5 +1,6 @@
 #include "taskdb/DecimalText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace taskdb {
@@ -57,7 +58,7 @@ QString decimalTextUpTo(double value, int decimals)
 QString exactDecimalText(double value)
 {
     const QLocale locale = decimalLocale();
-    return withoutNegativeZero(locale.toString(value, 'g', QLocale::FloatingPointShortest), locale);
+    return withoutNegativeZero(locale.toString(value, 'f', QLocale::FloatingPointShortest), locale);
 }
 
 QString wholeText(qint64 value) { return decimalLocale().toString(value); }
@@ -108,8 +109,13 @@ DecimalReading readDecimal(QStringView text)
     const QLocale locale = decimalLocale();
     bool ok = false;
     const double value = locale.toDouble(trimmed, &ok);
+    if (ok && !std::isfinite(value))
+        return {};
+    // Digits, a sign and the separator make a plain decimal; a letter among them is an exponent.
     if (ok)
-        return std::isfinite(value) ? DecimalReading { DecimalReading::Number, value } : DecimalReading {};
+        return std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isLetter(); })
+            ? DecimalReading { DecimalReading::WrongSeparator, 0 }
+            : DecimalReading { DecimalReading::Number, value };
     QString bare = trimmed;
     bare.removeIf([&](QChar c) { return isSeparator(c, locale); });
     if (bare.size() != trimmed.size() && !bare.isEmpty()) {

@@ -22,7 +22,7 @@ QLocale decimalLocale();
 QString decimalText(double value, int decimals);
 // A decimal with at most `decimals` digits after the separator, trailing zeros dropped ("0.##").
 QString decimalTextUpTo(double value, int decimals);
-// The shortest text that reads back as the same value: what an editor opens with.
+// The shortest plain decimal (no exponent) that reads back as the same value: what an editor opens with.
 QString exactDecimalText(double value);
 // A whole number.
 QString wholeText(qint64 value);
@@ -32,10 +32,12 @@ QString localizedNumber(const QString& cText);
 // The text a stored value is shown and edited as: numbers in the user's form, everything else as it is.
 QString valueText(const QVariant& value);
 
-// What a typed text says as a number. Only the user's own form is read: a text that would be a number with its
-// points, commas or blanks read another way ("1.500" on a system that writes "12,5") is refused as
-// WrongSeparator rather than guessed at, so no text is ever read two ways.
+// What a typed text says as a number. Only the user's own form is read: plain decimals. A text that would be a number
+// with its points, commas or blanks read another way ("1.500" on a system that writes "12,5") is refused as
+// WrongSeparator rather than guessed at, so no text is ever read two ways; so is a number with an exponent ("1e39"):
+// planners write plain decimals, and one slipped key in an exponent changes a cost beyond measure.
 struct DecimalReading {
+    // WrongSeparator: a number, but not written as a plain decimal in the user's form.
     enum Outcome { Number, Empty, NotANumber, WrongSeparator };
     Outcome outcome = NotANumber;
     double value = 0;

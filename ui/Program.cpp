@@ -20,6 +20,7 @@
 #include "ui/TTuneForm.h"
 #include "widgets/AltLetters.h"
 #include "widgets/DataControls.h"
+#include "widgets/EnterKey.h"
 #include "widgets/HelpFilter.h"
 #include "widgets/Hints.h"
 #include "widgets/MessageBox.h"
@@ -120,6 +121,7 @@ void Program::createWindows()
 {
     widgets::HelpFilter::install();
     widgets::AltLetterFilter::install();
+    widgets::EnterKeyFilter::install();
     widgets::HintFilter::install();
     m_wait = std::make_unique<widgets::TWaitForm>();
     m_ui.setWaitForm(m_wait.get());

@@ -586,13 +586,10 @@ bool TOptForm::eventFilter(QObject* watched, QEvent* event)
 
 void TOptForm::keyPressEvent(QKeyEvent* event)
 {
-    // No button is the window's default: Enter that no field took presses the button with the focus, or
-    // nothing at all.
-    if (isEnterKey(event->key())) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
-            button->click();
+    // No button is the window's default: Enter that no field took presses nothing. (On a button with the focus the
+    // program's Enter filter has pressed that button.)
+    if (isEnterKey(event->key()))
         return;
-    }
     QDialog::keyPressEvent(event);
 }
 

@@ -977,6 +977,9 @@ void TTasksForm::FormShow()
     // Solve has the focus at the start, once the task's state has enabled it.
     if (RunButton->isEnabled())
         RunButton->setFocus();
+    // That focus is there for the keyboard: the page shows it at once, as it does once a key has moved the focus
+    // (the style marks the focused control only in a window whose focus the keyboard has moved).
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void TTasksForm::FormActivate()

@@ -1,5 +1,6 @@
 #include "widgets/DataControls.h"
 
+#include "lang/Texts.h"
 #include "taskdb/DecimalText.h"
 #include "widgets/DialogUi.h"
 #include "widgets/MessageBox.h"
@@ -20,6 +21,7 @@
 #include <QToolButton>
 #include <QValidator>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace widgets {
@@ -123,10 +125,29 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     QModelIndex target = index;
     if (const GridColumn* spec = columnSpec(index.column()); spec && spec->lookup)
         target = this->index(index.row(), columnOf(spec->keyField));
+    if (const QString refusal = decimalRangeRefusal(target, value); !refusal.isEmpty()) {
+        messageBox(taskdb::MsgType::Error, taskdb::Buttons::Ok, refusal, 0, m_owner);
+        return false;
+    }
     if (taskdb::DatasetModel::setData(target, value, role))
         return true;
     reportRefusal(dataset(), m_owner);
     return false;
+}
+
+QString GridModel::decimalRangeRefusal(const QModelIndex& index, const QVariant& value)
+{
+    const auto& fields = dataset().fields();
+    if (value.typeId() != QMetaType::QString || index.column() < 0 || index.column() >= int(fields.size()))
+        return {};
+    const taskdb::FieldDef& field = fields[size_t(index.column())];
+    const taskdb::DecimalReading typed = taskdb::readDecimal(value.toString());
+    if (field.type != taskdb::FieldType::Float || typed.outcome != taskdb::DecimalReading::Number
+        || std::abs(typed.value) < kTypedDecimalLimit)
+        return {};
+    const double largest = kTypedDecimalLimit - 0.01;
+    return lang::ExtraText(lang::Extra::DecimalRange)
+        .arg(dataset().fieldCaption(field.name), taskdb::decimalText(-largest, 2), taskdb::decimalText(largest, 2));
 }
 
 QStringList pickListOf(const taskdb::FieldDef& field)
@@ -330,6 +351,17 @@ DataGrid::DataGrid(Dataset& dataset, QWidget* parent)
     connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::scheduleFit);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::sectionSized);
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
+    // A grid without the keyboard focus draws its current cell in the inactive colours (Qt paints an item view
+    // that lacks the focus so), as desktop programs draw a selection the keys do not reach: of two grids, the one
+    // in the strong colour is the one a key goes to. The style's own inactive colours are its active ones.
+    QPalette p = palette();
+    const QColor strong = p.color(QPalette::Active, QPalette::Highlight),
+                 base = p.color(QPalette::Active, QPalette::Base);
+    const auto mix = [&](int s, int b) { return (3 * s + 7 * b) / 10; };
+    p.setColor(QPalette::Inactive, QPalette::Highlight,
+        QColor(mix(strong.red(), base.red()), mix(strong.green(), base.green()), mix(strong.blue(), base.blue())));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::Text));
+    setPalette(p);
 }
 
 DataGrid::~DataGrid()
@@ -538,7 +570,9 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
     // one after it, as data grids do. Where the navigator cannot (a solved task, a library's quantity mode) the keys
     // go on as edit keys, which the window explains.
     if (rowCommand(event)) {
-        m_escEndsRefusal = false;
+        // Unless the value of an open editor was refused on the way: the next Esc ends only that cell.
+        if (!m_refusedCell.isValid())
+            m_escEndsRefusal = false;
         event->accept();
         return;
     }
@@ -571,21 +605,38 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
 
 bool DataGrid::rowCommand(const QKeyEvent* event)
 {
-    if (!m_navigator || state() == QAbstractItemView::EditingState)
+    if (!m_navigator)
         return false;
-    if (m_navigator->rowKey(event))
+    // Insert and Ctrl+Delete belong to an open cell editor while it is open.
+    const bool editing = state() == QAbstractItemView::EditingState;
+    if (!editing && m_navigator->rowKey(event))
         return true;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int rows = m_model->rowCount();
     if (event->key() != Qt::Key_Down || mods != Qt::NoModifier || !m_navigator->canPress(DbNavigator::Insert)
         || rows == 0 || currentIndex().row() != rows - 1)
         return false;
+    // The value typed into the cell's editor is taken first, as Down on any other row takes it; a refused one keeps
+    // the cursor in its cell, and no row is added.
+    if (editing && !takeEditorValue())
+        return true;
     // A new last row that nothing was typed into stays the one new row; a typed one is stored first.
     if (m_dataset.state() == Dataset::State::Insert && !m_dataset.isModified())
         return true;
     if (postIfModified(m_dataset, this))
         m_navigator->appendRow();
     return true;
+}
+
+bool DataGrid::takeEditorValue()
+{
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return true;
+    commitData(editor);
+    const bool refused = m_refusedCell.isValid();
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !refused;
 }
 
 bool DataGrid::giveUpUntypedRow()
@@ -676,13 +727,7 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
         return QTableView::eventFilter(watched, event);
     // Ctrl+Tab in an open editor: the value is taken (or refused, which keeps the cursor in its cell) and the grid
     // is left.
-    QWidget* cellEditor = editor;
-    while (cellEditor->parentWidget() && cellEditor->parentWidget() != viewport())
-        cellEditor = cellEditor->parentWidget();
-    commitData(cellEditor);
-    const bool refused = m_refusedCell.isValid();
-    QTableView::closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
-    if (!refused)
+    if (takeEditorValue())
         QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
     return true;
 }

@@ -272,6 +272,44 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleTextTest,
         Sample { "EsHint22", lang::Spanish, Table::Hint, 22, "Iniciar solución" }),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Texts of the extra table given word for word: a sentence ends with a full stop in every language, and a French
+// text puts a no-break space before its colon.
+struct ExtraSample {
+    const char* name;
+    int language;
+    lang::Extra id;
+    const char* text;
+};
+
+class ExtraSampleTest : public ::testing::TestWithParam<ExtraSample> {
+protected:
+    void TearDown() override { lang::SetLanguage(false, lang::English); }
+};
+
+TEST_P(ExtraSampleTest, ReadsAsGiven)
+{
+    lang::SetLanguage(false, GetParam().language);
+    EXPECT_EQ(lang::ExtraText(GetParam().id), QString::fromUtf8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ExtraSampleTest,
+    ::testing::Values(
+        ExtraSample { "EnDecimalForm", lang::English, lang::Extra::DecimalForm,
+            "'%1' must be written with \"%2\" before the decimals and without thousands separators, as in "
+            "%3." },
+        ExtraSample { "FrDecimalForm", lang::French, lang::Extra::DecimalForm,
+            "La valeur de «\u00A0%1\u00A0» s'écrit avec «\u00A0%2\u00A0» avant les décimales et sans séparateur de "
+            "milliers, par exemple %3." },
+        ExtraSample { "ItDecimalForm", lang::Italian, lang::Extra::DecimalForm,
+            "Il valore di \"%1\" va scritto con \"%2\" prima dei decimali e senza separatore delle migliaia, ad "
+            "esempio %3." },
+        ExtraSample { "EsDecimalForm", lang::Spanish, lang::Extra::DecimalForm,
+            "El valor de \"%1\" se escribe con \"%2\" antes de los decimales y sin separador de miles, por ejemplo "
+            "%3." },
+        ExtraSample { "FrImportFileNoData", lang::French, lang::Extra::ImportFileNoData,
+            "Le fichier ne contient aucune donnée sur les boîtes\u00A0: %1" }),
+    [](const auto& p) { return std::string(p.param.name); });
+
 class LanguageSwitchTest : public ::testing::Test {
 protected:
     void TearDown() override

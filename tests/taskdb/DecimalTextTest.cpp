@@ -60,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, DecimalReadingTest,
     ::testing::Values(ReadingCase { "CPoint", QLocale::c(), "12.5", O::Number, 12.5 },
         ReadingCase { "CBlanksAround", QLocale::c(), "  64 ", O::Number, 64 },
         ReadingCase { "CNegative", QLocale::c(), "-3.25", O::Number, -3.25 },
-        ReadingCase { "CExponent", QLocale::c(), "1e3", O::Number, 1000 },
+        // Planners type plain decimals: an exponent is another form ("1e39" was taken as a cost 40 digits long).
+        ReadingCase { "CExponent", QLocale::c(), "1e3", O::WrongSeparator },
+        ReadingCase { "CLargeExponent", QLocale::c(), "1e39", O::WrongSeparator },
+        ReadingCase { "CUpperExponent", QLocale::c(), "2.5E-2", O::WrongSeparator },
         ReadingCase { "CComma", QLocale::c(), "12,5", O::WrongSeparator },
         ReadingCase { "CGroupedThousands", QLocale::c(), "1,500", O::WrongSeparator },
         ReadingCase { "CLetters", QLocale::c(), "12a32", O::NotANumber },
@@ -78,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, DecimalReadingTest,
         ReadingCase { "GermanBlankGroups", germanLocale(), "1 500", O::WrongSeparator },
         ReadingCase { "GermanLetters", germanLocale(), "zwölf", O::NotANumber },
         ReadingCase { "GermanNotANumber", germanLocale(), "nan", O::NotANumber },
+        ReadingCase { "GermanExponent", germanLocale(), "1,5e3", O::WrongSeparator },
         ReadingCase { "FrenchComma", frenchLocale(), "12,5", O::Number, 12.5 },
         ReadingCase { "FrenchPoint", frenchLocale(), "12.5", O::WrongSeparator },
         ReadingCase { "FrenchNarrowBlankGroups", frenchLocale(), "1\u202F500", O::WrongSeparator },
@@ -182,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, TypedFieldTest,
         TypedFieldCase { "FrenchCost", frenchLocale(), FieldType::Float, "0,75", true, 0.75 },
         TypedFieldCase { "CCost", QLocale::c(), FieldType::Float, "2.5", true, 2.5 },
         TypedFieldCase { "CCostWithComma", QLocale::c(), FieldType::Float, "2,5", false, {}, true },
+        TypedFieldCase { "CCostWithExponent", QLocale::c(), FieldType::Float, "1e39", false, {}, true },
+        TypedFieldCase { "CLengthWithExponent", QLocale::c(), FieldType::SmallInt, "1e3", false, {}, true },
         TypedFieldCase { "CLengthWithThousands", QLocale::c(), FieldType::SmallInt, "1,000", false, {}, true },
         TypedFieldCase { "CLengthWholeDecimal", QLocale::c(), FieldType::SmallInt, "12.0", true, 12 }),
     [](const ::testing::TestParamInfo<TypedFieldCase>& p) { return std::string(p.param.name); });
@@ -192,7 +198,7 @@ TEST(DecimalText, TheSeparatorMessageShowsTheUsersForm)
     ScopedLocale german(germanLocale());
     EXPECT_EQ(decimalFormText(QStringLiteral("Cost")),
         QStringLiteral("'Cost' must be written with \",\" before the decimals and without thousands separators, as in "
-                       "1234,5"));
+                       "1234,5."));
 }
 
 // The task page's totals (utilization, net cost) take the user's separator, in fixed and in exponent form.

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QPrinter>
 #include <QProcess>
 #include <QTest>
@@ -160,9 +161,46 @@ TEST_F(TaskPageTest, ACostWithAThousandsPointIsRefusedWithHowToWriteIt)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, taskdb::decimalFormText(QString::fromUtf8("Coût")));
     EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8("«\u00A0,\u00A0»"))) << shown[0].text.toStdString();
-    EXPECT_TRUE(shown[0].text.endsWith(QStringLiteral("1234,5"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.endsWith(QStringLiteral("1234,5."))) << shown[0].text.toStdString();
     dm->tc.cancel();
     EXPECT_TRUE(dm->tc.value("Cost").isNull());
+}
+
+// A huge cost typed into the task page: with an exponent ("1e39") it is refused with how to write a decimal, and a
+// plain figure beyond what a Float keeps to the cent with the range; the largest taken shows whole, every column in
+// sight on a page of 1000 pixels, well inside a 1280-pixel screen ("1e39" was taken, shown 39 digits wide and widened
+// the page to 1056 pixels).
+TEST_F(TaskPageTest, AHugeCostIsRefusedAndTheLargestShowsWhole)
+{
+    makeTask();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    widgets::DataGrid* grid = form->ContsGrid;
+    const int costColumn = grid->gridModel()->columnOf("Cost");
+    const QModelIndex cost = grid->model()->index(0, costColumn);
+    grid->setFocus();
+    grid->setCurrentIndex(cost);
+    typeKeys("1e39");
+    pressKey(Qt::Key_Return);
+    typeKeys("10000000000000");
+    pressKey(Qt::Key_Return);
+    const std::vector<QString> refusals = texts();
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(refusals[0], taskdb::decimalFormText("Cost"));
+    EXPECT_TRUE(refusals[1].startsWith("'Cost' must be a number from ")) << refusals[1].toStdString();
+    typeKeys("9999999999999.99");
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Tab); // the row is stored as the cell is left
+    EXPECT_TRUE(texts().empty());
+    EXPECT_FALSE(dm->tc.isEditing());
+    EXPECT_EQ(dm->tc.asFloat("Cost"), 9999999999999.99);
+    EXPECT_EQ(grid->model()->data(cost).toString(), "9999999999999.99");
+    form->resize(1000, form->height());
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid->columnWidth(costColumn), grid->neededWidth(1));
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    form->hide();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "ui/TBoxForm.h"
 #include "ui/TCntForm.h"
+#include "ui/TDistrForm.h"
+#include "ui/TSolutForm.h"
 #include "widgets/DataControls.h"
 
 #include <QPushButton>
@@ -154,5 +156,96 @@ TEST_F(KeyboardTaskTest, ANewTaskByKeyboardAlone)
     backToThePage(); // from the progress window
     EXPECT_EQ(focus(), form->ViewButton);
 }
+
+// Avail typed into the last container row and Down, as a planner enters a column of figures: the value is stored and
+// a new row is added, as Down on the last row does without an editor (the editor stayed open showing the value).
+TEST_F(KeyboardTaskTest, DownAfterAValueInTheLastRowStoresItAndAddsARow)
+{
+    const int c1 = addContainer("C20", 1200, 240, 240);
+    const int c2 = addContainer("C40", 2400, 240, 240);
+    addTask("Two types");
+    addTaskContainer(c1, 1);
+    addTaskContainer(c2, 1);
+    form->ContsGrid->setFocus();
+    dm->tc.last();
+    form->ContsGrid->setSelectedIndex(3); // Avail
+    type("2");
+    key(Qt::Key_Down);
+    EXPECT_TRUE(texts().empty());
+    EXPECT_EQ(
+        dm->database().connection().scalar(QStringLiteral("SELECT Avail FROM tc WHERE TypeID = %1").arg(c2)).toInt(),
+        2);
+    EXPECT_EQ(dm->tc.state(), taskdb::Dataset::State::Insert);
+    EXPECT_EQ(focus(), form->ContsGrid);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(dm->tc.recordCount(), 2);
+}
+
+struct EnterWindowCase {
+    const char* name;
+    std::function<QWidget*(ui::Program&)> window;
+    std::function<QPushButton*(ui::Program&)> button;
+    std::function<std::vector<QWidget*>(ui::Program&)> fields; // controls of the window where Enter is their own
+};
+
+void PrintTo(const EnterWindowCase& c, std::ostream* os) { *os << c.name; }
+
+class EnterOnAButton : public KeyboardTaskTest, public ::testing::WithParamInterface<EnterWindowCase> { };
+
+// Enter on a push button with the focus presses it, as Space does, in every window with plain buttons (on the task
+// page it did nothing); Enter in a field or a grid of the window presses no button.
+TEST_P(EnterOnAButton, PressesTheButtonWithTheFocusOnly)
+{
+    const EnterWindowCase& c = GetParam();
+    makeTask();
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+    QWidget* window = c.window(*program);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QStringList pressed;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        QObject::connect(b, &QPushButton::clicked, window, [&pressed, b] { pressed << b->objectName(); });
+    for (QWidget* field : c.fields(*program)) {
+        field->setFocus();
+        ASSERT_EQ(focus(), field) << field->objectName().toStdString();
+        for (const Qt::Key enter : { Qt::Key_Return, Qt::Key_Enter })
+            QTest::keyClick(field, enter);
+        EXPECT_EQ(pressed, QStringList()) << field->objectName().toStdString();
+    }
+    QPushButton* button = c.button(*program);
+    button->setFocus();
+    ASSERT_EQ(focus(), button);
+    script->take();
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(pressed, QStringList { button->objectName() });
+    window->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EnterOnAButton,
+    ::testing::Values(EnterWindowCase { "TaskPage", [](ui::Program& p) -> QWidget* { return p.tasksForm(); },
+                          [](ui::Program& p) { return p.tasksForm()->OptButton; },
+                          [](ui::Program& p) {
+                              ui::TTasksForm* page = p.tasksForm();
+                              return std::vector<QWidget*> { page->NameEdit, page->DescrEdit, page->ContsGrid,
+                                  page->BoxesGrid, page->CheckFloor };
+                          } },
+        EnterWindowCase { "ContainerLibrary", [](ui::Program& p) -> QWidget* { return p.cntForm(); },
+            [](ui::Program& p) { return p.cntForm()->EditButton; },
+            [](ui::Program& p) { return std::vector<QWidget*> { p.cntForm()->DBGrid1 }; } },
+        EnterWindowCase { "BoxLibrary", [](ui::Program& p) -> QWidget* { return p.boxForm(); },
+            [](ui::Program& p) { return p.boxForm()->EditButton; },
+            [](ui::Program& p) { return std::vector<QWidget*> { p.boxForm()->DBGrid1 }; } },
+        EnterWindowCase { "SolutionPage", [](ui::Program& p) -> QWidget* { return p.solutForm(); },
+            [](ui::Program& p) { return p.solutForm()->CloseButton; },
+            [](ui::Program& p) {
+                ui::TSolutForm* s = p.solutForm();
+                return std::vector<QWidget*> { s->SolutGrid, s->DistrGrid, s->PositGrid, s->FixDBCheck };
+            } },
+        EnterWindowCase { "Picture", [](ui::Program& p) -> QWidget* { return p.distrForm(); },
+            [](ui::Program& p) { return p.distrForm()->CloseButton; },
+            [](ui::Program&) { return std::vector<QWidget*> {}; } }),
+    [](const ::testing::TestParamInfo<EnterWindowCase>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -5,11 +5,14 @@
 
 #include "ui/TBoxForm.h"
 #include "ui/TCntForm.h"
+#include "ui/TSolutForm.h"
 #include "widgets/DataControls.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -121,10 +124,20 @@ TEST_F(PageFocusTest, ANumberTypedIntoASolvedTasksGridIsExplainedEachTime)
     lang::SetLanguage(true, lang::English);
 }
 
-class SolveFocusAtStart : public PageFocusTest, public ::testing::WithParamInterface<bool> { };
+class SolveFocusAtStart : public PageFocusTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // The style draws a button's focus frame when the button has the focus and the keyboard has the window's focus
+    // in hand (it drew none until the first key).
+    bool focusFrameShown(QWidget* button)
+    {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        return (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
+    }
+};
 
 // Solve has the focus when the page first shows, on a solved task as on an unsolved one, and again when the program
-// starts on that task.
+// starts on that task; it shows its focus frame from the start.
 TEST_P(SolveFocusAtStart, SolveHasTheFocus)
 {
     makeTask();
@@ -133,6 +146,7 @@ TEST_P(SolveFocusAtStart, SolveHasTheFocus)
     ASSERT_EQ(solved(), GetParam());
     showPage();
     EXPECT_EQ(QApplication::focusWidget(), form->RunButton);
+    EXPECT_TRUE(focusFrameShown(form->RunButton));
     form->close();
     program = std::make_unique<ui::Program>();
     ASSERT_TRUE(program->start());
@@ -141,6 +155,7 @@ TEST_P(SolveFocusAtStart, SolveHasTheFocus)
     ASSERT_EQ(solved(), GetParam());
     showPage();
     EXPECT_EQ(QApplication::focusWidget(), form->RunButton);
+    EXPECT_TRUE(focusFrameShown(form->RunButton));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tasks, SolveFocusAtStart, ::testing::Values(false, true),
@@ -184,5 +199,109 @@ TEST_F(PageFocusTest, TheTabOrderFollowsThePageLayout)
              form->BoxesNavigator, form->BoxesGrid, form->RunButton, form->HelpButton, form->ExitButton })
         EXPECT_NE(std::find(stops.begin(), stops.end(), w), stops.end()) << w->objectName().toStdString();
 }
+
+// How a grid draws its current cell: in the strong colour of the selection (most pixels of the cell, its text and
+// frame aside), in another colour that still marks it, or not marked at all.
+enum class CellMark { Strong, Pale, None };
+
+// The style shades a filled cell a little.
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4
+        && std::abs(a.blue() - b.blue()) <= 4;
+}
+
+CellMark currentCellMark(widgets::DataGrid* grid)
+{
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    if (cell.isEmpty())
+        return CellMark::None;
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QColor strong = grid->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor base = grid->model()->data(grid->currentIndex(), Qt::BackgroundRole).value<QColor>();
+    const QColor plain = base.isValid() ? base : grid->palette().color(QPalette::Active, QPalette::Base);
+    int strongs = 0, plains = 0, pixels = 0;
+    for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y) {
+        for (int x = cell.left() + 2; x < cell.right() - 1; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            strongs += near(c, strong);
+            plains += near(c, plain);
+            ++pixels;
+        }
+    }
+    if (2 * strongs > pixels)
+        return CellMark::Strong;
+    return strongs == 0 && 2 * plains < pixels ? CellMark::Pale : CellMark::None;
+}
+
+const char* markName(CellMark mark)
+{
+    return mark == CellMark::Strong ? "strong" : mark == CellMark::Pale ? "pale" : "none";
+}
+
+struct GridWindowCase {
+    const char* name;
+    std::function<QWidget*(ui::Program&)> window;
+    std::function<std::vector<widgets::DataGrid*>(ui::Program&)> grids;
+    std::function<QWidget*(ui::Program&)> button; // a control of the window outside its grids
+};
+
+void PrintTo(const GridWindowCase& c, std::ostream* os) { *os << c.name; }
+
+class GridFocusMark : public PageFocusTest, public ::testing::WithParamInterface<GridWindowCase> { };
+
+// Of the grids of a window, only the one with the keyboard focus draws its current cell in the strong colour; the
+// others draw theirs paler, still marked (the two task grids showed the same blue, and Ctrl+Delete meant for the box
+// grid deleted the container row). With the focus on a button, no grid is strong.
+TEST_P(GridFocusMark, OnlyTheGridWithTheFocusIsStrong)
+{
+    const GridWindowCase& c = GetParam();
+    makeTask();
+    form->RunButtonClick();
+    ASSERT_TRUE(solved());
+    QWidget* window = c.window(*program);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const std::vector<widgets::DataGrid*> grids = c.grids(*program);
+    const auto expectMarks = [&](const widgets::DataGrid* focused) {
+        for (widgets::DataGrid* grid : grids) {
+            const CellMark expected = grid == focused ? CellMark::Strong : CellMark::Pale;
+            EXPECT_STREQ(markName(currentCellMark(grid)), markName(expected)) << grid->objectName().toStdString();
+        }
+    };
+    for (widgets::DataGrid* focused : grids) {
+        SCOPED_TRACE(focused->objectName().toStdString());
+        focused->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), focused);
+        expectMarks(focused);
+    }
+    c.button(*program)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    expectMarks(nullptr);
+    window->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GridFocusMark,
+    ::testing::Values(
+        GridWindowCase { "TaskPage", [](ui::Program& p) -> QWidget* { return p.tasksForm(); },
+            [](ui::Program& p) {
+                return std::vector<widgets::DataGrid*> { p.tasksForm()->ContsGrid, p.tasksForm()->BoxesGrid };
+            },
+            [](ui::Program& p) -> QWidget* { return p.tasksForm()->RunButton; } },
+        GridWindowCase { "SolutionPage", [](ui::Program& p) -> QWidget* { return p.solutForm(); },
+            [](ui::Program& p) {
+                ui::TSolutForm* s = p.solutForm();
+                return std::vector<widgets::DataGrid*> { s->SolutGrid, s->DistrGrid, s->PositGrid };
+            },
+            [](ui::Program& p) -> QWidget* { return p.solutForm()->CloseButton; } },
+        GridWindowCase { "ContainerLibrary", [](ui::Program& p) -> QWidget* { return p.cntForm(); },
+            [](ui::Program& p) { return std::vector<widgets::DataGrid*> { p.cntForm()->DBGrid1 }; },
+            [](ui::Program& p) -> QWidget* { return p.cntForm()->CloseButton; } },
+        GridWindowCase { "BoxLibrary", [](ui::Program& p) -> QWidget* { return p.boxForm(); },
+            [](ui::Program& p) { return std::vector<widgets::DataGrid*> { p.boxForm()->DBGrid1 }; },
+            [](ui::Program& p) -> QWidget* { return p.boxForm()->CloseButton; } }),
+    [](const ::testing::TestParamInfo<GridWindowCase>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "lang/Texts.h"
 #include "taskdb/OptSettings.h"
 #include "widgets/DataControls.h"
+#include "widgets/EnterKey.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,6 +26,8 @@ protected:
     {
         RulesTest::SetUp();
         lang::SetLanguage(true, lang::English);
+        // As the program runs its windows: Enter presses the button with the focus.
+        widgets::EnterKeyFilter::install();
         form = std::make_unique<ui::TOptForm>(*dm, *events, ui);
     }
     void TearDown() override

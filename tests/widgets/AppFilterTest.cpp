@@ -1,10 +1,14 @@
 #include "widgets/AltLetters.h"
+#include "widgets/EnterKey.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +78,62 @@ TEST(AppFilterTest, AltWithAKeyThatTypesIsNoText)
     for (const Case& c : cases) {
         QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers, QString::fromLatin1(c.text));
         EXPECT_EQ(filter->eventFilter(c.inMenu ? static_cast<QObject*>(&menu) : &edit, &key), c.dropped) << c.name;
+    }
+}
+
+// Enter on a push button with the focus presses that button only, in a plain window and in a dialog whose default
+// button is another (which took the key before), and in a dialog whose buttons are not meant to be its default (the
+// key did nothing there). Held down it presses once; with Ctrl or Alt, or in a field, it presses nothing.
+TEST(AppFilterTest, EnterPressesTheButtonWithTheFocusOnly)
+{
+    struct Case {
+        const char* name;
+        bool dialog;
+        bool autoDefault; // the buttons' own: on, a focused one makes itself the dialog's default
+        QWidget* (*target)(QPushButton* focused, QLineEdit* field);
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        int focusedClicks, defaultClicks;
+    };
+    const auto onButton = [](QPushButton* focused, QLineEdit*) -> QWidget* { return focused; };
+    const auto onField = [](QPushButton*, QLineEdit* field) -> QWidget* { return field; };
+    const Case cases[] = {
+        { "Return in a window", false, false, onButton, Qt::Key_Return, {}, false, 1, 0 },
+        { "keypad Enter in a window", false, false, onButton, Qt::Key_Enter, Qt::KeypadModifier, false, 1, 0 },
+        { "Return in a dialog with a default", true, false, onButton, Qt::Key_Return, {}, false, 1, 0 },
+        { "Return in a dialog of auto-default buttons", true, true, onButton, Qt::Key_Return, {}, false, 1, 0 },
+        { "held down (the repeats)", false, false, onButton, Qt::Key_Return, {}, true, 0, 0 },
+        { "Ctrl+Return", false, false, onButton, Qt::Key_Return, Qt::ControlModifier, false, 0, 0 },
+        { "Return in a field of a window", false, false, onField, Qt::Key_Return, {}, false, 0, 0 },
+    };
+    OwnApplication own;
+    widgets::EnterKeyFilter::install();
+    for (const Case& c : cases) {
+        std::unique_ptr<QWidget> window(c.dialog ? new QDialog : new QWidget);
+        auto* layout = new QVBoxLayout(window.get());
+        auto* field = new QLineEdit(window.get());
+        auto* focused = new QPushButton(QStringLiteral("Focused"), window.get());
+        auto* byDefault = new QPushButton(QStringLiteral("Default"), window.get());
+        for (QWidget* w : std::initializer_list<QWidget*> { field, focused, byDefault })
+            layout->addWidget(w);
+        focused->setAutoDefault(c.autoDefault);
+        byDefault->setAutoDefault(c.autoDefault);
+        if (c.dialog && !c.autoDefault)
+            byDefault->setDefault(true);
+        int focusedClicks = 0, defaultClicks = 0;
+        QObject::connect(focused, &QPushButton::clicked, [&focusedClicks] { ++focusedClicks; });
+        QObject::connect(byDefault, &QPushButton::clicked, [&defaultClicks] { ++defaultClicks; });
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << c.name;
+        QWidget* target = c.target(focused, field);
+        target->setFocus();
+        ASSERT_TRUE(target->hasFocus()) << c.name;
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QStringLiteral("\r"), c.autoRepeat);
+        QApplication::sendEvent(target, &press);
+        EXPECT_EQ(focusedClicks, c.focusedClicks) << c.name;
+        EXPECT_EQ(defaultClicks, c.defaultClicks) << c.name;
     }
 }
 

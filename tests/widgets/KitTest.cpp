@@ -2,6 +2,7 @@
 #include "Typing.h"
 #include "lang/Texts.h"
 #include "taskdb/DataModule.h"
+#include "taskdb/DecimalText.h"
 #include "taskdb/Messages.h"
 #include "taskdb/WorkFolder.h"
 #include "tests/support/TestLocale.h"
@@ -613,6 +614,55 @@ TEST_F(TypedGrid, DecimalsAreTypedShownAndEditedInTheUsersForm)
     dm->conts.cancel();
 }
 
+struct TypedCostCase {
+    const char* name;
+    QLocale locale;
+    const char* typed;
+    const char* shown; // nullptr: refused with the range a typed decimal takes
+};
+
+void PrintTo(const TypedCostCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedCost : public TypedGrid, public ::testing::WithParamInterface<TypedCostCase> { };
+
+// A cost is taken up to the largest figure a Float keeps to the cent, and shown as typed; a larger one either way is
+// refused with the range, in the user's form ("1e39" as plain digits was taken and shown 40 digits wide, widening the
+// column and the window).
+TEST_P(TypedCost, IsTakenUpToWhatAFloatKeepsToTheCent)
+{
+    const TypedCostCase& c = GetParam();
+    ScopedLocale locale(c.locale);
+    widgets::MessageBoxScript script;
+    grid->setColumns({ column("Type", "Type", 80), column("Cost", "Price", 60) });
+    grid->setCurrentIndex(cell(0, "Cost"));
+    typeKeys(QString::fromLatin1(c.typed));
+    pressKey(Qt::Key_Return);
+    if (c.shown) {
+        EXPECT_TRUE(script.empty()) << script.shown()[0].text.toStdString();
+        EXPECT_EQ(grid->model()->data(cell(0, "Cost")).toString(), QString::fromLatin1(c.shown));
+    } else {
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].type, MsgType::Error);
+        const QString largest = taskdb::decimalText(9999999999999.99, 2);
+        EXPECT_EQ(
+            script.shown()[0].text, lang::ExtraText(lang::Extra::DecimalRange).arg("Price", "-" + largest, largest));
+        EXPECT_EQ(grid->currentIndex(), cell(0, "Cost"));
+        EXPECT_TRUE(grid->model()->data(cell(0, "Cost")).toString().isEmpty());
+    }
+    dm->conts.cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(Costs, TypedCost,
+    ::testing::Values(TypedCostCase { "Largest", QLocale::c(), "9999999999999.99", "9999999999999.99" },
+        TypedCostCase { "LargestNegative", QLocale::c(), "-9999999999999.99", "-9999999999999.99" },
+        TypedCostCase { "ThirteenDigitsAndCents", QLocale::c(), "1234567890123.45", "1234567890123.45" },
+        TypedCostCase { "LargestGerman", germanLocale(), "9999999999999,99", "9999999999999,99" },
+        TypedCostCase { "FourteenDigits", QLocale::c(), "10000000000000", nullptr },
+        TypedCostCase { "FourteenDigitsNegative", QLocale::c(), "-10000000000000", nullptr },
+        TypedCostCase { "FortyDigits", QLocale::c(), "1000000000000000000000000000000000000000", nullptr },
+        TypedCostCase { "FourteenDigitsGerman", germanLocale(), "12345678901234,5", nullptr }),
+    [](const ::testing::TestParamInfo<TypedCostCase>& p) { return std::string(p.param.name); });
+
 // A value refused as its cell is left keeps the cursor in that cell, however the cell was left, so that what is
 // typed next corrects it ("28a200", Tab, OK, "28200" put 28200 into the next column and left this one empty).
 TEST_F(TypedGrid, ARefusedValueKeepsTheCursorInItsCell)
@@ -1015,6 +1065,56 @@ TEST_F(KeyedGrid, InsertCtrlDeleteAndDownOnTheLastRowWorkAsPlusAndMinus)
     EXPECT_FALSE(dm->conts.isEditing());
     EXPECT_EQ(keysDown, (std::vector<int> { Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Down }));
 }
+
+struct DownInEditorCase {
+    const char* name;
+    const char* typed; // into the last row's Length, its editor left open
+    bool taken;
+};
+
+void PrintTo(const DownInEditorCase& c, std::ostream* os) { *os << c.name; }
+
+class DownInEditor : public KeyedGrid, public ::testing::WithParamInterface<DownInEditorCase> { };
+
+// Down on the last row with the cell's editor open does what it does without one, the value taken on the way: it is
+// stored and a new row is added (the editor stayed open with the value, nothing stored, no row). A refused value
+// stays in its cell with its message, and no row is added.
+TEST_P(DownInEditor, StoresTheValueAndAddsARow)
+{
+    const DownInEditorCase& c = GetParam();
+    widgets::MessageBoxScript script;
+    rows->setCurrentIndex(at(2, "Length"));
+    typeKeys(QString::fromLatin1(c.typed));
+    const auto editorOpen = [this] { return rows->indexWidget(at(2, "Length")) != nullptr; };
+    ASSERT_TRUE(editorOpen());
+    pressKey(Qt::Key_Down);
+    EXPECT_FALSE(editorOpen());
+    if (c.taken) {
+        EXPECT_TRUE(script.empty()) << script.shown()[0].text.toStdString();
+        ASSERT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
+        EXPECT_EQ(rows->currentIndex(), at(3, "Type"));
+        EXPECT_EQ(dm->conts.value(2, dm->conts.fieldIndex("Length")).toString(), QString::fromLatin1(c.typed));
+        pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(dm->conts.refresh());
+        dm->conts.last();
+        EXPECT_EQ(dm->conts.asString("Length"), QString::fromLatin1(c.typed)); // stored, not only shown
+    } else {
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(rows->currentIndex(), at(2, "Length"));
+        EXPECT_NE(dm->conts.state(), taskdb::Dataset::State::Insert); // no row added
+        typeKeys("90"); // the correction goes into the same cell
+        pressKey(Qt::Key_Down);
+        EXPECT_EQ(dm->conts.value(2, dm->conts.fieldIndex("Length")).toInt(), 90);
+        EXPECT_EQ(dm->conts.state(), taskdb::Dataset::State::Insert);
+        pressKey(Qt::Key_Escape);
+    }
+    EXPECT_EQ(dm->conts.recordCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DownInEditor,
+    ::testing::Values(
+        DownInEditorCase { "AcceptedValue", "77", true }, DownInEditorCase { "RefusedValue", "7a", false }),
+    [](const ::testing::TestParamInfo<DownInEditorCase>& p) { return std::string(p.param.name); });
 
 // The navigator is a stop of the Tab order: Left and Right choose among the buttons that work, Space or Enter
 // presses the chosen one, Insert and Ctrl+Delete add and delete; a mouse click on a button leaves the focus where
