@@ -167,6 +167,8 @@ bool Dataset::convert(const FieldDef& field, const QVariant& in, QVariant* out, 
                 return refuse(decimalFormText(name));
             if (typed.outcome != DecimalReading::Number)
                 return refuse(notANumberText(name));
+            if (std::abs(typed.value) >= kTypedDecimalLimit)
+                return refuse(decimalRangeText(name));
             *out = QVariant(typed.value);
             return true;
         }

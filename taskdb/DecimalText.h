@@ -15,6 +15,11 @@ namespace taskdb {
 // and reads back unchanged. Files the program writes or reads (solution export, box import, settings) keep
 // their own fixed forms and never pass through here.
 
+// Typed decimals (costs) stay below this size either way. A 64-bit Float keeps about 15 significant digits: with
+// the two decimals of a cost, 13 before the separator are all it keeps to the cent, and a longer figure would only
+// widen its column (and the window) to show digits nobody typed.
+inline constexpr double kTypedDecimalLimit = 1e13;
+
 // The default locale with thousands separators left out of shown numbers and refused in typed ones.
 QLocale decimalLocale();
 

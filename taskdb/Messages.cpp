@@ -25,6 +25,12 @@ QString decimalFormText(const QString& field)
     return lang::ExtraText(lang::Extra::DecimalForm).arg(field, locale.decimalPoint(), decimalText(1234.5, 1));
 }
 
+QString decimalRangeText(const QString& field)
+{
+    const double largest = kTypedDecimalLimit - 0.01;
+    return lang::ExtraText(lang::Extra::DecimalRange).arg(field, decimalText(-largest, 2), decimalText(largest, 2));
+}
+
 QString controlCharactersText(const QString& field)
 {
     return lang::ExtraText(lang::Extra::ControlCharacters).arg(field);

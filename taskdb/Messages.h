@@ -23,6 +23,8 @@ QString rangeErrorText(const QString& field, qint64 minimum, qint64 maximum);
 QString notANumberText(const QString& field);
 // A number typed with another separator than the user's decimal one, or with thousands separators.
 QString decimalFormText(const QString& field);
+// A typed decimal at or beyond kTypedDecimalLimit: the range a typed decimal takes.
+QString decimalRangeText(const QString& field);
 QString controlCharactersText(const QString& field);
 QString folderCheckText(); // warning of the work folder write check
 

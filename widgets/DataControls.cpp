@@ -125,29 +125,10 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     QModelIndex target = index;
     if (const GridColumn* spec = columnSpec(index.column()); spec && spec->lookup)
         target = this->index(index.row(), columnOf(spec->keyField));
-    if (const QString refusal = decimalRangeRefusal(target, value); !refusal.isEmpty()) {
-        messageBox(taskdb::MsgType::Error, taskdb::Buttons::Ok, refusal, 0, m_owner);
-        return false;
-    }
     if (taskdb::DatasetModel::setData(target, value, role))
         return true;
     reportRefusal(dataset(), m_owner);
     return false;
-}
-
-QString GridModel::decimalRangeRefusal(const QModelIndex& index, const QVariant& value)
-{
-    const auto& fields = dataset().fields();
-    if (value.typeId() != QMetaType::QString || index.column() < 0 || index.column() >= int(fields.size()))
-        return {};
-    const taskdb::FieldDef& field = fields[size_t(index.column())];
-    const taskdb::DecimalReading typed = taskdb::readDecimal(value.toString());
-    if (field.type != taskdb::FieldType::Float || typed.outcome != taskdb::DecimalReading::Number
-        || std::abs(typed.value) < kTypedDecimalLimit)
-        return {};
-    const double largest = kTypedDecimalLimit - 0.01;
-    return lang::ExtraText(lang::Extra::DecimalRange)
-        .arg(dataset().fieldCaption(field.name), taskdb::decimalText(-largest, 2), taskdb::decimalText(largest, 2));
 }
 
 QStringList pickListOf(const taskdb::FieldDef& field)

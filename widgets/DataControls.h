@@ -67,14 +67,8 @@ struct GridColumn {
 // Boolean, nothing for any other field.
 QStringList pickListOf(const taskdb::FieldDef& field);
 
-// Typed decimals (costs) stay below this size. A 64-bit Float keeps about 15 significant digits: with the two
-// decimals of a cost, 13 before the separator are all it keeps to the cent, and a longer figure would only widen its
-// column (and the window) to show digits nobody typed.
-inline constexpr double kTypedDecimalLimit = 1e13;
-
 // The grid's table model: the columns' colours and read-only flags, editable drop-down columns, and every
-// refused change reported to the user in one place. A decimal typed at or beyond kTypedDecimalLimit either way is
-// refused with the range a field takes.
+// refused change reported to the user in one place.
 class GridModel : public taskdb::DatasetModel {
     Q_OBJECT
 public:
@@ -87,9 +81,6 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
-    // The message refusing a text typed for a decimal field beyond the typed range; empty when there is none.
-    QString decimalRangeRefusal(const QModelIndex& index, const QVariant& value);
-
     QWidget* m_owner;
     std::vector<GridColumn> m_columns;
     std::vector<int> m_specOf; // model column -> column list index, -1 when not listed
