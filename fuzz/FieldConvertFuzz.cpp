@@ -69,6 +69,11 @@ void check(const FieldDef& f, const QVariant& in)
     require(again == out);
     if (f.type == FieldType::Float || f.type == FieldType::SmallInt || f.type == FieldType::Integer) {
         QVariant typed;
+        // A stored decimal may lie beyond what a planner can type; its text is then refused, never misread.
+        if (f.type == FieldType::Float && std::abs(out.toDouble()) >= kTypedDecimalLimit) {
+            require(!Dataset::convert(f, valueText(out), &typed, &error) && !error.isEmpty());
+            return;
+        }
         require(Dataset::convert(f, valueText(out), &typed, &error));
         require(typed == out);
     }
