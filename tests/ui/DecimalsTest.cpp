@@ -59,9 +59,7 @@ TEST_P(DecimalsTest, ATypedCostIsStoredAndShownInTheUsersFormEverywhere)
     addTask("Priced");
     addTaskContainer(container, 1);
     addTaskBox(box, 1);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(showActive(form));
     script->take();
 
     widgets::DataGrid* grid = form->BoxesGrid;
@@ -121,9 +119,7 @@ TEST_F(TaskPageTest, TheGridShowsACostAsTheReportPrintsIt)
     ScopedLocale german(germanLocale());
     widgets::userSwitches().warnings = false;
     makeTask();
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(showActive(form));
     widgets::DataGrid* grid = form->ContsGrid;
     const QModelIndex cost = grid->model()->index(0, grid->gridModel()->columnOf("Cost"));
     grid->setFocus();
@@ -173,9 +169,7 @@ TEST_F(TaskPageTest, ACostWithAThousandsPointIsRefusedWithHowToWriteIt)
 TEST_F(TaskPageTest, AHugeCostIsRefusedAndTheLargestShowsWhole)
 {
     makeTask();
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(showActive(form));
     widgets::DataGrid* grid = form->ContsGrid;
     const int costColumn = grid->gridModel()->columnOf("Cost");
     const QModelIndex cost = grid->model()->index(0, costColumn);

@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         TaskPageTest::SetUp();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(showActive(form));
     }
     void TearDown() override
     {
@@ -201,9 +199,7 @@ TEST_P(EnterOnAButton, PressesTheButtonWithTheFocusOnly)
     form->RunButtonClick();
     ASSERT_TRUE(solved());
     QWidget* window = c.window(*program);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(showActive(window));
     QStringList pressed;
     for (QPushButton* b : window->findChildren<QPushButton*>())
         QObject::connect(b, &QPushButton::clicked, window, [&pressed, b] { pressed << b->objectName(); });

@@ -65,9 +65,7 @@ class PageFocusTest : public TaskPageTest {
 protected:
     void showPage()
     {
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(showActive(form));
     }
     // From now on message boxes and windows opened from the page are real, and each is closed with Esc once it has
     // the focus; the texts of the message boxes and the names of the other windows are kept.
@@ -260,9 +258,7 @@ TEST_P(GridFocusMark, OnlyTheGridWithTheFocusIsStrong)
     form->RunButtonClick();
     ASSERT_TRUE(solved());
     QWidget* window = c.window(*program);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(showActive(window));
     const std::vector<widgets::DataGrid*> grids = c.grids(*program);
     const auto expectMarks = [&](const widgets::DataGrid* focused) {
         for (widgets::DataGrid* grid : grids) {

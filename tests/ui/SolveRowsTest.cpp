@@ -36,9 +36,7 @@ protected:
     {
         TaskPageTest::SetUp();
         makeTask();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(showActive(form));
         script->take();
     }
     void TearDown() override

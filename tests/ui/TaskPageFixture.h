@@ -10,6 +10,7 @@
 #include "widgets/MessageBox.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -131,6 +132,13 @@ protected:
         dm->tb.refresh();
     }
     bool solved() const { return dm->tasks.asBool("Solut"); }
+    // Shows a window and waits until it has the keyboard focus, as a planner's click on it gives it.
+    static bool showActive(QWidget* window)
+    {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
     std::vector<QString> texts()
     {
         std::vector<QString> out;

@@ -640,9 +640,7 @@ namespace {
 // the user came into the edit; a name of the user's own is typed into as any text is.
 TEST_F(TaskPageTest, TypingANewTasksNameReplacesThePlaceholder)
 {
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(showActive(form));
     form->TasksNavigator->click(DbNavigator::Insert);
     ASSERT_EQ(form->NameEdit->text(), "???");
     EXPECT_TRUE(form->NameEdit->hasFocus());
@@ -667,9 +665,7 @@ TEST_F(TaskPageTest, TypingANewTasksNameReplacesThePlaceholder)
 // into the focused name edit), and a name typed there begins the first task under that name.
 TEST_F(TaskPageTest, AnEmptyTaskListIgnoresDisabledAcceleratorsAndTakesATypedName)
 {
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(showActive(form));
     ASSERT_TRUE(dm->tasks.isEmpty());
     form->NameEdit->setFocus();
     ASSERT_TRUE(form->NameEdit->hasFocus());
@@ -761,9 +757,7 @@ TEST_F(TaskPageTest, ATurnRuleBoxOfASolvedTaskExplainsOnceAndIsNotLeftPressed)
     makeTask();
     form->RunButtonClick();
     ASSERT_TRUE(solved());
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(showActive(form));
     form->RunButton->setFocus();
     script->take();
     widgets::DbCheckBox* box = form->DBCheckDflt;
