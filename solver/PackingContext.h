@@ -323,10 +323,23 @@ private:
     struct BlockBounds {
         std::int16_t minEnd3, maxEnd3, maxEnd2;
     };
+    // Boxes that bound a corner across the face, on a2 (the j list) or on a3 (the k list), the wall first:
+    // each box's far faces on a2 and a3, its start on a1, and its start on the other axis across the face
+    // (a3 for j, a2 for k), which limits the corner's reach on that axis.
+    struct PartnerList {
+        ScratchList box, end2, end3, start1, startAcross;
+        void add(int& count, std::int16_t b, std::int16_t s1, std::int16_t across, std::int16_t e2, std::int16_t e3)
+        {
+            box[count] = b;
+            end2[count] = e2;
+            end3[count] = e3;
+            start1[count] = s1;
+            startAcross[count] = across;
+            ++count;
+        }
+    };
     struct CornerScratch {
-        // Boxes that bound a corner on a2 (j) and on a3 (k), the wall first.
-        ScratchList jBox, jEnd2, jEnd3, jStart1, jStart3;
-        ScratchList kBox, kEnd2, kEnd3, kStart1, kStart2;
+        PartnerList j, k;
         // Boxes that may cover a new corner, in descending order of their far a2-face.
         CoverList covers;
         // The covering boxes that may cover a corner of some partners of the current j but not of all:
