@@ -293,9 +293,13 @@ void PackingContext::boundPartnerBlocks(CornerLists& lists)
     const int kCount = lists.kCount;
     const int kBlocks = (kCount + ScanBlock - 1) / ScanBlock;
     // The k part of the a3 reach limit, capped at the largest 16-bit value: that changes no comparison with
-    // a 16-bit bound.
-    for (int i = 0; i < kCount; ++i)
-        w.kLim3[i] = to16(std::min(k.end3[i] + minSpaceSide, Top16));
+    // a 16-bit bound. Whole blocks at once (vector operations); the padding below overwrites what lies past the
+    // last entry.
+    const int mss = minSpaceSide;
+    for (int at = 0; at < kCount; at += ScanBlock) {
+        for (int l = 0; l < ScanBlock; ++l)
+            w.kLim3[at + l] = to16(std::min(k.end3[at + l] + mss, Top16));
+    }
     // The pair flags leave the padding out by position; its far faces repeat those of the last block's first
     // entry, so that it changes none of the block's bounds.
     padAfter(k.end2, kCount, k.end2[(kBlocks - 1) * ScanBlock]);
