@@ -30,11 +30,11 @@ struct CheckedContainer {
     int noseDistance = 0;
     int tailDistance = 0;
     SupportRule support = SupportRule::None;
-    // With SupportRule::Overhang and `limitStart` set: the boxes carrying a box, measured from its front
-    // (side) edge, must reach at least (1 - overhang) of its length (width), and the nearest of them must
-    // start within `overhang` of it; up to an overhang of a half that puts the centre of its base within
-    // the rectangle they span, though not always inside their hull. Without `limitStart` (the relaxed rule)
-    // a box need only rest on something.
+    // With SupportRule::Overhang and `limitStart` set (the strict rule): the boxes carrying a box, measured
+    // from its front (side) edge, must reach at least (1 - overhang) of its length (width), the nearest of
+    // them must start within `overhang` of it, and the centre of its base must lie inside the convex hull of
+    // the parts they carry, so that it cannot tip. Without `limitStart` (the relaxed rule) a box need only
+    // rest on something.
     double overhang = 0.25;
     bool limitStart = false;
 };
