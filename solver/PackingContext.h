@@ -360,6 +360,10 @@ private:
     // Whether a box with these bounds (inside the container) would overlap a placed box. hint is the
     // position in the placed list of the box to test first; it is set to the overlapping box found.
     bool overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2, std::int16_t& hint) const;
+    // Whether a box above the floor with these bounds would have the centre of its base inside or on the edge
+    // of the convex hull of the parts of its base that the tops of placed boxes carry: a box whose centre lies
+    // outside tips over an edge of its support.
+    bool centreOverSupport(int x1, int y1, int z1, int y2, int z2) const;
 
     // A far face of the box just placed, on its own axes: a1 is the face's normal, a2 and a3 the axes
     // across it.
