@@ -24,11 +24,9 @@ struct SupportCase {
     bool onFloor = false;
 };
 
-class BoxSupportTest : public ::testing::TestWithParam<SupportCase> { };
-
-TEST_P(BoxSupportTest, MeasuresTheCarriedPartsOfTheBase)
+// Carriers 100 high on the floor, then a box 100 high on their tops (or on the floor), the last of the list.
+std::vector<plancheck::CheckedBox> boxOnCarriers(const Rect& base, const std::vector<Rect>& carriers, bool onFloor)
 {
-    const SupportCase& c = GetParam();
     std::vector<plancheck::CheckedBox> boxes;
     const auto add = [&](const Rect& r, int z) {
         plancheck::CheckedBox b;
@@ -36,15 +34,23 @@ TEST_P(BoxSupportTest, MeasuresTheCarriedPartsOfTheBase)
         b.x = r.x;
         b.y = r.y;
         b.z = z;
-        b.length = r.length;
-        b.width = r.width;
-        b.height = 100;
+        b.length = b.sideLength = r.length;
+        b.width = b.sideWidth = r.width;
+        b.height = b.sideHeight = 100;
         boxes.push_back(b);
     };
-    for (const Rect& r : c.carriers)
+    for (const Rect& r : carriers)
         add(r, 0);
-    add(c.base, c.onFloor ? 0 : 100);
+    add(base, onFloor ? 0 : 100);
+    return boxes;
+}
 
+class BoxSupportTest : public ::testing::TestWithParam<SupportCase> { };
+
+TEST_P(BoxSupportTest, MeasuresTheCarriedPartsOfTheBase)
+{
+    const SupportCase& c = GetParam();
+    const std::vector<plancheck::CheckedBox> boxes = boxOnCarriers(c.base, c.carriers, c.onFloor);
     const plancheck::BoxSupport support = plancheck::supportOf(boxes.back(), boxes);
     EXPECT_NEAR(support.share, c.share, 1e-9);
     EXPECT_EQ(support.centreInSpan, c.inSpan);
@@ -102,23 +108,8 @@ TEST_P(TippingBoxTest, IsAFaultUnderTheStrictRuleOnly)
     container.support = plancheck::SupportRule::Overhang;
     container.overhang = c.overhang;
     container.limitStart = c.strict;
-    std::vector<plancheck::CheckedBox> boxes;
-    const auto add = [&](const Rect& r, int z) {
-        plancheck::CheckedBox b;
-        b.id = static_cast<int>(boxes.size()) + 1;
-        b.x = r.x;
-        b.y = r.y;
-        b.z = z;
-        b.length = b.sideLength = r.length;
-        b.width = b.sideWidth = r.width;
-        b.height = b.sideHeight = 100;
-        boxes.push_back(b);
-    };
-    for (const Rect& r : c.carriers)
-        add(r, 0);
-    add(square, 100);
     std::vector<std::string> tipping;
-    for (const std::string& fault : plancheck::checkLoading(container, boxes)) {
+    for (const std::string& fault : plancheck::checkLoading(container, boxOnCarriers(square, c.carriers, false))) {
         if (fault.find("can tip") != std::string::npos)
             tipping.push_back(fault);
     }
