@@ -399,12 +399,10 @@ void PackingContext::addCornersOfJ(
     int hardCount = 0;
     // By its bounds, a block holds no corner to make when every entry in it is covered (ends before below3
     // on a3), or when none of its entries is a partner of j: none ends before j on a3 or none ends beyond j on
-    // a2. The wall is a partner of every j; with the wall as j every box is.
+    // a2. The wall, in the first block, is a partner of every j; with the wall as j every box is.
     const auto holdsNoNewCorner = [&](int block) {
         const BlockBounds& bb = w.kBlockBounds[static_cast<std::size_t>(block)];
-        const bool allCovered = bb.maxEnd3 < below3;
-        const bool noPartner = !wallJ && block != 0 && (bb.minEnd3 >= j3 || bb.maxEnd2 <= j2);
-        return allCovered || noPartner;
+        return bb.maxEnd3 < below3 || (!wallJ && block != 0 && (bb.minEnd3 >= j3 || bb.maxEnd2 <= j2));
     };
     for (int block = 0; block < lists.kBlocks; ++block) {
         if (holdsNoNewCorner(block))
