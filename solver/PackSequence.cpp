@@ -198,30 +198,38 @@ bool PackingContext::centreOverSupport(int x1, int y1, int z1, int y2, int z2) c
     const auto lx = static_cast<std::int16_t>(x1), ly = static_cast<std::int16_t>(y1),
                lz = static_cast<std::int16_t>(z1), hy = static_cast<std::int16_t>(y2),
                hz = static_cast<std::int16_t>(z2);
+    // A top reaches over the centre when it starts at or before the centre rounded down and ends at or after
+    // it rounded up; such a top always carries part of the base.
+    const auto centreDownY = static_cast<std::int16_t>(cy / 2), centreUpY = static_cast<std::int16_t>((cy + 1) / 2);
+    const auto centreDownZ = static_cast<std::int16_t>(cz / 2), centreUpZ = static_cast<std::int16_t>((cz + 1) / 2);
     const PlacedLists& q = m_placed;
     const int count = static_cast<int>(m_placedBoxes.size());
     DirectionFan fan;
-    bool underCentre = false;
-    // The most recent boxes first: the box that carries the centre is mostly among them, and it settles
-    // the test. The padding lies below every top above the floor.
-    for (int at = (count - 1) / ScanBlock * ScanBlock; count > 0 && at >= 0 && !underCentre; at -= ScanBlock) {
-        BlockFlags carries;
+    // The most recent boxes first: a box whose top reaches over the centre is mostly among them, and it
+    // settles the test. The padding lies below every top above the floor.
+    for (int at = (count - 1) / ScanBlock * ScanBlock; count > 0 && at >= 0; at -= ScanBlock) {
+        BlockFlags carries, overCentre;
         for (int l = 0; l < ScanBlock; ++l) {
             const int p = at + l;
-            carries[l] = (q.x2[p] == lx) & (q.y1[p] < hy) & (q.y2[p] > ly) & (q.z1[p] < hz) & (q.z2[p] > lz);
+            const std::uint8_t level = q.x2[p] == lx;
+            carries[l] = level & (q.y1[p] < hy) & (q.y2[p] > ly) & (q.z1[p] < hz) & (q.z2[p] > lz);
+            overCentre[l] = level & (q.y1[p] <= centreDownY) & (q.y2[p] >= centreUpY) & (q.z1[p] <= centreDownZ)
+                & (q.z2[p] >= centreUpZ);
         }
+        if (firstLane(overCentre) >= 0)
+            return true;
         forEachLane(laneMask(carries), at, [&](int p) {
-            // The part of the base this top carries.
+            // The corners of the part of the base this top carries.
             const std::int64_t py1 = 2 * std::max<int>(y1, q.y1[p]), py2 = 2 * std::min<int>(y2, q.y2[p]);
             const std::int64_t pz1 = 2 * std::max<int>(z1, q.z1[p]), pz2 = 2 * std::min<int>(z2, q.z2[p]);
-            if (py1 <= cy && cy <= py2 && pz1 <= cz && cz <= pz2)
-                underCentre = true;
             for (const std::int64_t py : { py1, py2 })
                 for (const std::int64_t pz : { pz1, pz2 })
                     fan.add(py - cy, pz - cz);
         });
+        if (fan.surrounded())
+            return true;
     }
-    return underCentre || fan.surrounded();
+    return false;
 }
 
 void PackingContext::clearPlaced()

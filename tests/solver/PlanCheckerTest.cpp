@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,8 @@ struct TipCase {
     std::vector<Rect> carriers;
     bool tips;
 };
+
+void PrintTo(const TipCase& c, std::ostream* os) { *os << c.name; }
 
 class TippingBoxTest : public ::testing::TestWithParam<TipCase> { };
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ struct HullCase {
     std::vector<Rect> carriers;
     bool inside;
 };
+
+void PrintTo(const HullCase& c, std::ostream* os) { *os << c.name; }
 
 class CentreInHull : public ::testing::TestWithParam<HullCase> { };
 
@@ -161,6 +164,8 @@ struct GapCase {
     bool bridged;
 };
 
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
+
 class BridgedGap : public ::testing::TestWithParam<GapCase> { };
 
 TEST_P(BridgedGap, IsAtMostATenthOfTheSmallestSide)
@@ -190,6 +195,8 @@ struct TaskCase {
     bool multi; // three instances into five containers of two types
     int power;
 };
+
+void PrintTo(const TaskCase& c, std::ostream* os) { *os << c.name; }
 
 class StrictSupportTask : public ::testing::TestWithParam<TaskCase> { };
 
