@@ -65,9 +65,11 @@ std::vector<std::string> checkLoading(const CheckedContainer& container, const s
 // that lie on those tops. On the floor a box is fully carried; a box that rests on nothing has no such parts.
 struct BoxSupport {
     double share = 1.0; // part of its base area that is carried
-    // Its base centre lies within the rectangle the carried parts span: what the overhang rule keeps at 50 % or less.
+    // Its base centre lies within the rectangle the carried parts span: what the limit at each end keeps at 50 % or
+    // less.
     bool centreInSpan = true;
-    // Its base centre lies inside or on the edge of the convex hull of the carried parts: the box cannot tip.
+    // Its base centre lies inside or on the edge of the convex hull of the carried parts: the box cannot tip, as the
+    // strict rule keeps.
     bool centreInHull = true;
 };
 
