@@ -124,6 +124,13 @@ void printLine(const std::string& name, const Sums& s)
     std::fflush(stdout);
 }
 
+// A line per task that changes whenever its plan does, to show that a change leaves the plans as they were.
+void printFingerprint(const TaskModeOptions& o, const std::string& name, int number, const Outcome& r)
+{
+    if (o.fingerprint)
+        std::printf("fingerprint %s %d %s packings=%lld\n", name.c_str(), number, r.fingerprint.c_str(), r.packings);
+}
+
 int report(const std::string& name, int number, const Outcome& r)
 {
     for (const std::string& f : r.faults)
@@ -152,6 +159,7 @@ int runTaskMode(const TaskModeOptions& o)
         for (const Instance& inst : instances) {
             auto task = singleTask(inst, o);
             const Outcome r = solve(*task);
+            printFingerprint(o, name, inst.number, r);
             failures += report(name, inst.number, r);
             single.add(r);
             const auto it = best.find({ name, inst.number });
@@ -167,6 +175,7 @@ int runTaskMode(const TaskModeOptions& o)
         for (std::size_t i = 0; i + 3 <= instances.size(); i += 3) {
             auto task = multiTask(&instances[i], o);
             const Outcome r = solve(*task);
+            printFingerprint(o, name + "-multi", instances[i].number, r);
             failures += report(name + "-multi", instances[i].number, r);
             multi.add(r);
         }
