@@ -152,6 +152,29 @@ namespace {
 
     constexpr std::int16_t to16(int v) { return static_cast<std::int16_t>(v); }
 
+    // The scans read a working list a whole block at a time, so they read up to a block past its last entry.
+    // That block is padding, and padding never passes for an entry: its value fails the test the scan makes
+    // (a far face that reaches beyond nothing), or the scan leaves it out by its position in the list.
+    template <std::size_t N> void padAfter(std::array<std::int16_t, N>& list, int count, std::int16_t value)
+    {
+        static_assert(N >= ScanBlock);
+        std::fill_n(list.begin() + count, ScanBlock, value);
+    }
+
+    // Hands visit(block, at) the blocks of a cover list in turn, until it returns true. The list is in
+    // descending order of the far a2-face: once a block ends at or before e2, so do all after it, and the
+    // scan stops there too.
+    template <typename Covers, typename Visit>
+    void scanCoversBeyond(const Covers& covers, int count, int e2, Visit visit)
+    {
+        const auto c2 = to16(e2);
+        for (int at = 0; at < count; at += ScanBlock) {
+            const auto q = covers.block(at);
+            if (visit(q, at) || q.end2[ScanBlock - 1] <= c2)
+                return;
+        }
+    }
+
 } // namespace
 
 void PackingContext::addCornerPoints(Face face)
@@ -195,18 +218,13 @@ PackingContext::CornerFace PackingContext::cornerFace(Face face) const
 void PackingContext::collectPartners(const CornerFace& f, CornerLists& lists)
 {
     CornerScratch& w = m_corner;
-    const int mss = minSpaceSide;
+    int jCount = 0, kCount = 0;
     {
         const std::int16_t wall[3] = { packX[0], packY[0], packZ[0] };
         const std::int16_t wallEnd[3]
             = { to16(packX[0] + packDX[0]), to16(packY[0] + packDY[0]), to16(packZ[0] + packDZ[0]) };
-        w.jBox[0] = w.kBox[0] = 0;
-        w.jEnd2[0] = w.kEnd2[0] = wallEnd[f.a2];
-        w.jEnd3[0] = w.kEnd3[0] = wallEnd[f.a3];
-        w.jStart1[0] = w.kStart1[0] = wall[f.a1];
-        w.jStart3[0] = wall[f.a3];
-        w.kStart2[0] = wall[f.a2];
-        w.kLim3[0] = to16(std::min(w.kEnd3[0] + mss, Top16));
+        w.j.add(jCount, 0, wall[f.a1], wall[f.a3], wallEnd[f.a2], wallEnd[f.a3]);
+        w.k.add(kCount, 0, wall[f.a1], wall[f.a2], wallEnd[f.a2], wallEnd[f.a3]);
     }
     const PlacedLists& pl = m_placed;
     const std::int16_t* lo[3] = { pl.x1.data(), pl.y1.data(), pl.z1.data() };
@@ -218,7 +236,6 @@ void PackingContext::collectPartners(const CornerFace& f, CornerLists& lists)
         --before;
     const auto c2 = to16(f.end2), c3 = to16(f.end3);
     const auto plane = to16(f.t - f.level);
-    int jCount = 1, kCount = 1;
     for (int at = 0; at < before; at += ScanBlock) {
         BlockFlags inJ, inK;
         for (int l = 0; l < ScanBlock; ++l) {
@@ -226,25 +243,11 @@ void PackingContext::collectPartners(const CornerFace& f, CornerLists& lists)
             inJ[l] = beyond & (c2 > hi2[at + l]);
             inK[l] = beyond & (c3 > hi3[at + l]);
         }
-        forEachLane(laneMask(inJ) & firstLanes(before - at), at, [&](int p) {
-            w.jBox[jCount] = m_placedBoxes[p];
-            w.jEnd2[jCount] = hi2[p];
-            w.jEnd3[jCount] = hi3[p];
-            w.jStart1[jCount] = lo1[p];
-            w.jStart3[jCount] = lo3[p];
-            ++jCount;
-        });
-        forEachLane(laneMask(inK) & firstLanes(before - at), at, [&](int p) {
-            w.kBox[kCount] = m_placedBoxes[p];
-            w.kEnd2[kCount] = hi2[p];
-            w.kEnd3[kCount] = hi3[p];
-            w.kStart1[kCount] = lo1[p];
-            w.kStart2[kCount] = lo2[p];
-            // The k part of the a3 reach limit, capped at the largest 16-bit value: that changes no
-            // comparison with a 16-bit bound.
-            w.kLim3[kCount] = to16(std::min(hi3[p] + mss, Top16));
-            ++kCount;
-        });
+        const std::uint32_t real = firstLanes(before - at);
+        forEachLane(laneMask(inJ) & real, at,
+            [&](int p) { w.j.add(jCount, m_placedBoxes[p], lo1[p], lo3[p], hi2[p], hi3[p]); });
+        forEachLane(laneMask(inK) & real, at,
+            [&](int p) { w.k.add(kCount, m_placedBoxes[p], lo1[p], lo2[p], hi2[p], hi3[p]); });
     }
     lists.jCount = jCount;
     lists.kCount = kCount;
@@ -277,8 +280,7 @@ void PackingContext::collectCovers(const CornerFace& f, CornerLists& lists)
             ++count;
         });
     }
-    // Padding that reaches beyond no corner.
-    std::fill_n(q.end2.begin() + count, ScanBlock, Bottom16);
+    padAfter(q.end2, count, Bottom16);
     lists.coverCount = count;
 }
 
@@ -287,19 +289,28 @@ void PackingContext::collectCovers(const CornerFace& f, CornerLists& lists)
 void PackingContext::boundPartnerBlocks(CornerLists& lists)
 {
     CornerScratch& w = m_corner;
+    PartnerList& k = w.k;
     const int kCount = lists.kCount;
     const int kBlocks = (kCount + ScanBlock - 1) / ScanBlock;
-    // The padding repeats the far faces of the last block's first entry, so that it changes none of the
-    // block's bounds; the pair flags leave it out by position.
-    std::fill_n(w.kEnd2.begin() + kCount, ScanBlock, w.kEnd2[(kBlocks - 1) * ScanBlock]);
-    std::fill_n(w.kEnd3.begin() + kCount, ScanBlock, w.kEnd3[(kBlocks - 1) * ScanBlock]);
-    std::fill_n(w.kStart1.begin() + kCount, ScanBlock, std::int16_t { 0 });
-    std::fill_n(w.kStart2.begin() + kCount, ScanBlock, std::int16_t { 0 });
-    std::fill_n(w.kLim3.begin() + kCount, ScanBlock, std::int16_t { 0 });
+    // The k part of the a3 reach limit, capped at the largest 16-bit value: that changes no comparison with
+    // a 16-bit bound. Whole blocks at once (vector operations); the padding below overwrites what lies past the
+    // last entry.
+    const int mss = minSpaceSide;
+    for (int at = 0; at < kCount; at += ScanBlock) {
+        for (int l = 0; l < ScanBlock; ++l)
+            w.kLim3[at + l] = to16(std::min(k.end3[at + l] + mss, Top16));
+    }
+    // The pair flags leave the padding out by position; its far faces repeat those of the last block's first
+    // entry, so that it changes none of the block's bounds.
+    padAfter(k.end2, kCount, k.end2[(kBlocks - 1) * ScanBlock]);
+    padAfter(k.end3, kCount, k.end3[(kBlocks - 1) * ScanBlock]);
+    padAfter(k.start1, kCount, 0);
+    padAfter(k.startAcross, kCount, 0);
+    padAfter(w.kLim3, kCount, 0);
     int kMaxEnd3 = Bottom16;
     for (int block = 0; block < kBlocks; ++block) {
-        const std::int16_t* end2 = w.kEnd2.data() + block * ScanBlock;
-        const std::int16_t* end3 = w.kEnd3.data() + block * ScanBlock;
+        const std::int16_t* end2 = k.end2.data() + block * ScanBlock;
+        const std::int16_t* end3 = k.end3.data() + block * ScanBlock;
         // Halves folded lane by lane (vector operations), then the last eight.
         static_assert(ScanBlock == 16);
         std::int16_t least3[8], most3[8], most2[8];
@@ -327,18 +338,18 @@ void PackingContext::addPairCorners(const CornerFace& f, const CornerLists& list
 {
     const CornerScratch& w = m_corner;
     const int t = f.t, mss = minSpaceSide, jCount = lists.jCount, coverCount = lists.coverCount;
-    const int wallEnd3 = w.kEnd3[0];
+    const int wallEnd3 = w.k.end3[0];
     RecentCovers recent { w.covers, coverCount };
     for (int jj = 0; jj < jCount; ++jj) {
         CornerJ j;
         j.index = jj;
-        j.e2 = w.jEnd2[jj];
-        j.end3 = w.jEnd3[jj];
+        j.e2 = w.j.end2[jj];
+        j.end3 = w.j.end3[jj];
         // A reach limit (corner + reach) is the farthest start of the enclosing faces, at least corner +
         // MinSpaceSide; the parts that don't depend on k are taken once.
-        j.base1 = std::max(static_cast<int>(w.jStart1[jj]), t + mss);
+        j.base1 = std::max(static_cast<int>(w.j.start1[jj]), t + mss);
         j.base2 = std::max(f.start2, j.e2 + mss);
-        j.base3 = std::max(f.start3, static_cast<int>(w.jStart3[jj]));
+        j.base3 = std::max(f.start3, static_cast<int>(w.j.startAcross[jj]));
         // A box that covers the corners of all partners of this j leaves nothing to test: a partner's
         // limits are never below the parts taken from j, and its a3 coordinate never above the farthest
         // (below j's far a3-face, or the wall's).
@@ -364,7 +375,8 @@ void PackingContext::addPairCorners(const CornerFace& f, const CornerLists& list
 void PackingContext::addCornersOfJ(
     const CornerFace& f, const CornerLists& lists, const CornerJ& j, int coveredBelow3, RecentCovers& recent)
 {
-    // Positions tell the real entries and the wall (the first) apart inside a block.
+    // Each entry's place in the k list, compared a block at a time like the entries themselves: place 0 is
+    // the wall, a partner of every j; places from the list's count on are the padding, never a partner.
     static constexpr auto positions = [] {
         std::array<std::int16_t, ScratchSize> a {};
         for (int i = 0; i < ScratchSize; ++i)
@@ -372,6 +384,7 @@ void PackingContext::addCornersOfJ(
         return a;
     }();
     const CornerScratch& w = m_corner;
+    const PartnerList& k = w.k;
     const int t = f.t, mss = minSpaceSide, coverCount = lists.coverCount;
     const int e2 = j.e2, base1 = j.base1, base2 = j.base2, base3 = j.base3;
     const auto j2 = to16(e2), j3 = to16(j.end3);
@@ -384,16 +397,22 @@ void PackingContext::addCornersOfJ(
     enum class CoverSearch { NoSearchYet, OneWholeSearch, HardCoversCollected };
     CoverSearch search = CoverSearch::NoSearchYet;
     int hardCount = 0;
-    for (int block = 0; block < lists.kBlocks; ++block) {
+    // By its bounds, a block holds no corner to make when every entry in it is covered (ends before below3
+    // on a3), or when none of its entries is a partner of j: none ends before j on a3 or none ends beyond j on
+    // a2. The wall, in the first block, is a partner of every j; with the wall as j every box is.
+    const auto holdsNoNewCorner = [&](int block) {
         const BlockBounds& bb = w.kBlockBounds[static_cast<std::size_t>(block)];
-        if (bb.maxEnd3 < below3 || (!wallJ && block != 0 && (bb.minEnd3 >= j3 || bb.maxEnd2 <= j2)))
+        return bb.maxEnd3 < below3 || (!wallJ && block != 0 && (bb.minEnd3 >= j3 || bb.maxEnd2 <= j2));
+    };
+    for (int block = 0; block < lists.kBlocks; ++block) {
+        if (holdsNoNewCorner(block))
             continue;
         const int at = block * ScanBlock;
         const CoverBounds last = recent.latestBeyond(e2);
-        const std::int16_t* end2 = w.kEnd2.data() + at;
-        const std::int16_t* end3 = w.kEnd3.data() + at;
-        const std::int16_t* start1 = w.kStart1.data() + at;
-        const std::int16_t* start2 = w.kStart2.data() + at;
+        const std::int16_t* end2 = k.end2.data() + at;
+        const std::int16_t* end3 = k.end3.data() + at;
+        const std::int16_t* start1 = k.start1.data() + at;
+        const std::int16_t* start2 = k.startAcross.data() + at;
         const std::int16_t* kLim3 = w.kLim3.data() + at;
         const std::int16_t* position = positions.data() + at;
         BlockFlags pairs;
@@ -405,9 +424,9 @@ void PackingContext::addCornersOfJ(
             pairs[l] = (position[l] < count) & partner & (coveredByLast ^ 1) & (end3[l] >= below3);
         }
         forEachLane(laneMask(pairs), at, [&](int kk) {
-            const int e3 = w.kEnd3[kk];
-            const int lim1 = std::max(base1, static_cast<int>(w.kStart1[kk]));
-            const int lim2 = std::max(base2, static_cast<int>(w.kStart2[kk]));
+            const int e3 = k.end3[kk];
+            const int lim1 = std::max(base1, static_cast<int>(k.start1[kk]));
+            const int lim2 = std::max(base2, static_cast<int>(k.startAcross[kk]));
             const int lim3 = std::max(base3, e3 + mss);
             if (recent.cover(e2, lim1, lim2, lim3, e3))
                 return;
@@ -429,7 +448,7 @@ void PackingContext::addCornersOfJ(
             if (cover >= 0)
                 recent.remember(cover);
             else
-                appendCorner(f.face, w.jBox[j.index], w.kBox[kk], { t, e2, e3 }, { lim1 - t, lim2 - e2, lim3 - e3 });
+                appendCorner(f.face, w.j.box[j.index], k.box[kk], { t, e2, e3 }, { lim1 - t, lim2 - e2, lim3 - e3 });
         });
     }
 }
@@ -437,19 +456,17 @@ void PackingContext::addCornersOfJ(
 int PackingContext::findCover(int count, int e2, int lim1, int lim2, int lim3, int e3) const
 {
     const auto c2 = to16(e2), l1 = to16(lim1), l2 = to16(lim2), l3 = to16(lim3), c3 = to16(e3);
-    // The list is padded with a block of boxes that reach beyond nothing.
-    for (int at = 0; at < count; at += ScanBlock) {
-        const CoverBlock q = m_corner.covers.block(at);
+    int found = -1;
+    scanCoversBeyond(m_corner.covers, count, e2, [&](const CoverBlock& q, int at) {
         BlockFlags hits;
         for (int l = 0; l < ScanBlock; ++l)
             hits[l] = (q.end2[l] > c2) & q.startsWithin(l, l1, l2, l3) & (q.end3[l] > c3);
-        if (const int lane = firstLane(hits); lane >= 0)
-            return at + lane;
-        // In descending order: once a block ends at or before e2, so do all after it.
-        if (q.end2[ScanBlock - 1] <= c2)
-            break;
-    }
-    return -1;
+        const int lane = firstLane(hits);
+        if (lane >= 0)
+            found = at + lane;
+        return lane >= 0;
+    });
+    return found;
 }
 
 int PackingContext::collectHardCovers(int count, int e2, int lim1, int lim2, int lim3, int below3)
@@ -458,8 +475,7 @@ int PackingContext::collectHardCovers(int count, int e2, int lim1, int lim2, int
     CoverList& h = w.hard;
     const auto c2 = to16(e2), l1 = to16(lim1), l2 = to16(lim2), l3 = to16(lim3), c3 = to16(below3);
     int hard = 0;
-    for (int at = 0; at < count; at += ScanBlock) {
-        const CoverBlock q = w.covers.block(at);
+    scanCoversBeyond(w.covers, count, e2, [&](const CoverBlock& q, int at) {
         BlockFlags keep;
         for (int l = 0; l < ScanBlock; ++l)
             keep[l] = (q.end2[l] > c2) & (q.startsWithin(l, l1, l2, l3) ^ 1) & (q.end3[l] > c3);
@@ -472,11 +488,9 @@ int PackingContext::collectHardCovers(int count, int e2, int lim1, int lim2, int
             w.hardIndex[hard] = to16(i);
             ++hard;
         });
-        if (q.end2[ScanBlock - 1] <= c2)
-            break;
-    }
-    // Padding that covers nothing.
-    std::fill_n(h.end3.begin() + hard, ScanBlock, Bottom16);
+        return false;
+    });
+    padAfter(h.end3, hard, Bottom16);
     return hard;
 }
 
@@ -504,9 +518,8 @@ PackingContext::FarthestCover PackingContext::farthestCover(
     const bool anyBeyond = beyond3 < Top16;
     std::int16_t farthest[ScanBlock];
     std::fill_n(farthest, ScanBlock, Bottom16);
-    // The list is padded to whole blocks with boxes that reach beyond nothing.
-    for (int at = 0; at < count; at += ScanBlock) {
-        const CoverBlock q = m_corner.covers.block(at);
+    int whole = -1;
+    scanCoversBeyond(m_corner.covers, count, e2, [&](const CoverBlock& q, int at) {
         BlockFlags hits;
         for (int l = 0; l < ScanBlock; ++l) {
             // All ones for a box within the limits, else none; written without a branch so that the
@@ -516,12 +529,13 @@ PackingContext::FarthestCover PackingContext::farthestCover(
             farthest[l] = farthest[l] > value ? farthest[l] : value;
             hits[l] = value > b3;
         }
-        if (const int lane = firstLane(hits); anyBeyond && lane >= 0)
-            return { at + lane, beyond3 + 1 };
-        // In descending order: once a block ends at or before e2, so do all after it.
-        if (q.end2[ScanBlock - 1] <= c2)
-            break;
-    }
+        const int lane = firstLane(hits);
+        if (anyBeyond && lane >= 0)
+            whole = at + lane;
+        return whole >= 0;
+    });
+    if (whole >= 0)
+        return { whole, beyond3 + 1 };
     // Halves folded lane by lane (vector operations), then the last eight.
     static_assert(ScanBlock == 16);
     std::int16_t folded[8];

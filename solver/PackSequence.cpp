@@ -1,5 +1,6 @@
 #include "solver/PackingContext.h"
 
+#include "solver/DirectionFan.h"
 #include "solver/Round.h"
 
 #include <algorithm>
@@ -59,6 +60,9 @@ void PackingContext::findBestSpace()
     const bool overhangTest = supportFrac < 1.0f;
     const bool stackTest = supportFracB < 1.0f;
     const double fracB = supportFracB;
+    // The ends of one support rectangle do not show where the centre of a base lies: the rectangle may span
+    // the open corner of an L-shaped support, or a gap. Under the strict rule the carried parts are looked at.
+    const bool centreTest = overhangTest && !supportRelax;
     // The support tests compare 16-bit offsets with products in floating point; each product is turned
     // once into the whole number that gives the same answer for every 16-bit value.
     const int startMostY = overhangTest ? aboveBound(f * dY) : 0;
@@ -121,10 +125,13 @@ void PackingContext::findBestSpace()
             continue;
         if (overlapsPlaced(x1, y1, z1, x2, y2, z2, s.blocker))
             continue;
-        // Merging coinciding corners keeps the smaller reach on each axis, which can come from two
-        // different carriers; with a relaxed support start nothing else then proves that the box
-        // touches anything. A box above the floor must rest on the top of at least one placed box.
-        if (x1 != 0) {
+        if (x1 != 0 && centreTest) {
+            if (!centreOverSupport(x1, y1, z1, y2, z2))
+                continue;
+        } else if (x1 != 0) {
+            // Merging coinciding corners keeps the smaller reach on each axis, which can come from two
+            // different carriers; with a relaxed support start nothing else then proves that the box
+            // touches anything. A box above the floor must rest on the top of at least one placed box.
             const PlacedLists& q = m_placed;
             bool carried = false;
             for (int p = static_cast<int>(m_placedBoxes.size()) - 1; p >= 0; --p) {
@@ -180,6 +187,47 @@ bool PackingContext::overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int 
                 at + (low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8));
             return true;
         }
+    }
+    return false;
+}
+
+bool PackingContext::centreOverSupport(int x1, int y1, int z1, int y2, int z2) const
+{
+    // In doubled units, so that the centre of an odd size stays whole.
+    const std::int64_t cy = y1 + y2, cz = z1 + z2;
+    const auto lx = static_cast<std::int16_t>(x1), ly = static_cast<std::int16_t>(y1),
+               lz = static_cast<std::int16_t>(z1), hy = static_cast<std::int16_t>(y2),
+               hz = static_cast<std::int16_t>(z2);
+    // A top reaches over the centre when it starts at or before the centre rounded down and ends at or after
+    // it rounded up; such a top always carries part of the base.
+    const auto centreDownY = static_cast<std::int16_t>(cy / 2), centreUpY = static_cast<std::int16_t>((cy + 1) / 2);
+    const auto centreDownZ = static_cast<std::int16_t>(cz / 2), centreUpZ = static_cast<std::int16_t>((cz + 1) / 2);
+    const PlacedLists& q = m_placed;
+    const int count = static_cast<int>(m_placedBoxes.size());
+    DirectionFan fan;
+    // The most recent boxes first: a box whose top reaches over the centre is mostly among them, and it
+    // settles the test. The padding lies below every top above the floor.
+    for (int at = (count - 1) / ScanBlock * ScanBlock; count > 0 && at >= 0; at -= ScanBlock) {
+        BlockFlags carries, overCentre;
+        for (int l = 0; l < ScanBlock; ++l) {
+            const int p = at + l;
+            const std::uint8_t level = q.x2[p] == lx;
+            carries[l] = level & (q.y1[p] < hy) & (q.y2[p] > ly) & (q.z1[p] < hz) & (q.z2[p] > lz);
+            overCentre[l] = level & (q.y1[p] <= centreDownY) & (q.y2[p] >= centreUpY) & (q.z1[p] <= centreDownZ)
+                & (q.z2[p] >= centreUpZ);
+        }
+        if (firstLane(overCentre) >= 0)
+            return true;
+        forEachLane(laneMask(carries), at, [&](int p) {
+            // The corners of the part of the base this top carries.
+            const std::int64_t py1 = 2 * std::max<int>(y1, q.y1[p]), py2 = 2 * std::min<int>(y2, q.y2[p]);
+            const std::int64_t pz1 = 2 * std::max<int>(z1, q.z1[p]), pz2 = 2 * std::min<int>(z2, q.z2[p]);
+            for (const std::int64_t py : { py1, py2 })
+                for (const std::int64_t pz : { pz1, pz2 })
+                    fan.add(py - cy, pz - cz);
+        });
+        if (fan.surrounded())
+            return true;
     }
     return false;
 }

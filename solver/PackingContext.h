@@ -323,10 +323,23 @@ private:
     struct BlockBounds {
         std::int16_t minEnd3, maxEnd3, maxEnd2;
     };
+    // Boxes that bound a corner across the face, on a2 (the j list) or on a3 (the k list), the wall first:
+    // each box's far faces on a2 and a3, its start on a1, and its start on the other axis across the face
+    // (a3 for j, a2 for k), which limits the corner's reach on that axis.
+    struct PartnerList {
+        ScratchList box, end2, end3, start1, startAcross;
+        void add(int& count, std::int16_t b, std::int16_t s1, std::int16_t across, std::int16_t e2, std::int16_t e3)
+        {
+            box[count] = b;
+            end2[count] = e2;
+            end3[count] = e3;
+            start1[count] = s1;
+            startAcross[count] = across;
+            ++count;
+        }
+    };
     struct CornerScratch {
-        // Boxes that bound a corner on a2 (j) and on a3 (k), the wall first.
-        ScratchList jBox, jEnd2, jEnd3, jStart1, jStart3;
-        ScratchList kBox, kEnd2, kEnd3, kStart1, kStart2;
+        PartnerList j, k;
         // Boxes that may cover a new corner, in descending order of their far a2-face.
         CoverList covers;
         // The covering boxes that may cover a corner of some partners of the current j but not of all:
@@ -347,6 +360,10 @@ private:
     // Whether a box with these bounds (inside the container) would overlap a placed box. hint is the
     // position in the placed list of the box to test first; it is set to the overlapping box found.
     bool overlapsPlaced(int x1, int y1, int z1, int x2, int y2, int z2, std::int16_t& hint) const;
+    // Whether a box above the floor with these bounds would have the centre of its base inside or on the edge
+    // of the convex hull of the parts of its base that the tops of placed boxes carry: a box whose centre lies
+    // outside tips over an edge of its support.
+    bool centreOverSupport(int x1, int y1, int z1, int y2, int z2) const;
 
     // A far face of the box just placed, on its own axes: a1 is the face's normal, a2 and a3 the axes
     // across it.

@@ -58,6 +58,7 @@ void usage()
         "  --mode furniture  the furniture shipment of 1000 boxes in 12 containers (--dir: the folder of\n"
         "                furniture-boxes.csv) at intensity 5, 20 and 50, or at --power alone, each run with the\n"
         "                time limit --time (default 555 s); --fingerprint adds a fingerprint line per run\n"
+        "  --fingerprint  also a line per instance, task or run that changes whenever its plan does\n"
         "  --relaxed     task, large and furniture modes: the relaxed support rule in place of the strict one\n"
         "                the program plans with\n");
 }
@@ -290,7 +291,7 @@ int main(int argc, char** argv)
     const int threads = o.threads > 0 ? o.threads : solver::defaultSolverThreads();
     if (o.mode == "task")
         return runTaskMode({ o.dir, o.firstClass, o.lastClass, o.first, o.power, o.timeSeconds, o.overPercent, o.seed,
-            threads, o.relaxed });
+            threads, o.relaxed, o.fingerprint });
     if (o.mode == "large")
         return runLargeTask({ o.dir, 1, 1, 0, o.power, o.timeSeconds, o.overPercent, o.seed, threads, o.relaxed });
     if (o.mode == "furniture") {

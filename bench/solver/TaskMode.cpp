@@ -5,6 +5,7 @@
 
 #include "bench/solver/TaskMode.h"
 
+#include "bench/solver/BenchTasks.h"
 #include "bench/solver/Instances.h"
 
 #include "solver/Clock.h"
@@ -28,76 +29,13 @@
 namespace {
 
 using bench::BoxType;
+using bench::ContType;
 using bench::Instance;
-
-struct ContType {
-    int avail, length, width, height;
-    std::int32_t loadWt;
-    std::int32_t noseWt, tailWt;
-    int noseDL, tailDL;
-    int fillDir = solver::FillLength;
-};
-
-struct Kind {
-    BoxType box;
-    std::int32_t weight;
-    bool turnOn, onSide, onBack;
-};
-
-// A BR box type as a kind: turned about the vertical axis always; the length (width) standing up as its
-// flag allows.
-Kind kindOf(const BoxType& b, std::int32_t weight) { return { b, weight, true, b.widthUp, b.lengthUp }; }
-
-std::unique_ptr<solver::TaskArrays> makeTask(
-    const std::vector<ContType>& conts, const std::vector<Kind>& kinds, const TaskModeOptions& o)
-{
-    auto task = std::make_unique<solver::TaskArrays>();
-    solver::LoadPlan unused;
-    task->ResetPlan(unused);
-    int t = 0;
-    for (const ContType& c : conts) {
-        ++t;
-        task->ContTypeID[t] = t;
-        task->ContAvail[t] = static_cast<std::int16_t>(c.avail);
-        task->ContLength[t] = static_cast<std::int16_t>(c.length);
-        task->ContWidth[t] = static_cast<std::int16_t>(c.width);
-        task->ContHeight[t] = static_cast<std::int16_t>(c.height);
-        task->ContVolume[t] = double(c.length) * c.width * c.height;
-        task->ContLoadWt[t] = c.loadWt;
-        task->ContNoseWt[t] = c.noseWt;
-        task->ContTailWt[t] = c.tailWt;
-        task->ContNoseDL[t] = static_cast<std::int16_t>(c.noseDL);
-        task->ContTailDL[t] = static_cast<std::int16_t>(c.tailDL);
-        task->ContFillDir[t] = static_cast<std::int16_t>(c.fillDir);
-    }
-    task->ContTypeCount = t;
-    int k = 0;
-    for (const Kind& kind : kinds) {
-        ++k;
-        const BoxType& b = kind.box;
-        task->KindID[k] = k;
-        task->KindTotal[k] = static_cast<std::int16_t>(b.count);
-        task->KindLength[k] = static_cast<std::int16_t>(b.length);
-        task->KindWidth[k] = static_cast<std::int16_t>(b.width);
-        task->KindHeight[k] = static_cast<std::int16_t>(b.height);
-        task->KindVolume[k] = double(b.length) * b.width * b.height;
-        task->KindWeight[k] = kind.weight;
-        task->KindTurnOn[k] = kind.turnOn;
-        task->KindOnSide[k] = kind.onSide;
-        task->KindOnBack[k] = kind.onBack;
-    }
-    task->KindCount = k;
-
-    solver::RunParameters& p = task->params;
-    p.RunSeed = o.seed;
-    p.RunPower = o.power;
-    p.RunTimeBudget = (o.timeSeconds > 0 ? o.timeSeconds : 555.0) * 1000.0;
-    p.OverFrac = static_cast<float>(o.overPercent / 100.0);
-    p.RunRelax = o.relaxed;
-    p.TaskDefltOn = false; // every kind keeps its own turn permissions
-    p.RunThreads = o.threads;
-    return task;
-}
+using bench::Kind;
+using bench::kindOf;
+using bench::makeTask;
+using bench::multiTask;
+using bench::singleTask;
 
 struct Outcome {
     std::uint64_t planHash = 0; // of the whole plan, to compare runs
@@ -149,47 +87,6 @@ Outcome solve(solver::TaskArrays& task)
     return r;
 }
 
-// One BR instance, one container; weights play no part.
-std::unique_ptr<solver::TaskArrays> singleTask(const Instance& inst, const TaskModeOptions& o)
-{
-    std::vector<Kind> kinds;
-    for (const BoxType& b : inst.types)
-        kinds.push_back(kindOf(b, 1));
-    return makeTask({ { 1, inst.length, inst.width, inst.height, 1000000000, 0, 0, 0, 0 } }, kinds, o);
-}
-
-// The boxes of three instances (counts cut in proportion when they pass the task limit) into two units
-// of the BR container and three shorter ones. Box weights follow their volume with a density that differs
-// by kind; the weight capacities carry about 1.2 times the boxes' weight against about 1.35 times their
-// volume, and the axle limits hold each axle to about 60 % of the load capacity.
-std::unique_ptr<solver::TaskArrays> multiTask(const Instance* insts, const TaskModeOptions& o)
-{
-    std::vector<Kind> kinds;
-    int boxes = 0;
-    for (int i = 0; i < 3; ++i)
-        for (const BoxType& b : insts[i].types)
-            boxes += b.count;
-    const double cut = boxes > solver::MaxBoxUnits ? double(solver::MaxBoxUnits) / boxes : 1.0;
-    std::int64_t weight = 0;
-    for (int i = 0; i < 3; ++i) {
-        for (const BoxType& b : insts[i].types) {
-            Kind kind = kindOf(b, 0);
-            kind.box.count = std::max(1, static_cast<int>(std::floor(b.count * cut)));
-            const double volume = double(b.length) * b.width * b.height;
-            kind.weight = std::max(1, static_cast<int>(std::lround(volume / 20000.0 * (1 + kinds.size() % 3))));
-            weight += std::int64_t { kind.weight } * kind.box.count;
-            kinds.push_back(kind);
-        }
-    }
-    const Instance& a = insts[0];
-    const auto big = static_cast<std::int32_t>(weight * 0.30);
-    const auto small = static_cast<std::int32_t>(weight * 0.20);
-    const int shortLength = a.length * 2 / 3;
-    return makeTask({ { 2, a.length, a.width, a.height, big, big * 6 / 10, big * 6 / 10, 60, 60 },
-                        { 3, shortLength, a.width, a.height, small, small * 6 / 10, small * 6 / 10, 40, 40 } },
-        kinds, o);
-}
-
 struct Sums {
     int runs = 0;
     double util = 0, gap = 0, placed = 0, seconds = 0;
@@ -227,6 +124,13 @@ void printLine(const std::string& name, const Sums& s)
     std::fflush(stdout);
 }
 
+// A line per task that changes whenever its plan does, to show that a change leaves the plans as they were.
+void printFingerprint(const TaskModeOptions& o, const std::string& name, int number, const Outcome& r)
+{
+    if (o.fingerprint)
+        std::printf("fingerprint %s %d %s packings=%lld\n", name.c_str(), number, r.fingerprint.c_str(), r.packings);
+}
+
 int report(const std::string& name, int number, const Outcome& r)
 {
     for (const std::string& f : r.faults)
@@ -255,6 +159,7 @@ int runTaskMode(const TaskModeOptions& o)
         for (const Instance& inst : instances) {
             auto task = singleTask(inst, o);
             const Outcome r = solve(*task);
+            printFingerprint(o, name, inst.number, r);
             failures += report(name, inst.number, r);
             single.add(r);
             const auto it = best.find({ name, inst.number });
@@ -270,6 +175,7 @@ int runTaskMode(const TaskModeOptions& o)
         for (std::size_t i = 0; i + 3 <= instances.size(); i += 3) {
             auto task = multiTask(&instances[i], o);
             const Outcome r = solve(*task);
+            printFingerprint(o, name + "-multi", instances[i].number, r);
             failures += report(name + "-multi", instances[i].number, r);
             multi.add(r);
         }

@@ -15,6 +15,7 @@ struct TaskModeOptions {
     int seed = 1;
     int threads = 1; // other than 1: every task also on one thread, for the speed-up and the comparison
     bool relaxed = false; // the relaxed support rule in place of the strict one the program plans with
+    bool fingerprint = false; // task mode: also a fingerprint line per task
 };
 
 // Prints one line per class and kind of task, with how well the boxes rest on one another (the least share of a

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,9 @@ struct SupportCase {
     bool onFloor = false;
 };
 
-class BoxSupportTest : public ::testing::TestWithParam<SupportCase> { };
-
-TEST_P(BoxSupportTest, MeasuresTheCarriedPartsOfTheBase)
+// Carriers 100 high on the floor, then a box 100 high on their tops (or on the floor), the last of the list.
+std::vector<plancheck::CheckedBox> boxOnCarriers(const Rect& base, const std::vector<Rect>& carriers, bool onFloor)
 {
-    const SupportCase& c = GetParam();
     std::vector<plancheck::CheckedBox> boxes;
     const auto add = [&](const Rect& r, int z) {
         plancheck::CheckedBox b;
@@ -36,15 +35,23 @@ TEST_P(BoxSupportTest, MeasuresTheCarriedPartsOfTheBase)
         b.x = r.x;
         b.y = r.y;
         b.z = z;
-        b.length = r.length;
-        b.width = r.width;
-        b.height = 100;
+        b.length = b.sideLength = r.length;
+        b.width = b.sideWidth = r.width;
+        b.height = b.sideHeight = 100;
         boxes.push_back(b);
     };
-    for (const Rect& r : c.carriers)
+    for (const Rect& r : carriers)
         add(r, 0);
-    add(c.base, c.onFloor ? 0 : 100);
+    add(base, onFloor ? 0 : 100);
+    return boxes;
+}
 
+class BoxSupportTest : public ::testing::TestWithParam<SupportCase> { };
+
+TEST_P(BoxSupportTest, MeasuresTheCarriedPartsOfTheBase)
+{
+    const SupportCase& c = GetParam();
+    const std::vector<plancheck::CheckedBox> boxes = boxOnCarriers(c.base, c.carriers, c.onFloor);
     const plancheck::BoxSupport support = plancheck::supportOf(boxes.back(), boxes);
     EXPECT_NEAR(support.share, c.share, 1e-9);
     EXPECT_EQ(support.centreInSpan, c.inSpan);
@@ -81,5 +88,47 @@ INSTANTIATE_TEST_SUITE_P(PlanChecker, BoxSupportTest,
         SupportCase { "OnTheFloorBesideABox", square, { { 1000, 0, 500, 500 } }, 1.0, true, true, true },
         SupportCase { "RestingOnNothing", square, { { 1000, 0, 500, 500 } }, 0.0, false, false }),
     [](const ::testing::TestParamInfo<SupportCase>& param) { return std::string(param.param.name); });
+
+// The loading check under the overhang rule: the strict rule refuses a box that can tip, whatever the limit;
+// the relaxed rule asks only that it rests on something.
+struct TipCase {
+    const char* name;
+    double overhang;
+    bool strict;
+    std::vector<Rect> carriers;
+    bool tips;
+};
+
+void PrintTo(const TipCase& c, std::ostream* os) { *os << c.name; }
+
+class TippingBoxTest : public ::testing::TestWithParam<TipCase> { };
+
+TEST_P(TippingBoxTest, IsAFaultUnderTheStrictRuleOnly)
+{
+    const TipCase& c = GetParam();
+    plancheck::CheckedContainer container;
+    container.length = container.width = container.height = 2000;
+    container.support = plancheck::SupportRule::Overhang;
+    container.overhang = c.overhang;
+    container.limitStart = c.strict;
+    std::vector<std::string> tipping;
+    for (const std::string& fault : plancheck::checkLoading(container, boxOnCarriers(square, c.carriers, false))) {
+        if (fault.find("can tip") != std::string::npos)
+            tipping.push_back(fault);
+    }
+    EXPECT_EQ(!tipping.empty(), c.tips) << (tipping.empty() ? std::string() : tipping.front());
+}
+
+// Strips along two sides start at the corner and reach the far edges, so the limit at each end holds.
+const std::vector<Rect> openCorner { { 0, 0, 1000, 10 }, { 0, 10, 10, 750 } };
+const std::vector<Rect> twoEnds { { 0, 0, 100, 1000 }, { 900, 0, 100, 1000 } };
+
+INSTANTIATE_TEST_SUITE_P(PlanChecker, TippingBoxTest,
+    ::testing::Values(TipCase { "OpenCornerStrict", 0.25, true, openCorner, true },
+        TipCase { "OpenCornerRelaxed", 0.25, false, openCorner, false },
+        // Above half the limit lets the ends alone leave the centre over nothing.
+        TipCase { "OneCarrierAtAWideLimitStrict", 0.6, true, { { 0, 0, 450, 1000 } }, true },
+        TipCase { "BridgeBetweenTwoEndsStrict", 0.25, true, twoEnds, false }),
+    [](const ::testing::TestParamInfo<TipCase>& param) { return std::string(param.param.name); });
 
 } // namespace

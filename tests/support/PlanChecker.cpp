@@ -161,9 +161,9 @@ namespace {
                 out.push_back(describe(b) + " overhangs the boxes carrying it by more than allowed");
             if (startLength > c.overhang * b.length || startWidth > c.overhang * b.width)
                 out.push_back(describe(b) + " overhangs at its front or side edge by more than allowed");
-            if (c.overhang <= 0.5 && !supportOn(b, below).centreInSpan)
+            if (!supportOn(b, below).centreInHull)
                 out.push_back(
-                    describe(b) + " has the centre of its base outside the rectangle the boxes carrying it span");
+                    describe(b) + " can tip: the centre of its base lies outside the hull of what carries it");
             return;
         }
         case SupportRule::SameFloor:

@@ -30,11 +30,11 @@ struct CheckedContainer {
     int noseDistance = 0;
     int tailDistance = 0;
     SupportRule support = SupportRule::None;
-    // With SupportRule::Overhang and `limitStart` set: the boxes carrying a box, measured from its front
-    // (side) edge, must reach at least (1 - overhang) of its length (width), and the nearest of them must
-    // start within `overhang` of it; up to an overhang of a half that puts the centre of its base within
-    // the rectangle they span, though not always inside their hull. Without `limitStart` (the relaxed rule)
-    // a box need only rest on something.
+    // With SupportRule::Overhang and `limitStart` set (the strict rule): the boxes carrying a box, measured
+    // from its front (side) edge, must reach at least (1 - overhang) of its length (width), the nearest of
+    // them must start within `overhang` of it, and the centre of its base must lie inside the convex hull of
+    // the parts they carry, so that it cannot tip. Without `limitStart` (the relaxed rule) a box need only
+    // rest on something.
     double overhang = 0.25;
     bool limitStart = false;
 };
@@ -65,9 +65,11 @@ std::vector<std::string> checkLoading(const CheckedContainer& container, const s
 // that lie on those tops. On the floor a box is fully carried; a box that rests on nothing has no such parts.
 struct BoxSupport {
     double share = 1.0; // part of its base area that is carried
-    // Its base centre lies within the rectangle the carried parts span: what the overhang rule keeps at 50 % or less.
+    // Its base centre lies within the rectangle the carried parts span: what the limit at each end keeps at 50 % or
+    // less.
     bool centreInSpan = true;
-    // Its base centre lies inside or on the edge of the convex hull of the carried parts: the box cannot tip.
+    // Its base centre lies inside or on the edge of the convex hull of the carried parts: the box cannot tip, as the
+    // strict rule keeps.
     bool centreInHull = true;
 };
 
